@@ -1,0 +1,79 @@
+// The process entry: fonts, the virtual PC, the host (a window, or a script when ZEL_SCRIPT names
+// one), then the viewer's own main flow.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "host/hosts.h"
+#include "machine/cp437.h"
+#include "machine/machine.h"
+#include "machine/program_exit.h"
+#include "viewer/main_flow.h"
+#include "viewer/mode_byte.h"
+#include "viewer/platform/pc.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zel [MODEL]\n"
+    "Views a wireframe model. Choose the adapter, the projection and the model file on the\n"
+    "options screen with the mouse, then SHOW; move the mouse to turn the model, click to return.\n"
+    "\n"
+    "  MODEL       the model file to show (at most 37 characters)\n"
+    "  --help      this text\n"
+    "  --version   the version\n"
+    "\n"
+    "Environment:\n"
+    "  ZEL_SCRIPT=FILE   run without a window, driven by the commands in FILE\n";
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+int run(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("zel 2.0\n");
+    return 0;
+  }
+
+  std::string font_error;
+  const auto fonts = load_system_fonts(font_error);
+  if (!fonts) {
+    std::fprintf(stderr, "zel: %s\n", font_error.c_str());
+    return 1;
+  }
+
+  Machine machine(*fonts);
+  machine.stream_mirror = [](int fd, std::string_view text) {
+    write_all(fd, cp437_to_utf8(text));
+  };
+  zel::attach_machine(&machine);
+  zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
+
+  try {
+    const char* script = std::getenv("ZEL_SCRIPT");
+    const std::string model = argc > 1 ? argv[1] : "";
+    auto host = script && *script ? open_script_host(script) : open_sdl_host(machine, model);
+    machine.host = host.get();
+    zel::main(argc, argv);
+  } catch (const ProgramExit& e) {
+    zel::attach_machine(nullptr);
+    return e.status;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run(argc, argv); }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "machine/colour_memory.h"
+#include "machine/ega.h"
+#include "machine/font.h"
+#include "machine/hercules.h"
+#include "machine/host.h"
+#include "machine/keyboard.h"
+#include "machine/mouse_driver.h"
+#include "machine/regs.h"
+#include "machine/video_bios.h"
+
+// The virtual PC the viewer runs on: display memory and adapters, video BIOS, keyboard and mouse
+// driver. Each test builds its own; the process builds one and hands it to the viewer.
+class Machine {
+ public:
+  explicit Machine(const Fonts& fonts) : fonts(fonts) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Display memory by segment and offset. A000h-AFFFh is the EGA, B800h-BFFFh the colour memory;
+  // elsewhere reads give FFh and writes are dropped.
+  uint8_t read_byte(uint16_t segment, uint16_t offset) {
+    const uint32_t a = linear(segment, offset);
+    if (a - Ega::kBase < Ega::kPlaneSize) return ega.read(static_cast<uint16_t>(a - Ega::kBase));
+    if (a - ColourMemory::kBase < ColourMemory::kSize) return colour.bytes[a - ColourMemory::kBase];
+    return 0xFF;
+  }
+  void write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
+    const uint32_t a = linear(segment, offset);
+    ++generation;
+    if (a - Ega::kBase < Ega::kPlaneSize) {
+      ega.write(static_cast<uint16_t>(a - Ega::kBase), value);
+    } else if (a - ColourMemory::kBase < ColourMemory::kSize) {
+      colour.bytes[a - ColourMemory::kBase] = value;
+    }
+  }
+  // A word is its low byte at the lower address.
+  uint16_t read_word(uint16_t segment, uint16_t offset) {
+    const uint8_t low = read_byte(segment, offset);
+    return static_cast<uint16_t>(read_byte(segment, static_cast<uint16_t>(offset + 1)) << 8 | low);
+  }
+  void write_word(uint16_t segment, uint16_t offset, uint16_t value) {
+    write_byte(segment, offset, static_cast<uint8_t>(value));
+    write_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+  }
+
+  // I/O ports: the EGA's sequencer (3C4h/3C5h) and graphics controller (3CEh/3CFh).
+  void out_word(uint16_t port, uint16_t value) {
+    ++generation;
+    ega.out_word(port, value);
+  }
+  void out_byte(uint16_t port, uint8_t value) {
+    ++generation;
+    ega.out_byte(port, value);
+  }
+
+  // Software interrupts: 10h video BIOS, 16h keyboard BIOS, 33h mouse driver.
+  void int10(Regs& r) {
+    ++generation;
+    video_bios(*this, r);
+  }
+  void int16(Regs& r);
+  void int33(Regs& r) { mouse.call(*this, r); }
+
+  const Fonts& fonts;
+  Host* host = nullptr;
+  Ega ega;
+  ColourMemory colour;
+  HerculesExtension hercules;
+  VideoState video;
+  Keyboard keyboard;
+  MouseDriver mouse;
+
+  // Changes whenever what the renderer shows may have changed; a window redraws only then.
+  uint64_t generation = 0;
+
+  // Receives what the program writes to standard output (fd 1) and the error stream (fd 2), besides
+  // the screen; the process entry sends it on to the real streams. Text is code page 437.
+  std::function<void(int fd, std::string_view text)> stream_mirror;
+
+ private:
+  static uint32_t linear(uint16_t segment, uint16_t offset) {
+    return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+  }
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "machine/image.h"
+
+class Machine;
+
+// What a person sees besides the display memory: the mouse pointer (an inverted cell in text mode,
+// while the driver shows it) and the blinking text cursor. Snapshots leave both out.
+struct Overlay {
+  bool pointer = false;
+  bool cursor = false;
+};
+
+// The visible display as an RGB image, at the current mode's own size: text 640x350, EGA 640x350,
+// CGA 640x200 or 320x200, Hercules 720x348.
+Image render_display(const Machine& m, const Overlay& overlay = {});

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages zel needs, only when some are missing.
+#   install-deps.sh run    what building and running the viewer needs
+#   install-deps.sh test   that, plus what the test suite needs
+set -euo pipefail
+
+run_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
+  clang libclang-rt-14-dev)
+
+case "${1:-run}" in
+  run) wanted=("${run_packages[@]}") ;;
+  test | bench | fuzz) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "zel: installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "zel: these Debian packages are missing and I am not root and have no sudo:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "zel: install them as root with: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+if ! "${sudo[@]}" apt-get update || ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+  echo "zel: could not install: ${missing[*]}" >&2
+  echo "zel: install them with: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
