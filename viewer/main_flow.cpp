@@ -1,0 +1,100 @@
+// The viewer's run: the command-line name, then the options screen and a view in turn until EXIT.
+#include "viewer/main_flow.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "viewer/adapters/adapters.h"
+#include "viewer/display_modes.h"
+#include "viewer/error.h"
+#include "viewer/loader.h"
+#include "viewer/options_screen.h"
+#include "viewer/platform/console.h"
+#include "viewer/platform/dos.h"
+#include "viewer/platform/mouse.h"
+#include "viewer/viewing_loop.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int kNameCapacity = 37;  // typed names stop one short: the line end takes a place
+constexpr int kMaxNameLength = kFnameSize - 3;
+constexpr int16_t kFileHotspot = 7;
+constexpr int16_t kShowHotspot = 8;
+constexpr int16_t kExitHotspot = 9;
+
+// A name that does not fit the record is refused before anything is drawn.
+void take_name(char* fname, const char* name) {
+  const size_t length = std::strlen(name);
+  if (length > kMaxNameLength) {
+    std::fprintf(stderr, "zel: model file name too long (at most %d characters): %s\n",
+                 kMaxNameLength, name);
+    zel::exit(1);
+  }
+  std::memcpy(fname + 2, name, length + 1);
+  fname[1] = static_cast<char>(length);
+}
+
+// Polls the options screen until SHOW; EXIT ends the program.
+void choose(int16_t* options, Hotspot* hotspots, char* fname) {
+  for (;;) {
+    const int16_t h = getoption(hotspots, options);
+    if (h == kShowHotspot) return;
+    if (h == kFileHotspot) {
+      getfname(options, hotspots, fname);
+    } else if (h == kExitHotspot) {
+      mouse_hide();
+      clrscr();
+      zel::exit(0);
+    }
+  }
+}
+
+}  // namespace
+
+void main(int argc, char** argv) {
+  char fname[kFnameSize] = {};
+  int16_t options[kOptionGroups] = {};
+  Hotspot hotspots[kHotspots] = {};
+
+  fname[0] = kNameCapacity;
+  fname[1] = 0;
+  if (argc > 1) take_name(fname, argv[1]);
+  initoptions(options);
+
+  for (;;) {
+    int16_t buttons = 0;
+    if (mouse_reset(buttons) == 0) error("MOUSE NOT FOUND");
+    button = static_cast<uint16_t>(buttons);
+
+    opening(options, hotspots, fname);
+    mouse_show();
+    choose(options, hotspots, fname);
+    options[hotspots[kShowHotspot].group] = 0;
+    mouse_hide();
+
+    if (fname[1] == 0) {
+      clrscr();
+      zel::puts("Data file name needed. Press any key...");
+      getch();
+      continue;
+    }
+
+    const int16_t persp = options[2] == 5 ? 1 : 0;
+    const int16_t mode = options[1];
+    gmode(mode);
+    cga = mode == 2 || mode == 3 ? 1 : 0;
+    noherc = mode != 4 ? 1 : 0;
+    if (loadfile(fname, hotspots, persp) != 0) {
+      fname[1] = 0;
+      continue;
+    }
+    screen = 0;
+    initgraphics(mode);
+    view(mode, persp);
+  }
+}
+
+}  // namespace zel

@@ -1,0 +1,157 @@
+// The options screen: graphics mode, projection and model file chosen with mouse clicks, then SHOW
+// or EXIT.
+#include "viewer/options_screen.h"
+
+#include <string>
+#include <vector>
+
+#include "viewer/mode_byte.h"
+#include "viewer/platform/console.h"
+#include "viewer/platform/mouse.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int kSelected = 254;  // a small filled square
+constexpr int kUnselected = 9;  // a small circle
+constexpr int kFileHotspot = 7;
+constexpr int kShowHotspot = 8;
+constexpr int kNameOffset = 10;  // the name stands this many columns right of FILE's marker
+
+// The longest name the record can hold (a command-line name of 37 characters), so that blanking
+// the field never leaves part of an earlier name behind.
+constexpr int kNameFieldWidth = 37;
+
+constexpr Hotspot kHotspotTable[kHotspots] = {
+    {0, 0, 0},   {13, 11, 1}, {13, 12, 1}, {13, 13, 1}, {13, 14, 1},
+    {55, 11, 2}, {55, 12, 2}, {17, 17, 3}, {22, 21, 4}, {43, 21, 4},
+};
+
+// A row of box-drawing cells: a left corner, count fill cells, a right corner.
+std::string box_row(char left, char fill, int count, char right) {
+  return left + std::string(static_cast<size_t>(count), fill) + right;
+}
+
+struct Text {
+  int column, row;
+  std::string text;
+};
+
+std::vector<Text> screen_texts() {
+  return {
+      {33, 3, box_row('\xC9', '\xCD', 12, '\xBB')},
+      {33, 4, "\xBA    ZEL     \xBA"},
+      {33, 5, box_row('\xC8', '\xCD', 12, '\xBC')},
+      {16, 7, "Version 2.0  -  a wireframe model viewer"},
+      {13, 10, "GRAPHICS MODE                             PROJECTION"},
+      {13, 11, "- EGA                                     - Perspective"},
+      {13, 12, "- CGA high resolution                     - Orthogonal"},
+      {13, 13, "- CGA low resolution"},
+      {13, 14, "- Hercules"},
+      {17, 16, "  " + box_row('\xDA', '\xC4', 45, '\xBF')},
+      {17, 17, "- \xB3 FILE:                                       \xB3"},
+      {17, 18, "  " + box_row('\xC0', '\xC4', 45, '\xD9')},
+      {22, 21, "- SHOW               - EXIT"},
+      {18, 24, "Select options by clicking mouse button"},
+  };
+}
+
+// The frame round the screen. Row 25 stops at column 79: writing the last cell would scroll.
+void draw_frame() {
+  gotoxy(1, 1);
+  putch(0xDA);
+  for (int column = 2; column <= 79; ++column) putch(0xC4);
+  putch(0xBF);
+  gotoxy(1, 25);
+  putch(0xC0);
+  for (int column = 2; column <= 79; ++column) putch(0xC4);
+  for (int row = 2; row <= 24; ++row) {
+    gotoxy(1, row);
+    putch(0xB3);
+    gotoxy(80, row);
+    putch(0xB3);
+  }
+}
+
+void mark(const Hotspot& spot, int code) {
+  gotoxy(spot.column, spot.row);
+  putch(code);
+}
+
+void point_at(const Hotspot& spot) {
+  mouse_set_position(static_cast<int16_t>(8 * (spot.column - 1)),
+                     static_cast<int16_t>(8 * (spot.row - 1)));
+}
+
+bool names_hotspot(int16_t value) {
+  return value >= 1 && value < kHotspots;
+}
+
+}  // namespace
+
+void initoptions(int16_t* options) {
+  options[1] = startup_mode;
+  options[2] = 5;
+  options[3] = 0;
+  options[4] = 0;
+  options[5] = 0;
+}
+
+void opening(const int16_t* options, Hotspot* hotspots, const char* fname) {
+  clrscr();
+  for (const Text& t : screen_texts()) {
+    gotoxy(t.column, t.row);
+    cputs(t.text.c_str());
+  }
+  draw_frame();
+  for (int h = 1; h < kHotspots; ++h) hotspots[h] = kHotspotTable[h];
+  for (int h = 1; h < kHotspots; ++h) {
+    mark(hotspots[h], options[hotspots[h].group] == h ? kSelected : kUnselected);
+  }
+  const Hotspot& file = hotspots[kFileHotspot];
+  gotoxy(file.column + kNameOffset, file.row);
+  if (fname[1] != 0) {
+    cputs(fname + 2);
+    point_at(hotspots[kShowHotspot]);
+  } else {
+    point_at(file);
+  }
+}
+
+int16_t getoption(const Hotspot* hotspots, int16_t* options) {
+  int16_t x = 0;
+  int16_t y = 0;
+  if (mouse_status(x, y) == 0) return 0;
+  const int column = x / 8 + 1;
+  const int row = y / 8 + 1;
+
+  int16_t h = kHotspots - 1;
+  while (h >= 1 && (hotspots[h].column != column || hotspots[h].row != row)) --h;
+  if (h < 1) return 0;
+
+  mouse_hide();
+  const int cursor_column = wherex();
+  const int cursor_row = wherey();
+  const int16_t group = hotspots[h].group;
+  if (names_hotspot(options[group])) mark(hotspots[options[group]], kUnselected);
+  options[group] = h;
+  mark(hotspots[h], kSelected);
+  gotoxy(cursor_column, cursor_row);
+  mouse_show();
+  return h;
+}
+
+void getfname(int16_t* options, const Hotspot* hotspots, char* fname) {
+  mouse_hide();
+  const Hotspot& file = hotspots[kFileHotspot];
+  gotoxy(file.column + kNameOffset, file.row);
+  cputs(std::string(kNameFieldWidth, ' ').c_str());
+  gotoxy(file.column + kNameOffset, file.row);
+  cgets(fname);
+  mark(file, kUnselected);
+  options[file.group] = 0;
+  mouse_show();
+}
+
+}  // namespace zel

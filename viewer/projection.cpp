@@ -1,0 +1,85 @@
+// The view transform: the rotation matrix of the viewing direction, and the projection and drawing
+// of one frame.
+#include "viewer/projection.h"
+
+#include <cmath>
+
+#include "viewer/display_modes.h"
+#include "viewer/int16.h"
+#include "viewer/viewing_loop.h"
+
+namespace zel {
+
+double slon, clon, slat, clat;
+int16_t tr[9];
+
+namespace {
+
+// Each entry truncates toward zero; -128.0 * 0.0 is -0.0 and becomes 0.
+int16_t entry(double value) {
+  return static_cast<int16_t>(value);
+}
+
+// The dot product of a matrix row with a point. It is formed in 32 bits: in the Hercules mode a
+// point 270 units out along a full-length row gives 34,560, which would wrap in 16 bits and put the
+// point on the far side of the centre. In the other modes every such sum fits 16 bits anyway.
+int32_t dot(int16_t a, int16_t b, int16_t c, const Point3& p) {
+  return int32_t{a} * p.x + int32_t{b} * p.y + int32_t{c} * p.z;
+}
+
+// A 32-bit sum divided by a 16-bit divisor; the quotient is a 16-bit value again.
+int16_t quotient(int32_t sum, int16_t divisor) {
+  return wrap16(sum / divisor);
+}
+
+Point2 project(const int16_t* m, const Point3& p, int16_t perspective) {
+  int16_t d = 128;
+  if (perspective != 0) d = sub16(128, quotient(dot(m[3], m[4], m[5], p), DIST));
+  const int16_t sx = add16(quotient(dot(m[0], m[1], 0, p), d), XCENTRE);
+  int16_t t = quotient(-dot(m[6], m[7], m[8], p), d);
+  t = mul16(t, ARN);
+  const int16_t sy = add16(div16(t, ARD), halfht);
+  return {sx, sy};
+}
+
+}  // namespace
+
+void build_matrix() {
+  slon = std::sin(lon);
+  clon = std::cos(lon);
+  slat = std::sin(lat);
+  clat = std::cos(lat);
+  tr[0] = entry(128.0 * clon);
+  tr[1] = entry(-128.0 * slon);
+  tr[3] = entry(128.0 * clat * slon);
+  tr[4] = entry(128.0 * clat * clon);
+  tr[5] = entry(128.0 * slat);
+  tr[6] = entry(-128.0 * slat * slon);
+  tr[7] = entry(-128.0 * slat * clon);
+  tr[8] = entry(128.0 * clat);
+}
+
+void plot(const int16_t* matrix, int16_t n_points, const Point3* pts, int16_t n_lines,
+          const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective) {
+  for (int k = 1; k <= n_points; ++k) {
+    screen_points[k] = project(matrix, pts[k - 1], perspective);
+  }
+
+  // A record whose point number has no screen point is skipped: it neither draws nor moves the
+  // pen. The pen starts at the first record that names a point.
+  int16_t pen = 0;
+  for (int i = 0; i < n_lines; ++i) {
+    const LineRecord& record = lns[i];
+    if (record.point < 1 || record.point > n_points) continue;
+    if (pen == 0) pen = record.point;
+    if (record.colour != 0) {
+      const Point2 from = screen_points[pen];
+      const Point2 to = screen_points[record.point];
+      DRAW(from.x, from.y, to.x, to.y, record.colour, page);
+    }
+    pen = record.point;
+  }
+  DISPLAY(page);
+}
+
+}  // namespace zel

@@ -1,0 +1,78 @@
+// The viewing loop: mouse motion turns the model frame by frame until a button is pressed, and the
+// readout beside the picture follows every frame.
+#include "viewer/viewing_loop.h"
+
+#include <cmath>
+
+#include "machine/regs.h"
+#include "viewer/adapters/adapters.h"
+#include "viewer/model.h"
+#include "viewer/platform/console.h"
+#include "viewer/platform/dos.h"
+#include "viewer/platform/mouse.h"
+#include "viewer/projection.h"
+
+namespace zel {
+
+double lat, lon;
+double mxfactor, myfactor;
+int16_t mx, my;
+uint16_t button;
+int16_t screen;
+uint16_t cga;
+uint16_t noherc;
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.296;
+
+// Whole degrees, halves rounded up. An angle whose degrees leave the 16-bit range reads as the
+// nearest end of that range.
+int degrees(double angle) {
+  const double value = std::floor(kDegreesPerRadian * angle + 0.5);
+  if (value >= 32767.0) return 32767;
+  if (value <= -32768.0) return -32768;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+void update(double latitude, double longitude, int16_t page) {
+  if (noherc == 0) return;
+  Regs r;
+  r.ah = 0x02;
+  r.bh = static_cast<uint8_t>(cga != 0 ? 0 : page);
+  r.dh = 10;
+  r.dl = 0;
+  int86(0x10, r);
+  zel::printf("Latitude:\n%6d\xF8\n\nLongitude:\n%6d\xF8", degrees(latitude), degrees(longitude));
+}
+
+void view(int16_t mode, int16_t persp) {
+  mxfactor = 0.003;
+  myfactor = -0.003;
+  mouse_motion(mx, my);
+  mx = 1;
+  my = 0;
+  lat = 0.0;
+  lon = 0.0;
+
+  for (;;) {
+    if (mx != 0 || my != 0) {
+      lon = mx * mxfactor + lon;
+      lat = my * myfactor + lat;
+      build_matrix();
+      plot(tr, np, points, nl, lines, pixel, screen, persp);
+      update(lat, lon, screen);
+      screen = screen == 0 ? 1 : 0;
+    }
+    int16_t x = 0;
+    int16_t y = 0;
+    button = mouse_status(x, y);
+    mouse_motion(mx, my);
+    if (button != 0) break;
+  }
+  exitgraphics(mode);
+}
+
+}  // namespace zel
