@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "machine/ega_graphics.h"
+#include "machine/ega_memory.h"
+#include "machine/ega_sequencer.h"
+
 // The EGA in video mode 10h: four 64 KiB bit planes behind segment A000h, one latch per plane, the
 // sequencer's map mask and the graphics controller's function select and bit mask. Write mode 0
 // with set/reset disabled is the only write mode modelled.
@@ -10,20 +14,64 @@ class Ega {
   static constexpr uint32_t kBase = 0xA0000;
   static constexpr uint32_t kPlaneSize = 0x10000;
 
-  // A processor read of display memory at A000h:address: loads the four latches.
-  uint8_t read(uint16_t address);
-  // A processor write: combines value with the latches as the registers say.
-  void write(uint16_t address, uint8_t value);
-  // A 16-bit OUT to the sequencer (3C4h) or graphics controller (3CEh): index low, value high.
-  void out_word(uint16_t port, uint16_t value);
+  // A processor read of display memory at A000h:address: loads the four latches and returns the
+  // byte of the plane that read map select names.
+  uint8_t read(uint16_t address) {
+    memory_.load_latches(address);
+    return static_cast<uint8_t>(memory_.latches() >> graphics_.read_map_select.shift);
+  }
+  // A processor write: combines value with the latches as the registers say. The register
+  // structs keep their masks spread over the four lanes, so nothing is worked out per write.
+  void write(uint16_t address, uint8_t value) {
+    const FunctionSelect& f = graphics_.function_select;
+    const uint8_t rotated = static_cast<uint8_t>(value >> f.rotate | value << (8 - f.rotate));
+    const uint32_t data = rotated * 0x01010101u;
+    const uint32_t latches = memory_.latches();
+    uint32_t combined = data;
+    switch (f.function) {
+      case FunctionSelect::Function::kReplace:
+        break;
+      case FunctionSelect::Function::kAnd:
+        combined &= latches;
+        break;
+      case FunctionSelect::Function::kOr:
+        combined |= latches;
+        break;
+      case FunctionSelect::Function::kXor:
+        combined ^= latches;
+        break;
+    }
+    const uint32_t bits = graphics_.bit_mask.lanes;
+    const uint32_t planes = sequencer_.map_mask.lanes;
+    const uint32_t result = (combined & bits) | (latches & ~bits);
+    memory_.store(address, (result & planes) | (memory_.word(address) & ~planes));
+  }
+  // A 16-bit OUT is the two byte OUTs to port and port + 1: to 3C4h or 3CEh, index low and value
+  // high.
+  void out_word(uint16_t port, uint16_t value) {
+    out_byte(port, static_cast<uint8_t>(value));
+    out_byte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  }
+  // 3C4h and 3CEh take an index, 3C5h and 3CFh the value of the register indexed; other ports
+  // are not the EGA's.
   void out_byte(uint16_t port, uint8_t value);
   // What the BIOS mode set does: all planes cleared, registers in the default write state.
   void reset();
 
   // For the renderer and for tests: plane p's byte at address, without touching the latches.
-  uint8_t plane_byte(int plane, uint16_t address) const;
-  uint8_t latch(int plane) const;
-  uint8_t map_mask() const;
-  uint8_t function_select() const;
-  uint8_t bit_mask() const;
+  uint8_t plane_byte(int plane, uint16_t address) const {
+    return static_cast<uint8_t>(memory_.word(address) >> (8 * plane));
+  }
+  // The four planes' bytes at address in one word, plane k in bits 8k to 8k+7.
+  uint32_t planes_at(uint16_t address) const { return memory_.word(address); }
+  uint8_t latch(int plane) const { return static_cast<uint8_t>(memory_.latches() >> (8 * plane)); }
+  uint8_t map_mask() const { return sequencer_.map_mask.value; }
+  uint8_t function_select() const { return graphics_.function_select.value; }
+  uint8_t bit_mask() const { return graphics_.bit_mask.value; }
+  uint8_t read_map_select() const { return graphics_.read_map_select.value; }
+
+ private:
+  EgaSequencer sequencer_;
+  EgaGraphicsController graphics_;
+  EgaMemory memory_;
 };

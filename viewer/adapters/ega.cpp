@@ -1,0 +1,29 @@
+#include "viewer/adapters/adapters.h"
+#include "viewer/adapters/qdraw2.h"
+#include "viewer/adapters/video_call.h"
+
+namespace zel {
+
+uint16_t page_addr[2] = {0xA000, 0xA800};
+
+namespace {
+
+// The page argument is the viewing loop's 0 or 1; any other value counts as page 1, so the table
+// is never read past its end.
+uint16_t page_segment(int16_t page) {
+  return page_addr[page == 0 ? 0 : 1];
+}
+
+}  // namespace
+
+void EGAdraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t page) {
+  ELINE(x1, y1, x2, y2, static_cast<uint16_t>(colour), page_segment(page));
+}
+
+void EGAdisplay(int16_t page) {
+  video_call(0x05, static_cast<uint8_t>(page));
+  const int16_t other = page == 0 ? 1 : 0;
+  ECLEAR(20, 60, 350, page_segment(other));
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "viewer/platform/dos.h"
+
+namespace zel {
+
+// An INT 10h call that loads AH and AL only.
+inline void video_call(uint8_t ah, uint8_t al = 0) {
+  Regs r;
+  r.ah = ah;
+  r.al = al;
+  int86(0x10, r);
+}
+
+}  // namespace zel
