@@ -9,6 +9,7 @@ class Keyboard {
  public:
   void push(uint8_t code) { keys_.push_back(code); }
   bool empty() const { return keys_.empty(); }
+  uint8_t front() const { return keys_.front(); }
   uint8_t pop() {
     const uint8_t code = keys_.front();
     keys_.pop_front();

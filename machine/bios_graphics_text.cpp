@@ -1,0 +1,82 @@
+#include "machine/machine.h"
+#include "machine/video_bios.h"
+
+namespace {
+
+constexpr uint16_t kEgaSegment = 0xA000;
+constexpr uint16_t kEgaPageSize = 0x8000;
+constexpr int kEgaCellHeight = 14;
+constexpr int kCgaCellHeight = 8;
+constexpr uint16_t kCgaSegment = 0xB800;
+constexpr int kBytesPerRow = 80;
+
+// Row `line` of a glyph, blank below the font's own height (an empty font draws blank cells).
+uint8_t glyph_row(const Font& font, uint8_t code, int line) {
+  return line < font.height() ? font.glyph(code)[line] : 0;
+}
+
+// EGA mode 10h: colour 15 is all four planes, so one write of a glyph row with every plane
+// enabled draws the foreground and clears the background. The registers are left as a mode set
+// leaves them.
+void draw_ega(Machine& m, int row, int column, uint8_t code) {
+  m.out_word(0x3C4, 0x0F02);  // sequencer 2: map mask, all planes
+  m.out_word(0x3CE, 0x0003);  // graphics controller 3: replace, no rotation
+  m.out_word(0x3CE, 0xFF08);  // graphics controller 8: bit mask, every bit
+  const int page = m.video.active_page * kEgaPageSize;
+  for (int line = 0; line < kEgaCellHeight; ++line) {
+    const int y = row * kEgaCellHeight + line;
+    m.write_byte(kEgaSegment, static_cast<uint16_t>(page + y * kBytesPerRow + column),
+                 glyph_row(m.fonts.text, code, line));
+  }
+}
+
+// Offset of the first byte of pixel row y in the CGA's two row banks.
+uint16_t cga_row(int y) {
+  return static_cast<uint16_t>((y & 1) * ColourMemory::kOddBank + (y >> 1) * kBytesPerRow);
+}
+
+// CGA 640x200: one bit a pixel, colour 1.
+void draw_cga_high(Machine& m, int row, int column, uint8_t code) {
+  for (int line = 0; line < kCgaCellHeight; ++line) {
+    const int y = row * kCgaCellHeight + line;
+    m.write_byte(kCgaSegment, static_cast<uint16_t>(cga_row(y) + column),
+                 glyph_row(m.fonts.small, code, line));
+  }
+}
+
+// Four glyph pixels (bits 3..0 of nibble, leftmost first) as four 2-bit pixels of colour 3.
+uint8_t colour3(uint8_t nibble) {
+  uint8_t out = 0;
+  for (int bit = 3; bit >= 0; --bit)
+    out = static_cast<uint8_t>(out << 2 | ((nibble >> bit & 1) * 3));
+  return out;
+}
+
+// CGA 320x200: two bits a pixel, 40 columns, two bytes a glyph row, colour 3.
+void draw_cga_low(Machine& m, int row, int column, uint8_t code) {
+  for (int line = 0; line < kCgaCellHeight; ++line) {
+    const int y = row * kCgaCellHeight + line;
+    const uint8_t bits = glyph_row(m.fonts.small, code, line);
+    const uint16_t offset = static_cast<uint16_t>(cga_row(y) + column * 2);
+    m.write_byte(kCgaSegment, offset, colour3(static_cast<uint8_t>(bits >> 4)));
+    m.write_byte(kCgaSegment, static_cast<uint16_t>(offset + 1), colour3(bits & 0x0F));
+  }
+}
+
+}  // namespace
+
+void draw_graphics_glyph(Machine& m, int row, int column, uint8_t code) {
+  switch (m.video.mode) {
+    case 0x10:
+      draw_ega(m, row, column, code);
+      break;
+    case 0x06:
+      draw_cga_high(m, row, column, code);
+      break;
+    case 0x04:
+      draw_cga_low(m, row, column, code);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,204 @@
+#include "machine/font.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "machine/cp437.h"
+
+namespace {
+
+constexpr int kCodes = 256;
+
+// The whole file, inflated if it is gzip-compressed (gzread passes a plain file through).
+bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot open " + path;
+    return false;
+  }
+  uint8_t buffer[16384];
+  int n = 0;
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
+  const bool ok = n == 0;
+  gzclose(file);
+  if (!ok) error = "cannot read " + path;
+  return ok;
+}
+
+uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
+  return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24);
+}
+
+// What a PSF file holds: glyph bitmaps of one row byte each, and which Unicode characters each
+// glyph draws (a character's first glyph wins).
+struct PsfData {
+  int height = 0;
+  size_t glyph_count = 0;
+  size_t glyph_offset = 0;
+  std::map<char32_t, size_t> glyph_of;
+  bool has_table = false;
+};
+
+bool parse_psf1(const std::vector<uint8_t>& d, PsfData& psf, std::string& error) {
+  const uint8_t mode = d[2];
+  psf.height = d[3];
+  psf.glyph_count = (mode & 0x01) ? 512 : 256;
+  psf.glyph_offset = 4;
+  const size_t table = psf.glyph_offset + psf.glyph_count * psf.height;
+  if (psf.height == 0 || d.size() < table) {
+    error = "truncated PSF1 font";
+    return false;
+  }
+  if (!(mode & 0x02)) return true;
+  psf.has_table = true;
+  // Per glyph: 16-bit little-endian characters, FFFEh starts combining sequences (skipped),
+  // FFFFh ends the glyph's entry.
+  size_t glyph = 0;
+  bool in_sequence = false;
+  for (size_t at = table; at + 1 < d.size() && glyph < psf.glyph_count; at += 2) {
+    const char32_t u = static_cast<char32_t>(d[at] | d[at + 1] << 8);
+    if (u == 0xFFFF) {
+      ++glyph;
+      in_sequence = false;
+    } else if (u == 0xFFFE) {
+      in_sequence = true;
+    } else if (!in_sequence) {
+      psf.glyph_of.emplace(u, glyph);
+    }
+  }
+  return true;
+}
+
+// One UTF-8 character at d[at]; advances at. Malformed bytes give U+FFFD.
+char32_t next_utf8(const std::vector<uint8_t>& d, size_t& at, size_t end) {
+  const uint8_t lead = d[at++];
+  int extra = lead < 0x80             ? 0
+              : (lead & 0xE0) == 0xC0 ? 1
+              : (lead & 0xF0) == 0xE0 ? 2
+              : (lead & 0xF8) == 0xF0 ? 3
+                                      : -1;
+  if (extra < 0) return 0xFFFD;
+  char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (; extra > 0; --extra) {
+    if (at >= end || (d[at] & 0xC0) != 0x80) return 0xFFFD;
+    u = u << 6 | (d[at++] & 0x3F);
+  }
+  return u;
+}
+
+bool parse_psf2(const std::vector<uint8_t>& d, PsfData& psf, std::string& error) {
+  if (d.size() < 32) {
+    error = "truncated PSF2 header";
+    return false;
+  }
+  const uint32_t header_size = le32(d, 8);
+  const uint32_t flags = le32(d, 12);
+  const uint32_t length = le32(d, 16);
+  const uint32_t char_size = le32(d, 20);
+  const uint32_t height = le32(d, 24);
+  const uint32_t width = le32(d, 28);
+  if (width == 0 || width > 8 || height == 0 || height > 64 || char_size != height) {
+    error = "not an 8-pixel-wide font";
+    return false;
+  }
+  if (length > 65536 || header_size > d.size() ||
+      d.size() - header_size < static_cast<size_t>(length) * char_size) {
+    error = "truncated PSF2 font";
+    return false;
+  }
+  psf.height = static_cast<int>(height);
+  psf.glyph_count = length;
+  psf.glyph_offset = header_size;
+  if (!(flags & 0x01)) return true;
+  psf.has_table = true;
+  // Per glyph: UTF-8 characters, FEh starts combining sequences (skipped), FFh ends the entry.
+  size_t glyph = 0;
+  bool in_sequence = false;
+  const size_t end = d.size();
+  for (size_t at = header_size + static_cast<size_t>(length) * char_size;
+       at < end && glyph < psf.glyph_count;) {
+    if (d[at] == 0xFF) {
+      ++glyph;
+      in_sequence = false;
+      ++at;
+    } else if (d[at] == 0xFE) {
+      in_sequence = true;
+      ++at;
+    } else {
+      const char32_t u = next_utf8(d, at, end);
+      if (!in_sequence) psf.glyph_of.emplace(u, glyph);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Font> Font::load(const std::string& path, std::string& error) {
+  std::vector<uint8_t> data;
+  if (!read_file(path, data, error)) return std::nullopt;
+  PsfData psf;
+  bool ok = false;
+  if (data.size() >= 4 && data[0] == 0x36 && data[1] == 0x04) {
+    ok = parse_psf1(data, psf, error);
+  } else if (data.size() >= 4 && le32(data, 0) == 0x864AB572) {
+    ok = parse_psf2(data, psf, error);
+  } else {
+    error = "not a PSF font";
+  }
+  if (!ok) {
+    error = path + ": " + error;
+    return std::nullopt;
+  }
+
+  Font font;
+  font.height_ = psf.height;
+  font.glyphs_.assign(static_cast<size_t>(kCodes) * psf.height, 0);
+  // Code 0 stays blank. A font without a Unicode table is taken to be in code page 437 order.
+  for (int code = 1; code < kCodes; ++code) {
+    size_t glyph = static_cast<size_t>(code);
+    if (psf.has_table) {
+      const auto found = psf.glyph_of.find(kCp437[code]);
+      if (found == psf.glyph_of.end()) continue;
+      glyph = found->second;
+    }
+    if (glyph >= psf.glyph_count) continue;
+    const uint8_t* source = &data[psf.glyph_offset + glyph * psf.height];
+    std::copy(source, source + psf.height, &font.glyphs_[static_cast<size_t>(code) * psf.height]);
+  }
+  return font;
+}
+
+std::optional<Fonts> load_system_fonts(std::string& error) {
+  std::vector<std::string> folders;
+  if (const char* dir = std::getenv("ZEL_FONT_DIR")) {
+    folders.emplace_back(dir);
+  } else {
+    folders = {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts", "/lib/kbd/consolefonts"};
+  }
+  const auto find = [&](const std::string& name, Font& out) {
+    for (const std::string& folder : folders) {
+      const std::string path = folder + "/" + name;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) continue;
+      std::optional<Font> font = Font::load(path, error);
+      if (!font) return false;
+      out = std::move(*font);
+      return true;
+    }
+    std::string searched;
+    for (const std::string& folder : folders) searched += (searched.empty() ? "" : ", ") + folder;
+    error = "console font " + name + " not found (searched " + searched +
+            "); install the Debian package console-setup-linux";
+    return false;
+  };
+  Fonts fonts;
+  if (!find("Uni2-VGA14.psf.gz", fonts.text) || !find("Uni2-VGA8.psf.gz", fonts.small)) {
+    return std::nullopt;
+  }
+  return fonts;
+}

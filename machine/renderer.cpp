@@ -1,0 +1,71 @@
+#include "machine/renderer.h"
+
+#include <utility>
+
+#include "machine/machine.h"
+#include "machine/palette.h"
+#include "machine/render_graphics.h"
+
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 14;
+// The last two glyph rows of a cell carry the text cursor.
+constexpr int kCursorFirstLine = kCellHeight - 2;
+// The mouse driver's units: a text cell is 8 by 8.
+constexpr int kPointerCell = 8;
+
+void draw_cell(Image& out, const Font& font, int row, int column, uint8_t code, uint32_t fg,
+               uint32_t bg) {
+  for (int line = 0; line < kCellHeight; ++line) {
+    const uint8_t bits = line < font.height() ? font.glyph(code)[line] : 0;
+    for (int bit = 0; bit < kCellWidth; ++bit) {
+      out.set(column * kCellWidth + bit, row * kCellHeight + line, (bits << bit & 0x80) ? fg : bg);
+    }
+  }
+}
+
+void render_text(const Machine& m, const Overlay& overlay, Image& out) {
+  out.resize(kTextColumns * kCellWidth, kTextRows * kCellHeight);
+  const bool pointer = overlay.pointer && m.mouse.pointer_visible();
+  const int pointer_row = m.mouse.y() / kPointerCell;
+  const int pointer_column = m.mouse.x() / kPointerCell;
+  const VideoState::Cursor& cursor = m.video.cursor[0];
+  const size_t page = static_cast<size_t>(m.video.active_page) * kTextPageSize;
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const size_t at = page + static_cast<size_t>(row * kTextColumns + column) * 2;
+      const uint8_t code = m.colour.bytes[at];
+      const uint8_t attribute = m.colour.bytes[at + 1];
+      uint32_t fg = kPalette[attribute & 0x0F];
+      uint32_t bg = kPalette[attribute >> 4 & 0x07];
+      if (pointer && row == pointer_row && column == pointer_column) std::swap(fg, bg);
+      draw_cell(out, m.fonts.text, row, column, code, fg, bg);
+      if (overlay.cursor && row == cursor.row && column == cursor.column) {
+        for (int line = kCursorFirstLine; line < kCellHeight; ++line) {
+          for (int bit = 0; bit < kCellWidth; ++bit) {
+            out.set(column * kCellWidth + bit, row * kCellHeight + line, fg);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Image render_display(const Machine& m, const Overlay& overlay) {
+  Image out;
+  if (m.hercules.graphics_on()) {
+    render_hercules(m.hercules, out);
+  } else if (m.video.mode == 0x10) {
+    render_ega(m.ega, m.video.active_page, out);
+  } else if (m.video.mode == 0x06) {
+    render_cga_high(m.colour, out);
+  } else if (m.video.mode == 0x04) {
+    render_cga_low(m.colour, out);
+  } else {
+    render_text(m, overlay, out);
+  }
+  return out;
+}
