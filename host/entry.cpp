@@ -65,7 +65,8 @@ int run(int argc, char** argv) {
   try {
     const char* script = std::getenv("ZEL_SCRIPT");
     const std::string model = argc > 1 ? argv[1] : "";
-    auto host = script && *script ? open_script_host(script) : open_sdl_host(machine, model);
+    auto host =
+        script && *script ? open_script_host(machine, script) : open_sdl_host(machine, model);
     machine.host = host.get();
     zel::main(argc, argv);
   } catch (const ProgramExit& e) {

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/hosts.h"
+#include "host/png_writer.h"
+#include "machine/machine.h"
+#include "machine/program_exit.h"
+#include "machine/regs.h"
+#include "machine/renderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Fonts& fonts() {
+  static const Fonts loaded = [] {
+    std::string error;
+    auto f = load_system_fonts(error);
+    if (!f) {
+      ADD_FAILURE() << error;
+      return Fonts{};
+    }
+    return *f;
+  }();
+  return loaded;
+}
+
+// A fresh machine driven by a script written to a scratch folder of its own.
+class ScriptHostTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zel-script-host-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    machine_.host = nullptr;
+    host_.reset();
+    fs::remove_all(dir_);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void open(const std::string& text) {
+    std::ofstream(path("script.txt")) << text;
+    host_ = open_script_host(machine_, path("script.txt"));
+    machine_.host = host_.get();
+  }
+
+  struct Buttons {
+    uint16_t bits;
+    int x, y;
+  };
+  Buttons read_buttons() {
+    Regs r;
+    r.set_ax(3);
+    machine_.int33(r);
+    return {r.bx(), r.cx(), r.dx()};
+  }
+  std::pair<int, int> read_motion() {
+    Regs r;
+    r.set_ax(0x0B);
+    machine_.int33(r);
+    return {static_cast<int16_t>(r.cx()), static_cast<int16_t>(r.dx())};
+  }
+  int read_key() {
+    Regs r;
+    r.ah = 0;
+    machine_.int16(r);
+    return r.al;
+  }
+
+  fs::path dir_;
+  Machine machine_{fonts()};
+  std::unique_ptr<Host> host_;
+};
+
+// Runs f, which must end the run; returns the status and what went to stderr.
+std::pair<int, std::string> run_to_exit(const std::function<void()>& f) {
+  ::testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    f();
+    ADD_FAILURE() << "the run did not end";
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  return {status, ::testing::internal::GetCapturedStderr()};
+}
+
+TEST_F(ScriptHostTest, ClickIsOneReadDownAtTheCellThenOneUp) {
+  open("click 17 17\nclick\n");
+  const Buttons down = read_buttons();
+  EXPECT_EQ(down.bits, 1);
+  EXPECT_EQ(down.x, 128);
+  EXPECT_EQ(down.y, 128);
+  const Buttons up = read_buttons();
+  EXPECT_EQ(up.bits, 0);
+  EXPECT_EQ(up.x, 128);
+  const Buttons again = read_buttons();
+  EXPECT_EQ(again.bits, 1);
+  EXPECT_EQ(again.x, 128) << "a click without a cell leaves the pointer";
+  EXPECT_EQ(read_buttons().bits, 0);
+  EXPECT_EQ(run_to_exit([&] { read_buttons(); }).first, 0);
+}
+
+TEST_F(ScriptHostTest, PressHoldsTheButtonUntilRelease) {
+  open("press 80 25\nmove 1 0\nrelease\nclick 1 1\n");
+  for (int i = 0; i < 3; ++i) {
+    const Buttons b = read_buttons();
+    EXPECT_EQ(b.bits, 1) << i;
+    EXPECT_EQ(b.x, 632);
+    EXPECT_EQ(b.y, 192);
+  }
+  EXPECT_EQ(read_motion().first, 1);
+  EXPECT_EQ(read_buttons().bits, 0);
+  const Buttons click = read_buttons();
+  EXPECT_EQ(click.bits, 1);
+  EXPECT_EQ(click.x, 0);
+  EXPECT_EQ(click.y, 0);
+}
+
+TEST_F(ScriptHostTest, WaitAndSnapDoNotUseUpTheReadThatTakesThem) {
+  open("press\nwait\nrelease\nclick\n");
+  EXPECT_EQ(read_buttons().bits, 1);
+  EXPECT_EQ(read_buttons().bits, 0) << "wait and release taken together";
+  EXPECT_EQ(read_buttons().bits, 1);
+}
+
+TEST_F(ScriptHostTest, MoveFeedsOnlyAReadOfTheMotionCounters) {
+  open("move 7 -3\nmove -1 0\nclick\n");
+  EXPECT_EQ(read_buttons().bits, 0) << "a button read does not take a move";
+  EXPECT_EQ(read_motion(), std::make_pair(7, -3));
+  EXPECT_EQ(read_motion(), std::make_pair(-1, 0));
+  EXPECT_EQ(read_motion(), std::make_pair(0, 0)) << "a motion read does not take a click";
+  EXPECT_EQ(read_buttons().bits, 1);
+}
+
+TEST_F(ScriptHostTest, WaitIsTakenByAButtonReadSoAMoveWaitsForTheNextMotionRead) {
+  open("click 22 21\nwait\nmove 5 0\n");
+  EXPECT_EQ(read_buttons().bits, 1);
+  EXPECT_EQ(read_motion(), std::make_pair(0, 0));
+  EXPECT_EQ(read_buttons().bits, 0);
+  EXPECT_EQ(read_motion(), std::make_pair(5, 0));
+}
+
+TEST_F(ScriptHostTest, TypeQueuesTheTextAndEnterAndKeyASpace) {
+  open("type ab\xC3\xA9\nwait\nkey\ntype\n");
+  const int expected[] = {'a', 'b', 130, 13, ' ', 13};
+  for (const int code : expected) EXPECT_EQ(read_key(), code);
+  EXPECT_EQ(run_to_exit([&] { read_key(); }).first, 0);
+}
+
+TEST_F(ScriptHostTest, AKeyWaitWhenTheNextCommandIsNoKeyEndsWithStatus2) {
+  open("# header\nwait\nclick 3 4\n");
+  const auto [status, err] = run_to_exit([&] { read_key(); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "script: line 3: click 3 4 not taken\n");
+}
+
+TEST_F(ScriptHostTest, AMillionPollsWithoutTakingTheNextCommandEndWithStatus2) {
+  open("click\nmove 1 0\n");
+  read_buttons();
+  read_buttons();
+  for (int i = 0; i < 999'999; ++i) read_buttons();
+  const auto [status, err] = run_to_exit([&] { read_buttons(); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "script: line 2: move 1 0 not taken\n");
+}
+
+TEST_F(ScriptHostTest, TakingTheNextCommandStartsThePollCountAgain) {
+  open("move 1 0\nmove 2 0\n");
+  for (int i = 0; i < 999'998; ++i) read_buttons();
+  EXPECT_EQ(read_motion().first, 1);
+  for (int i = 0; i < 999'998; ++i) read_buttons();
+  EXPECT_EQ(read_motion().first, 2);
+}
+
+TEST_F(ScriptHostTest, AUsedUpScriptEndsTheNextReadOfAnyKindWithStatus0) {
+  const std::function<void(ScriptHostTest&)> reads[] = {
+      [](ScriptHostTest& t) { t.read_buttons(); },
+      [](ScriptHostTest& t) { t.read_motion(); },
+      [](ScriptHostTest& t) { t.read_key(); },
+  };
+  for (const auto& read : reads) {
+    open("");
+    const auto [status, err] = run_to_exit([&] { read(*this); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST_F(ScriptHostTest, NomouseTakesTheDriverAway) {
+  open("nomouse\n");
+  Regs r;
+  r.set_ax(0);
+  machine_.int33(r);
+  EXPECT_EQ(r.ax(), 0);
+  EXPECT_FALSE(machine_.mouse.installed);
+}
+
+TEST_F(ScriptHostTest, WithoutNomouseTheDriverIsThere) {
+  open("key\n");
+  Regs r;
+  r.set_ax(0);
+  machine_.int33(r);
+  EXPECT_NE(r.ax(), 0);
+}
+
+TEST_F(ScriptHostTest, AMalformedScriptEndsBeforeAnyReadWithStatus2) {
+  std::ofstream(path("script.txt")) << "click\nclick 81 2\n";
+  const auto [status, err] = run_to_exit([&] { open_script_host(machine_, path("script.txt")); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "script: line 2: column 81 outside 1..80\n");
+}
+
+TEST_F(ScriptHostTest, AMissingScriptEndsWithStatus2NamingIt) {
+  const auto [status, err] = run_to_exit([&] { open_script_host(machine_, path("none.txt")); });
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("script: cannot read " + path("none.txt")), std::string::npos) << err;
+}
+
+TEST_F(ScriptHostTest, SnapWritesTheRenderedDisplayAtTheNextButtonRead) {
+  // Something on the text screen to tell the snapshot from a blank one.
+  machine_.write_byte(0xB800, 0, 'Z');
+  machine_.write_byte(0xB800, 1, 0x1E);
+  open("snap " + path("a.png") + "\nsnap " + path("b.png") + "\nclick\n");
+  read_motion();
+  EXPECT_FALSE(fs::exists(path("a.png"))) << "a motion read takes no snap";
+  EXPECT_EQ(read_buttons().bits, 1) << "the snaps and the click are taken by one read";
+  const Image expected = render_display(machine_);
+  for (const char* name : {"a.png", "b.png"}) {
+    std::string error;
+    const auto image = read_png(path(name), error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 640);
+    EXPECT_EQ(image->height, 350);
+    EXPECT_EQ(image->rgb, expected.rgb) << name;
+  }
+}
+
+TEST_F(ScriptHostTest, SnapIsTakenByAKeyboardReadBeforeTheKey) {
+  open("snap " + path("k.png") + "\nkey\n");
+  EXPECT_EQ(read_key(), ' ');
+  EXPECT_TRUE(fs::exists(path("k.png")));
+}
+
+TEST_F(ScriptHostTest, AnUnwritableSnapEndsWithStatus2NamingThePath) {
+  const std::string target = path("no-such-folder/x.png");
+  open("wait\nsnap " + target + "\n");
+  const auto [status, err] = run_to_exit([&] { read_buttons(); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err.rfind("script: line 2: snap: cannot write " + target + ": ", 0), 0u) << err;
+}
+
+}  // namespace
