@@ -1,0 +1,193 @@
+#include "viewer/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "viewer/display_modes.h"
+#include "viewer/int16.h"
+#include "viewer/model.h"
+#include "viewer/viewing_loop.h"
+
+namespace {
+
+using zel::LineRecord;
+using zel::Point2;
+using zel::Point3;
+
+struct Segment {
+  int16_t x1, y1, x2, y2, colour, page;
+  bool operator==(const Segment&) const = default;
+};
+
+std::vector<Segment> drawn;
+std::vector<int16_t> displayed;
+
+void record_draw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t page) {
+  drawn.push_back({x1, y1, x2, y2, colour, page});
+}
+void record_display(int16_t page) {
+  displayed.push_back(page);
+}
+
+// Mode parameters from gmode, with the line and presentation slots replaced by recorders.
+void use_mode(int16_t mode) {
+  zel::gmode(mode);
+  zel::DRAW = record_draw;
+  zel::DISPLAY = record_display;
+  drawn.clear();
+  displayed.clear();
+}
+
+void set_view(double latitude, double longitude) {
+  zel::lat = latitude;
+  zel::lon = longitude;
+  zel::build_matrix();
+}
+
+Point2 project_one(const Point3& p, int16_t perspective) {
+  std::array<Point2, 2> screen{};
+  const LineRecord none{1, 0};
+  zel::plot(zel::tr, 1, &p, 0, &none, screen.data(), 0, perspective);
+  return screen[1];
+}
+
+TEST(Projection, MatrixOfTheViewingDirection) {
+  struct Case {
+    double lat, lon;
+    std::array<int16_t, 9> tr;
+  };
+  const Case cases[] = {
+      {0.0, 0.0, {128, 0, 0, 0, 128, 0, 0, 0, 128}},
+      {0.0, 0.003, {127, 0, 0, 0, 127, 0, 0, 0, 128}},
+      {-0.15, 0.3, {122, -37, 0, 37, 120, -19, 5, 18, 126}},
+  };
+  for (const Case& c : cases) {
+    set_view(c.lat, c.lon);
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_EQ(zel::tr[i], c.tr[i]) << "lat " << c.lat << " lon " << c.lon << " entry " << i;
+    }
+  }
+}
+
+TEST(Projection, SinesAndCosinesAreKept) {
+  set_view(-0.15, 0.3);
+  EXPECT_NEAR(zel::slon, 0.295520, 1e-6);
+  EXPECT_NEAR(zel::clon, 0.955336, 1e-6);
+  EXPECT_NEAR(zel::slat, -0.149438, 1e-6);
+  EXPECT_NEAR(zel::clat, 0.988771, 1e-6);
+}
+
+TEST(Projection, WorkedExampleInBothProjections) {
+  use_mode(1);
+  set_view(-0.15, 0.3);
+  const Point2 near = project_one({100, -50, 80}, 1);
+  EXPECT_EQ(near.x, 508);
+  EXPECT_EQ(near.y, 123);
+  const Point2 flat = project_one({100, -50, 80}, 0);
+  EXPECT_EQ(flat.x, 509);
+  EXPECT_EQ(flat.y, 122);
+}
+
+TEST(Projection, OrthogonalFromTheFrontIgnoresDepth) {
+  use_mode(1);
+  set_view(0.0, 0.0);
+  const Point3 cases[] = {{0, 0, 0}, {100, 35, 10}, {-240, -90, -10}, {17, 240, -240}, {3, -7, 7}};
+  for (const Point3& p : cases) {
+    const Point2 s = project_one(p, 0);
+    EXPECT_EQ(s.x, p.x + 400) << p.x << " " << p.y << " " << p.z;
+    EXPECT_EQ(s.y, (-p.z) * 5 / 7 + 175) << p.x << " " << p.y << " " << p.z;
+  }
+}
+
+TEST(Projection, PerspectiveEnlargesNearPoints) {
+  use_mode(1);
+  set_view(0.0, 0.0);
+  const Point2 toward = project_one({200, 200, 0}, 1);
+  const Point2 away = project_one({200, -200, 0}, 1);
+  // d = 128 - 25600 / 1440 = 111 toward the viewer, 145 away from it.
+  EXPECT_EQ(toward.x, 25600 / 111 + 400);
+  EXPECT_EQ(away.x, 25600 / 145 + 400);
+}
+
+// A point at the edge of the Hercules viewport lands where the geometry puts it, not on the far
+// side of the centre as a wrapped 16-bit sum would put it.
+TEST(Projection, HerculesEdgesLandOnTheirOwnSide) {
+  use_mode(4);
+  set_view(0.0, 0.0);
+  struct Case {
+    Point3 p;
+    Point2 s;
+  };
+  const Case cases[] = {
+      {{270, 0, 0}, {720, 174}},
+      {{-270, 0, 0}, {180, 174}},
+      {{0, 0, 270}, {450, 1}},
+      {{0, 0, -270}, {450, 347}},
+  };
+  for (const Case& c : cases) {
+    const Point2 s = project_one(c.p, 0);
+    EXPECT_EQ(s.x, c.s.x) << c.p.x << " " << c.p.z;
+    EXPECT_EQ(s.y, c.s.y) << c.p.x << " " << c.p.z;
+  }
+  // Depth 128 * 263 = 33664, so d = 128 - 20 = 108.
+  const Point2 near = project_one({60, 263, 0}, 1);
+  EXPECT_EQ(near.x, 7680 / 108 + 450);
+  EXPECT_EQ(near.y, 174);
+}
+
+TEST(Projection, PenRules) {
+  struct Case {
+    const char* name;
+    std::vector<LineRecord> records;
+    std::vector<Segment> segments;
+  };
+  // Point k is projected to (400 + 10k, 175) at latitude 0, longitude 0, orthogonally.
+  const Case cases[] = {
+      {"first record draws to itself", {{2, 5}}, {{420, 175, 420, 175, 5, 1}}},
+      {"colour 0 moves", {{1, 0}, {3, 0}, {2, 4}}, {{430, 175, 420, 175, 4, 1}}},
+      {"polyline",
+       {{1, 0}, {2, 1}, {3, 2}, {4, 3}},
+       {{410, 175, 420, 175, 1, 1}, {420, 175, 430, 175, 2, 1}, {430, 175, 440, 175, 3, 1}}},
+      {"no records", {}, {}},
+      {"numbers outside the points are skipped",
+       {{0, 1}, {5, 1}, {1, 0}, {-3, 2}, {2, 7}, {9, 0}, {3, 7}},
+       {{410, 175, 420, 175, 7, 1}, {420, 175, 430, 175, 7, 1}}},
+  };
+  const Point3 model[4] = {{10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {40, 0, 0}};
+  for (const Case& c : cases) {
+    use_mode(1);
+    set_view(0.0, 0.0);
+    std::array<Point2, 6> screen{};
+    const Point2 untouched{-1234, 4321};
+    screen[0] = untouched;
+    screen[5] = untouched;
+    zel::plot(zel::tr, 4, model, static_cast<int16_t>(c.records.size()), c.records.data(),
+              screen.data(), 1, 0);
+    EXPECT_EQ(drawn, c.segments) << c.name;
+    EXPECT_EQ(displayed, std::vector<int16_t>{1}) << c.name;
+    EXPECT_EQ(screen[0].x, untouched.x) << c.name;
+    EXPECT_EQ(screen[0].y, untouched.y) << c.name;
+    EXPECT_EQ(screen[5].x, untouched.x) << c.name;
+    EXPECT_EQ(screen[5].y, untouched.y) << c.name;
+  }
+}
+
+TEST(Projection, WritesEveryScreenPointButEntryZero) {
+  use_mode(2);
+  set_view(0.4, -1.1);
+  const Point3 model[5] = {{1, 2, 3}, {-4, 5, -6}, {7, -8, 9}, {100, 100, 100}, {-200, 0, 50}};
+  std::array<Point2, 6> screen{};
+  screen.fill({-1, -1});
+  zel::plot(zel::tr, 5, model, 0, nullptr, screen.data(), 0, 1);
+  EXPECT_EQ(screen[0].x, -1);
+  EXPECT_EQ(screen[0].y, -1);
+  for (int k = 1; k <= 5; ++k) {
+    const Point2 one = project_one(model[k - 1], 1);
+    EXPECT_EQ(screen[k].x, one.x) << k;
+    EXPECT_EQ(screen[k].y, one.y) << k;
+  }
+}
+
+}  // namespace
