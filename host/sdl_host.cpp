@@ -1,0 +1,323 @@
+// The window host: runs the viewer in an SDL window with the real mouse and keyboard.
+#include <SDL.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/hosts.h"
+#include "host/png_writer.h"
+#include "host/sdl_window.h"
+#include "host/window_input.h"
+#include "host/window_layout.h"
+#include "machine/machine.h"
+#include "machine/program_exit.h"
+#include "machine/regs.h"
+#include "machine/renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest sleep of a hook that finds no input: short enough that a signal ends the run at once.
+constexpr auto kIdleWait = std::chrono::milliseconds(100);
+// The text cursor is on for this long, then off for as long.
+constexpr auto kBlinkHalf = std::chrono::milliseconds(250);
+
+volatile sig_atomic_t stop_requested = 0;
+
+void on_stop_signal(int) {
+  stop_requested = 1;
+}
+
+void catch_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool in_view(const Machine& m) {
+  return m.video.mode != 0x03 || m.hercules.graphics_on();
+}
+
+uint16_t button_bit(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return window::kLeftButton;
+    case SDL_BUTTON_RIGHT:
+      return window::kRightButton;
+    case SDL_BUTTON_MIDDLE:
+      return window::kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
+// What was last put on the screen, to tell whether the next present has anything new.
+struct Shown {
+  uint64_t generation = ~uint64_t{0};
+  bool pointer = false;
+  int pointer_cell = -1;
+  bool cursor = false;
+  bool operator==(const Shown&) const = default;
+};
+
+class SdlHost final : public Host {
+ public:
+  explicit SdlHost(std::string title) : title_(std::move(title)) { catch_stop_signals(); }
+
+  void before_button_read(Machine& m) override {
+    poll(m);
+    m.mouse.set_buttons(buttons_.take_for_read());
+  }
+  void before_motion_read(Machine& m) override { poll(m); }
+
+  void wait_for_key(Machine& m) override {
+    take_keys_ = true;
+    start(m);
+    while (m.keyboard.empty()) {
+      if (!drain(m)) sleep(m);
+      present_if_due(m);
+    }
+    take_keys_ = false;
+  }
+
+  void pointer_set(Machine& m, int x, int y) override {
+    start(m);
+    if (viewing_ || !window_->has_focus()) return;
+    warp_target_ = window::cell_centre(window_->picture(), {x, y});
+    warp_pending_ = true;
+    window_->warp(warp_target_);
+  }
+
+ private:
+  // Every hook begins here: the window opens at the first one, so a run that ends before it ever
+  // reads input shows no window.
+  void start(Machine& m) {
+    if (!window_) open(m);
+    if (stop_requested) finish(m);
+    const bool viewing = in_view(m);
+    if (viewing != viewing_) {
+      viewing_ = viewing;
+      buttons_.display_switched();
+      motion_.reset();
+      window_->set_relative_mouse(viewing);
+    }
+  }
+
+  void open(Machine& m) {
+    std::string error;
+    window_ = SdlWindow::open(title_, error);
+    if (!window_) {
+      std::fprintf(stderr, "zel: cannot open a window: %s (ZEL_SCRIPT=FILE runs zel without one)\n",
+                   error.c_str());
+      throw ProgramExit{1};
+    }
+    frame_period_ = std::chrono::microseconds(1000000 / window_->refresh_rate() + 1);
+    last_present_ = Clock::now() - frame_period_;
+    viewing_ = in_view(m);
+    window_->set_relative_mouse(viewing_);
+  }
+
+  // One read hook: take what came in; with nothing new, sleep until input or a short timeout.
+  void poll(Machine& m) {
+    start(m);
+    const bool input = drain(m);
+    present_if_due(m);
+    if (!input) {
+      sleep(m);
+      present_if_due(m);
+    }
+  }
+
+  // Handles the events that are waiting; says whether any of them was input for the viewer.
+  bool drain(Machine& m) {
+    bool input = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) input |= handle(m, e);
+    if (stop_requested) finish(m);
+    return input;
+  }
+
+  // Waits for the next event, but no longer than until a screen change is due or the cursor blinks.
+  void sleep(Machine& m) {
+    const auto now = Clock::now();
+    auto until = now + kIdleWait;
+    if (wanted(m) != shown_ || dirty_) until = std::min(until, last_present_ + frame_period_);
+    if (!viewing_) until = std::min(until, next_blink(now));
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(ms, 1)))) {
+      handle(m, e);
+      drain(m);
+    }
+    if (stop_requested) finish(m);
+  }
+
+  bool handle(Machine& m, const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        finish(m);
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          dirty_ = true;
+        }
+        return false;
+      case SDL_MOUSEMOTION:
+        return mouse_motion(m, e.motion);
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const uint16_t bit = button_bit(e.button.button);
+        if (!bit) return false;
+        if (!viewing_) move_pointer(m, e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          buttons_.press(bit);
+        } else {
+          buttons_.release(bit);
+        }
+        return true;
+      }
+      case SDL_TEXTINPUT:
+        if (!take_keys_) return false;
+        for (const char key : window::text_to_keys(e.text.text)) {
+          m.keyboard.push(static_cast<uint8_t>(key));
+        }
+        return true;
+      case SDL_KEYDOWN:
+        return key_down(m, e.key);
+      default:
+        return false;
+    }
+  }
+
+  bool mouse_motion(Machine& m, const SDL_MouseMotionEvent& e) {
+    if (viewing_) {
+      const window::Point units = motion_.add(e.xrel, e.yrel, window_->width());
+      if (units.x == 0 && units.y == 0) return false;
+      m.mouse.add_motion(units.x, units.y);
+      return true;
+    }
+    // The motion that the warp of function 4 makes is not the user's: the driver keeps the
+    // position the program gave it.
+    if (warp_pending_ && e.x == warp_target_.x && e.y == warp_target_.y) {
+      warp_pending_ = false;
+      return false;
+    }
+    warp_pending_ = false;
+    move_pointer(m, e.x, e.y);
+    return true;
+  }
+
+  void move_pointer(Machine& m, int x, int y) {
+    const window::Point units = window::to_units(window_->picture(), {x, y});
+    m.mouse.move_to(units.x, units.y);
+  }
+
+  bool key_down(Machine& m, const SDL_KeyboardEvent& e) {
+    if (e.keysym.sym == SDLK_F12) {
+      if (!e.repeat) save_snapshot(m);
+      return false;
+    }
+    if (!take_keys_) return false;
+    switch (e.keysym.sym) {
+      case SDLK_BACKSPACE:
+        m.keyboard.push(8);
+        return true;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        m.keyboard.push(13);
+        return true;
+      case SDLK_ESCAPE:
+        m.keyboard.push(27);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  Clock::time_point next_blink(Clock::time_point now) const {
+    const auto into = (now - blink_start_) % (2 * kBlinkHalf);
+    return now + (kBlinkHalf - into % kBlinkHalf);
+  }
+
+  bool cursor_on(Clock::time_point now) const {
+    return (now - blink_start_) % (2 * kBlinkHalf) < kBlinkHalf;
+  }
+
+  Shown wanted(const Machine& m) const {
+    Shown s;
+    s.generation = m.generation;
+    s.pointer = !viewing_ && m.mouse.pointer_visible();
+    s.pointer_cell = s.pointer ? m.mouse.y() / 8 * 80 + m.mouse.x() / 8 : -1;
+    s.cursor = !viewing_ && cursor_on(Clock::now());
+    return s;
+  }
+
+  // Puts a changed screen on, but not sooner than one display refresh after the last one.
+  void present_if_due(Machine& m) {
+    const Shown now_wanted = wanted(m);
+    if (now_wanted == shown_ && !dirty_) return;
+    const auto now = Clock::now();
+    if (now - last_present_ < frame_period_) return;
+    window_->show(render_display(m, Overlay{now_wanted.pointer, now_wanted.cursor}));
+    shown_ = now_wanted;
+    dirty_ = false;
+    last_present_ = now;
+  }
+
+  void save_snapshot(Machine& m) {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::string name = window::snapshot_name(local);
+    // Two snapshots within a second keep both.
+    for (int n = 2; std::filesystem::exists(name); ++n) {
+      name = window::snapshot_name(local);
+      name.insert(name.size() - 4, "-" + std::to_string(n));
+    }
+    std::string error;
+    if (write_png(name, render_display(m), error)) {
+      std::fprintf(stderr, "zel: snapshot saved as %s\n", name.c_str());
+    } else {
+      std::fprintf(stderr, "zel: snapshot not saved: %s\n", error.c_str());
+    }
+  }
+
+  // Closing the window or a stop signal: the program ends as after EXIT, with the display back in
+  // text mode and the window gone.
+  [[noreturn]] void finish(Machine& m) {
+    Regs r;
+    r.set_ax(0x0003);
+    m.int10(r);
+    window_.reset();
+    throw ProgramExit{0};
+  }
+
+  std::string title_;
+  std::unique_ptr<SdlWindow> window_;
+  bool viewing_ = false;
+  bool take_keys_ = false;
+  bool dirty_ = true;
+  bool warp_pending_ = false;
+  window::Point warp_target_;
+  window::ButtonLatch buttons_;
+  window::MotionScale motion_;
+  Shown shown_;
+  Clock::duration frame_period_{};
+  Clock::time_point last_present_{};
+  Clock::time_point blink_start_ = Clock::now();
+};
+
+}  // namespace
+
+std::unique_ptr<Host> open_sdl_host(Machine&, const std::string& model_name) {
+  return std::make_unique<SdlHost>(model_name.empty() ? "ZEL" : "ZEL - " + model_name);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// Where the display goes in the window and how window positions map to the mouse driver's units.
+// The picture always has the 4:3 shape of a monitor, whatever the mode's pixel size.
+namespace window {
+
+struct Size {
+  int w = 0;
+  int h = 0;
+};
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// The driver's position grid: 80x25 cells of 8x8 units.
+constexpr int kUnitsWide = 640;
+constexpr int kUnitsHigh = 200;
+
+// The largest 4:3 rectangle centred in an area of the given size; the rest is black border.
+Rect letterbox(Size area);
+
+// The window's first size: 960x720, or the largest 4:3 size that fits nine tenths of the usable
+// screen when that is smaller. An unknown screen (0x0) gets 960x720.
+Size initial_size(Size usable);
+
+// A window position to driver units, clamped to the grid (the pointer stays on the screen when the
+// host pointer is on the border).
+Point to_units(const Rect& picture, Point window_position);
+
+// The window position of the middle of the cell that holds driver unit (x, y), so that the host
+// pointer put there maps back to the same cell at any window size.
+Point cell_centre(const Rect& picture, Point units);
+
+// The snapshot's file name for a local time: zel-YYYYMMDD-HHMMSS.png.
+std::string snapshot_name(const std::tm& local);
+
+}  // namespace window
