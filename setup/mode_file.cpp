@@ -1,0 +1,29 @@
+#include "setup/mode_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace zelsetup {
+
+std::string write_failure(int error) {
+  return std::string("Could not write the mode into ") + kViewerFile + ": " + std::strerror(error) +
+         "\n";
+}
+
+std::string put_mode_byte(std::FILE* file, int16_t mode) {
+  // Reading the byte first proves it exists: a write past the end would extend a file that is
+  // too short to be the viewer.
+  if (std::fseek(file, kModeOffset, SEEK_SET) != 0) return write_failure(errno);
+  if (std::fgetc(file) == EOF) {
+    if (std::ferror(file)) return write_failure(errno);
+    return std::string("File ") + kViewerFile +
+           " is not the zel viewer (it is too short); nothing was written\n";
+  }
+  if (std::fseek(file, kModeOffset, SEEK_SET) != 0) return write_failure(errno);
+  if (std::fputc(static_cast<unsigned char>(mode), file) == EOF || std::fflush(file) != 0) {
+    return write_failure(errno);
+  }
+  return {};
+}
+
+}  // namespace zelsetup

@@ -1,0 +1,53 @@
+#include "viewer/mode_byte.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/setup_support.h"
+
+namespace {
+
+using setup_support::read_bytes;
+using setup_support::ScratchDir;
+using setup_support::viewer_like;
+using setup_support::write_bytes;
+
+TEST(ReadModeByte, TakesModesOneToFourAndOneForAnythingElse) {
+  struct Case {
+    unsigned char byte;
+    int16_t mode;
+  };
+  const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 1}, {'2', 1}, {255, 1}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    auto bytes = viewer_like(5000);
+    bytes[3285] = c.byte;
+    write_bytes(dir / "zel", bytes);
+    EXPECT_EQ(zel::read_mode_byte((dir / "zel").c_str()), c.mode) << int{c.byte};
+  }
+}
+
+TEST(ReadModeByte, TakesOneWhenTheByteCannotBeRead) {
+  ScratchDir dir;
+  write_bytes(dir / "empty", {});
+  auto short_file = viewer_like(3285);
+  short_file[3284] = 3;
+  write_bytes(dir / "short", short_file);
+  std::filesystem::create_directory(dir / "directory");
+  for (const char* name : {"empty", "short", "directory", "missing"}) {
+    EXPECT_EQ(zel::read_mode_byte((dir / name).c_str()), 1) << name;
+  }
+}
+
+TEST(ReadModeByte, ReadsTheLastByteOfAFileThatJustHoldsIt) {
+  ScratchDir dir;
+  auto bytes = viewer_like(3286);
+  bytes[3285] = 3;
+  write_bytes(dir / "zel", bytes);
+  EXPECT_EQ(zel::read_mode_byte((dir / "zel").c_str()), 3);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#pragma once
+
+// Support for the tests that run zelsetup and the mode block check as programs: a scratch
+// directory and a child process whose standard output is captured.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace setup_support {
+
+// A fresh directory, removed with everything in it at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zel-setup-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Outcome {
+  int status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string output;
+};
+
+// Runs program with args in directory dir and collects its standard output. With as_nobody the
+// child gives up root first, so that file permissions bind it as they bind a user.
+inline Outcome run_in(const std::filesystem::path& dir, const std::string& program,
+                      const std::vector<std::string>& args, bool as_nobody = false) {
+  Outcome outcome;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return outcome;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipe_ends[1], STDOUT_FILENO);
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    if (as_nobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(121);
+    }
+    ::execv(program.c_str(), argv.data());
+    ::_exit(122);
+  }
+  ::close(pipe_ends[1]);
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+    outcome.output.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipe_ends[0]);
+  int wait_status = 0;
+  if (child > 0 && ::waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
+    outcome.status = WEXITSTATUS(wait_status);
+  }
+  return outcome;
+}
+
+inline std::vector<unsigned char> read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void write_bytes(const std::filesystem::path& path,
+                        const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// size bytes that differ from their neighbours, with mode 1 at offset 3285 when the file has it.
+inline std::vector<unsigned char> viewer_like(size_t size) {
+  std::vector<unsigned char> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 3);
+  if (size > 3285) bytes[3285] = 1;
+  return bytes;
+}
+
+}  // namespace setup_support
