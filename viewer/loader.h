@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "viewer/options_screen.h"
@@ -11,5 +12,22 @@ namespace zel {
 // is refused, after reporting it on the screen and waiting for a key. Running out of memory ends
 // the program.
 int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp);
+
+// Frees lines, pixel and points, in that order, and leaves no model (np and nl 0).
+void free_model();
+
+// The box of the last load: while the points are read the low and high bound of each axis, after
+// that the centre (xlo, ylo, zlo) and the half-extents (xhi, yhi, zhi). scale turns a model unit
+// into integer units.
+extern float xlo, ylo, zlo, xhi, yhi, zhi;
+extern float scale;
+
+// The heap calls the loader makes for the model's blocks. Tests put failing ones in to reach the
+// out-of-memory reports.
+struct LoaderHeap {
+  void* (*allocate)(std::size_t size);
+  void* (*resize)(void* block, std::size_t size);
+};
+extern LoaderHeap loader_heap;
 
 }  // namespace zel

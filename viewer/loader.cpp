@@ -1,0 +1,275 @@
+#include "viewer/loader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "machine/regs.h"
+#include "viewer/display_modes.h"
+#include "viewer/error.h"
+#include "viewer/int16.h"
+#include "viewer/model.h"
+#include "viewer/model_file.h"
+#include "viewer/platform/console.h"
+#include "viewer/platform/dos.h"
+
+namespace zel {
+
+float xlo = 0.0f, ylo = 0.0f, zlo = 0.0f, xhi = 0.0f, yhi = 0.0f, zhi = 0.0f;
+float scale = 0.0f;
+
+LoaderHeap loader_heap = {
+    [](std::size_t size) { return std::malloc(size); },
+    [](void* block, std::size_t size) { return std::realloc(block, size); },
+};
+
+namespace {
+
+constexpr int64_t kMaxPoints = 5461;
+constexpr int64_t kMaxLines = 16383;
+constexpr std::size_t kRealPoint = 3 * sizeof(float);
+constexpr std::size_t kIntegerPoint = 3 * sizeof(int16_t);
+constexpr const char* kAxisNames[3] = {"x", "y", "z"};
+
+struct FreeBlock {
+  void operator()(void* block) const { std::free(block); }
+};
+using Block = std::unique_ptr<void, FreeBlock>;
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, CloseFile>;
+
+// A new model while it is read and checked; the model before it stays in place until then.
+struct PendingModel {
+  int16_t np = 0;
+  int16_t nl = 0;
+  Block fpoints;  // np points of three 32-bit reals
+  Block records;  // nl line records with mode colours
+  float low[3] = {0.0f, 0.0f, 0.0f};
+  float high[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// What keeps a file from being loaded: a description of its fault, or else the system's error.
+struct Problem {
+  std::string description;
+  int system_error = 0;
+};
+
+Problem read_failure(std::FILE* file, const NumberReader& in, NumberReader::Result result,
+                     const std::string& what) {
+  if (result == NumberReader::Result::end_of_file && std::ferror(file)) return {"", errno};
+  return {read_problem(in, result, what), 0};
+}
+
+Problem out_of_range(const NumberReader& in, const std::string& what, int64_t low, int64_t high) {
+  return {"line " + std::to_string(in.line()) + ": " + what + " " + std::string(in.word()) +
+              " is not between " + std::to_string(low) + " and " + std::to_string(high),
+          0};
+}
+
+// Reads a count of "%d"; 0 is a valid count here and left to the caller.
+std::optional<Problem> read_count(std::FILE* file, NumberReader& in, const std::string& what,
+                                  int64_t limit, int16_t& count) {
+  int64_t value = 0;
+  const NumberReader::Result result = in.integer(value);
+  if (result != NumberReader::Result::ok) return read_failure(file, in, result, "the " + what);
+  if (value < 0 || value > limit) return out_of_range(in, what, 0, limit);
+  count = static_cast<int16_t>(value);
+  return std::nullopt;
+}
+
+// Reads the whole model into new blocks and checks every number on the way. A count of 0, or a
+// block that cannot be had, ends the program with "OUT OF MEMORY".
+std::optional<Problem> read_model(std::FILE* file, PendingModel& model) {
+  NumberReader in(file);
+  if (auto problem = read_count(file, in, "point count", kMaxPoints, model.np)) return problem;
+  const auto points_size = static_cast<uint16_t>(kRealPoint * model.np);
+  if (points_size != 0) model.fpoints.reset(loader_heap.allocate(points_size));
+  if (!model.fpoints) error("OUT OF MEMORY");
+
+  // The bounds start beyond every finite coordinate, so the box holds even a model whose
+  // coordinates all lie beyond 1e30.
+  std::fill(std::begin(model.low), std::end(model.low), std::numeric_limits<float>::infinity());
+  std::fill(std::begin(model.high), std::end(model.high), -std::numeric_limits<float>::infinity());
+  auto* reals = static_cast<unsigned char*>(model.fpoints.get());
+  for (int k = 1; k <= model.np; ++k) {
+    for (int axis = 0; axis < 3; ++axis) {
+      float value = 0.0f;
+      const NumberReader::Result result = in.real(value);
+      if (result != NumberReader::Result::ok) {
+        return read_failure(file, in, result,
+                            std::string(kAxisNames[axis]) + " of point " + std::to_string(k));
+      }
+      std::memcpy(reals + kRealPoint * (k - 1) + sizeof(float) * axis, &value, sizeof value);
+      if (value < model.low[axis]) model.low[axis] = value;
+      if (value > model.high[axis]) model.high[axis] = value;
+    }
+  }
+
+  if (auto problem = read_count(file, in, "line record count", kMaxLines, model.nl)) {
+    return problem;
+  }
+  const auto lines_size = static_cast<uint16_t>(sizeof(LineRecord) * model.nl);
+  if (lines_size != 0) model.records.reset(loader_heap.allocate(lines_size));
+  if (!model.records) error("OUT OF MEMORY");
+
+  auto* records = static_cast<LineRecord*>(model.records.get());
+  for (int k = 1; k <= model.nl; ++k) {
+    const std::string record = " of line record " + std::to_string(k);
+    int64_t point = 0;
+    NumberReader::Result result = in.integer(point);
+    if (result != NumberReader::Result::ok) {
+      return read_failure(file, in, result, "the point number" + record);
+    }
+    if (point < 1 || point > model.np) return out_of_range(in, "point number", 1, model.np);
+    int64_t colour = 0;
+    result = in.integer(colour);
+    if (result != NumberReader::Result::ok) {
+      return read_failure(file, in, result, "the colour" + record);
+    }
+    if (colour < INT16_MIN || colour > INT16_MAX) {
+      return out_of_range(in, "colour", INT16_MIN, INT16_MAX);
+    }
+    records[k - 1].point = static_cast<int16_t>(point);
+    records[k - 1].colour = COLOUR(static_cast<int16_t>(colour));
+  }
+  return std::nullopt;
+}
+
+// Blanks the whole text screen through the video BIOS; the cursor stays where it is.
+void blank_screen() {
+  Regs r;
+  r.ah = 0x06;
+  r.al = 0x00;
+  r.bh = 0x07;
+  r.ch = 0;
+  r.cl = 0;
+  r.dh = 0x18;
+  r.dl = 0x4F;
+  int86(0x10, r);
+}
+
+// The screen of a file that is not loaded, with its reason after "File error: ".
+int16_t report(const Problem& problem) {
+  blank_screen();
+  if (problem.description.empty()) {
+    errno = problem.system_error;
+  } else {
+    set_file_error(problem.description);
+  }
+  perror("File error");
+  cputs("  Press any key...");
+  getch();
+  return -1;
+}
+
+// Turns the reals of the block into centred and scaled integers, in place: point k's integers take
+// bytes 6(k-1) to 6k-1, which hold only reals of points up to k, all of them read by then.
+void convert(unsigned char* block, int16_t count, const float centre[3], long double factor,
+             long double bound) {
+  for (int k = 0; k < count; ++k) {
+    float reals[3];
+    std::memcpy(reals, block + kRealPoint * k, sizeof reals);
+    int16_t integers[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      const long double value = (static_cast<long double>(reals[axis]) - centre[axis]) * factor;
+      integers[axis] = wrap16(static_cast<int32_t>(std::clamp(value, -bound, bound)));
+    }
+    std::memcpy(block + kIntegerPoint * k, integers, sizeof integers);
+  }
+}
+
+// The scale that makes the box's half-diagonal WIDTH / 2 integer units (orthogonal) or fit the
+// perspective's widest angle. A model whose points all coincide has r² = 0 and gets scale 0: every
+// coordinate becomes 0.
+long double scale_for(long double r2, int16_t persp) {
+  if (r2 == 0.0L) return 0.0L;
+  const long double width = WIDTH;
+  const long double dist = DIST;
+  if (persp != 0) return 1.0L / std::sqrt(r2 * (1.0L / (dist * dist) + 4.0L / (width * width)));
+  return 1.0L / std::sqrt(r2 * 4.0L / (width * width));
+}
+
+// Puts the checked model in the place of the old one and brings it into its integer form.
+void build(PendingModel& model, int16_t persp) {
+  free_model();
+  float* centre[3] = {&xlo, &ylo, &zlo};
+  float* half[3] = {&xhi, &yhi, &zhi};
+  for (int axis = 0; axis < 3; ++axis) {
+    const long double low = model.low[axis];
+    const long double high = model.high[axis];
+    *centre[axis] = static_cast<float>((low + high) * 0.5L);
+    *half[axis] = static_cast<float>(high - *centre[axis]);
+  }
+  const long double r2 = static_cast<long double>(xhi) * xhi + static_cast<long double>(yhi) * yhi +
+                         static_cast<long double>(zhi) * zhi;
+  const long double exact = scale_for(r2, persp);
+  // A model too small for its scale to fit a 32-bit real keeps the exact one for the conversion,
+  // so that it still fills the view.
+  scale = static_cast<float>(std::min(exact, static_cast<long double>(FLT_MAX)));
+  const long double factor = exact > FLT_MAX ? exact : static_cast<long double>(scale);
+  const float centres[3] = {xlo, ylo, zlo};
+  // Rounding can carry a coordinate a hair past the box; none leaves the viewport's half-width.
+  convert(static_cast<unsigned char*>(model.fpoints.get()), model.np, centres, factor,
+          static_cast<long double>(WIDTH) / 2);
+
+  nl = model.nl;
+  lines = static_cast<LineRecord*>(model.records.release());
+  void* shrunk =
+      loader_heap.resize(model.fpoints.get(), static_cast<uint16_t>(kIntegerPoint * model.np));
+  if (shrunk == nullptr) assertion_failed("points != 0");
+  model.fpoints.release();
+  points = static_cast<Point3*>(shrunk);
+  np = model.np;
+  pixel = static_cast<Point2*>(
+      loader_heap.allocate(static_cast<uint16_t>(sizeof(Point2) * (model.np + 1))));
+  if (pixel == nullptr) assertion_failed("pixel != 0");
+  std::memset(pixel, 0, sizeof(Point2) * (model.np + 1));
+}
+
+}  // namespace
+
+void free_model() {
+  std::free(lines);
+  std::free(pixel);
+  std::free(points);
+  lines = nullptr;
+  pixel = nullptr;
+  points = nullptr;
+  np = 0;
+  nl = 0;
+}
+
+int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
+  const int column = wherex();
+  const int row = wherey();
+  const int at_column = hotspots[7].column + 10;
+  const int at_row = hotspots[7].row + 2;
+  gotoxy(at_column, at_row);
+  cputs("LOADING...");
+
+  File file(std::fopen(fname + 2, "r"));
+  if (!file) return report({"", errno});
+  PendingModel model;
+  const std::optional<Problem> problem = read_model(file.get(), model);
+  file.reset();
+  if (problem) return report(*problem);
+
+  build(model, persp);
+  gotoxy(at_column, at_row);
+  cputs("          ");
+  gotoxy(column, row);
+  return 0;
+}
+
+}  // namespace zel
