@@ -1,0 +1,35 @@
+// zel_make_model [POINTS [RECORDS]]: writes a globe model file to standard output, at the viewer's
+// limits (5461 points, 16383 line records) unless smaller counts are given.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/model_generator.h"
+
+namespace {
+
+bool read_count(const char* text, int low, int high, int& count) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < low || value > high) return false;
+  count = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int points = zel_tools::kMostPoints;
+  int records = zel_tools::kMostRecords;
+  if (argc > 3 ||
+      (argc > 1 &&
+       !read_count(argv[1], zel_tools::kFewestPoints, zel_tools::kMostPoints, points)) ||
+      (argc > 2 && !read_count(argv[2], 1, zel_tools::kMostRecords, records))) {
+    std::fprintf(stderr, "usage: zel_make_model [POINTS (%d to %d) [RECORDS (1 to %d)]]\n",
+                 zel_tools::kFewestPoints, zel_tools::kMostPoints, zel_tools::kMostRecords);
+    return 2;
+  }
+  const std::string text = zel_tools::globe_model(points, records);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::ferror(stdout) ? 1 : 0;
+}
