@@ -1,0 +1,239 @@
+#include "viewer/main_flow.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/program_exit.h"
+#include "machine/render_graphics.h"
+#include "tests/test_machine.h"
+#include "viewer/viewing_loop.h"
+
+namespace {
+
+using zel_test::TestMachine;
+
+constexpr uint8_t kSquare = 254;
+constexpr uint8_t kCircle = 9;
+
+struct Cell {
+  int column, row;
+};
+constexpr Cell kEga{13, 11};
+constexpr Cell kCgaHigh{13, 12};
+constexpr Cell kOrthogonal{55, 12};
+constexpr Cell kPerspective{55, 11};
+constexpr Cell kShow{22, 21};
+constexpr Cell kExit{43, 21};
+
+// A FakeHost that lets a test look at the machine at every button read and key wait, and that ends
+// a run whose button reads have all been used (else the options screen would poll for ever).
+class FlowHost : public zel_test::FakeHost {
+ public:
+  static constexpr int kOutOfClicks = 99;
+  std::function<void(Machine&)> on_button_read;
+  std::function<void(Machine&)> on_key_wait;
+
+  void before_button_read(Machine& m) override {
+    if (on_button_read) on_button_read(m);
+    if (button_reads.empty()) throw ProgramExit{kOutOfClicks};
+    FakeHost::before_button_read(m);
+  }
+  void wait_for_key(Machine& m) override {
+    if (on_key_wait) on_key_wait(m);
+    FakeHost::wait_for_key(m);
+  }
+
+  // A press and a release on the cell's top-left unit.
+  void click(Cell c) {
+    button_reads.push_back({8 * (c.column - 1), 8 * (c.row - 1), 1});
+    button_reads.push_back({8 * (c.column - 1), 8 * (c.row - 1), 0});
+  }
+};
+
+class MainFlow : public ::testing::Test {
+ protected:
+  void SetUp() override { t_.machine.host = &host_; }
+
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "zel");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    try {
+      zel::main(static_cast<int>(args.size()), argv.data());
+    } catch (const ProgramExit& e) {
+      return e.status;
+    }
+  }
+
+  // The 80 cells of text row r.
+  std::string row(int r) const { return t_.text_at(1, r, 80); }
+  // Blank cells: cleared ones, or those of a machine on which nothing was written yet.
+  bool blank(int r, int from = 1) const {
+    for (int c = from; c <= 80; ++c) {
+      const uint8_t code = t_.char_at(c, r);
+      if (code != ' ' && code != 0) return false;
+    }
+    return true;
+  }
+  bool blank_screen() const {
+    for (int r = 1; r <= 25; ++r) {
+      if (!blank(r)) return false;
+    }
+    return true;
+  }
+  uint8_t at(Cell c) const { return t_.char_at(c.column, c.row); }
+
+  // A model file of its own for this test process, removed at the end.
+  std::string write_square() {
+    square_ = "/tmp/zel-" + std::to_string(::getpid()) + "-square.txt";
+    std::ofstream(square_) << "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n5\n1 0\n2 1\n3 1\n4 1\n1 1\n";
+    return square_;
+  }
+  void TearDown() override {
+    if (!square_.empty()) std::filesystem::remove(square_);
+  }
+
+  TestMachine t_;
+  FlowHost host_;
+  std::string square_;
+};
+
+const std::string kMessage = "Data file name needed. Press any key...";
+
+TEST_F(MainFlow, ShowWithoutNameGivesMessageThenTheSameChoices) {
+  host_.click(kCgaHigh);
+  host_.click(kOrthogonal);
+  host_.click(kShow);
+  std::vector<std::string> at_key;
+  host_.on_key_wait = [&](Machine&) { at_key.push_back(row(1)); };
+  host_.keys.push_back(' ');
+  host_.click(kExit);
+  EXPECT_EQ(run({}), 0);
+  ASSERT_EQ(at_key.size(), 1u);
+  EXPECT_EQ(at_key[0], kMessage + std::string(80 - kMessage.size(), ' '));
+}
+
+TEST_F(MainFlow, OptionsScreenComesBackWithModeAndProjectionKept) {
+  host_.click(kCgaHigh);
+  host_.click(kOrthogonal);
+  host_.click(kShow);
+  host_.keys.push_back(' ');
+  host_.click({40, 15});
+  std::vector<uint8_t> markers;
+  host_.on_button_read = [&](Machine&) {
+    if (host_.button_reads.size() == 2) {
+      for (const Cell c : {kEga, kCgaHigh, kPerspective, kOrthogonal, kShow}) {
+        markers.push_back(at(c));
+      }
+    }
+  };
+  EXPECT_EQ(run({}), FlowHost::kOutOfClicks);
+  EXPECT_EQ(markers, (std::vector<uint8_t>{kCircle, kSquare, kCircle, kSquare, kCircle}));
+}
+
+TEST_F(MainFlow, ExitClearsTheScreenWithStatusZero) {
+  host_.click(kExit);
+  EXPECT_EQ(run({}), 0);
+  EXPECT_TRUE(blank_screen());
+  EXPECT_FALSE(t_.machine.mouse.pointer_visible());
+}
+
+TEST_F(MainFlow, NoMouseIsTheOnlyOutput) {
+  t_.machine.mouse.installed = false;
+  EXPECT_EQ(run({"cube.txt"}), 1);
+  EXPECT_EQ(t_.text_at(1, 1, 15), "MOUSE NOT FOUND");
+  EXPECT_TRUE(blank(1, 16));
+  for (int r = 2; r <= 25; ++r) EXPECT_TRUE(blank(r)) << r;
+  EXPECT_EQ(t_.out, "MOUSE NOT FOUND\n");
+  EXPECT_EQ(host_.button_read_count, 0);
+}
+
+TEST_F(MainFlow, MouseIsLookedForOnEveryPass) {
+  host_.click(kShow);
+  host_.on_key_wait = [&](Machine& m) { m.mouse.installed = false; };
+  host_.keys.push_back(' ');
+  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(t_.out.substr(t_.out.size() - 16), "MOUSE NOT FOUND\n");
+}
+
+TEST_F(MainFlow, MissingFileIsForgotten) {
+  const std::string missing = "/tmp/zel-" + std::to_string(::getpid()) + "-missing.txt";
+  host_.click(kShow);
+  host_.keys.push_back(' ');
+  host_.click(kShow);
+  std::vector<std::string> name_field;
+  std::vector<std::string> first_row;
+  host_.on_button_read = [&](Machine&) { name_field.push_back(t_.text_at(27, 17, 30)); };
+  host_.on_key_wait = [&](Machine&) { first_row.push_back(row(1)); };
+  host_.keys.push_back(' ');
+  host_.click(kExit);
+  EXPECT_EQ(run({missing}), 0);
+  ASSERT_GE(name_field.size(), 3u);
+  EXPECT_EQ(name_field.front(), missing + std::string(30 - missing.size(), ' '));
+  EXPECT_EQ(name_field[2], std::string(30, ' '));
+  ASSERT_EQ(first_row.size(), 2u);
+  EXPECT_EQ(first_row[1].substr(0, kMessage.size()), kMessage);
+  EXPECT_EQ(host_.pointer_sets.front(), (std::pair<int, int>{168, 160}));
+  EXPECT_EQ(host_.pointer_sets[1], (std::pair<int, int>{128, 128}));
+}
+
+TEST_F(MainFlow, ShowLoadsViewsAndComesBack) {
+  const std::string square = write_square();
+  host_.click(kShow);
+  host_.button_reads.push_back({0, 0, 0});
+  host_.button_reads.push_back({0, 0, 1});
+  host_.button_reads.push_back({0, 0, 0});
+  host_.click(kExit);
+  bool lit = false;
+  uint8_t mode_in_view = 0;
+  std::vector<uint8_t> show_marker;
+  host_.on_button_read = [&](Machine& m) {
+    if (host_.button_reads.size() == 5) {
+      mode_in_view = m.video.mode;
+      Image page;
+      render_ega(m.ega, 0, page);
+      for (int y = 0; y < page.height && !lit; ++y) {
+        for (int x = 160; x < page.width && !lit; ++x) lit = page.at(x, y) != 0;
+      }
+    }
+    if (host_.button_reads.size() == 2) show_marker.push_back(at(kShow));
+  };
+  EXPECT_EQ(run({square}), 0);
+  EXPECT_EQ(mode_in_view, 0x10);
+  EXPECT_TRUE(lit);
+  EXPECT_EQ(zel::lon, 0.003);
+  EXPECT_EQ(zel::lat, 0.0);
+  EXPECT_EQ(show_marker, std::vector<uint8_t>{kCircle});
+  EXPECT_EQ(t_.machine.video.mode, 0x03);
+}
+
+TEST_F(MainFlow, NameOfThirtySevenCharactersIsTaken) {
+  const std::string name = "/tmp/" + std::string(32, 'n');
+  ASSERT_EQ(name.size(), 37u);
+  std::string field;
+  host_.on_button_read = [&](Machine&) { field = t_.text_at(27, 17, 38); };
+  host_.click(kExit);
+  EXPECT_EQ(run({name, "second.txt"}), 0);
+  EXPECT_EQ(field, name + " ");
+}
+
+TEST_F(MainFlow, LongerNameIsRefusedBeforeAnythingIsDrawn) {
+  const std::string name = "/tmp/" + std::string(33, 'n');
+  testing::internal::CaptureStderr();
+  const int status = run({name});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zel: model file name too long (at most 37 characters): " + name + "\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(blank_screen());
+  EXPECT_EQ(host_.button_read_count, 0);
+  EXPECT_TRUE(host_.pointer_sets.empty());
+}
+
+}  // namespace
