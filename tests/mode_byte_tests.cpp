@@ -50,4 +50,39 @@ TEST(ReadModeByte, ReadsTheLastByteOfAFileThatJustHoldsIt) {
   EXPECT_EQ(zel::read_mode_byte((dir / "zel").c_str()), 3);
 }
 
+int block_check(const std::filesystem::path& file) {
+  return setup_support::run_in(".", std::string(ZEL_BIN_DIR) + "/zel_mode_block_check",
+                               {file.string()})
+      .status;
+}
+
+TEST(ModeBlockCheck, PassesTheBuiltViewerWithAnyMode) {
+  const std::filesystem::path zel = std::string(ZEL_BIN_DIR) + "/zel";
+  EXPECT_EQ(block_check(zel), 0);
+  ScratchDir dir;
+  auto bytes = read_bytes(zel);
+  ASSERT_GT(bytes.size(), 3285u);
+  bytes[3285] = 4;
+  write_bytes(dir / "zel", bytes);
+  EXPECT_EQ(block_check(dir / "zel"), 0);
+  EXPECT_EQ(zel::read_mode_byte((dir / "zel").c_str()), 4);
+}
+
+TEST(ModeBlockCheck, FailsAFileWhoseOffsetIsNotInTheBlock) {
+  const std::filesystem::path zel = std::string(ZEL_BIN_DIR) + "/zel";
+  ScratchDir dir;
+  auto bytes = read_bytes(zel);
+  ASSERT_GT(bytes.size(), 3285u);
+  bytes[3285] = 5;
+  write_bytes(dir / "bad-mode", bytes);
+  bytes[3285] = 1;
+  bytes[3284] = 0;
+  write_bytes(dir / "bad-block", bytes);
+  write_bytes(dir / "empty", {});
+  for (const char* name : {"bad-mode", "bad-block", "empty"}) {
+    EXPECT_EQ(block_check(dir / name), 1) << name;
+  }
+  EXPECT_EQ(block_check(std::string(ZEL_BIN_DIR) + "/zelsetup"), 1) << "a program without it";
+}
+
 }  // namespace

@@ -41,10 +41,12 @@ struct Outcome {
   std::string output;
 };
 
-// Runs program with args in directory dir and collects its standard output. With as_nobody the
-// child gives up root first, so that file permissions bind it as they bind a user.
+// Runs program with args in directory dir and collects its standard output; env holds NAME=value
+// settings added to the child's environment. With as_nobody the child gives up root first, so that
+// file permissions bind it as they bind a user.
 inline Outcome run_in(const std::filesystem::path& dir, const std::string& program,
-                      const std::vector<std::string>& args, bool as_nobody = false) {
+                      const std::vector<std::string>& args, bool as_nobody = false,
+                      std::vector<std::string> env = {}) {
   Outcome outcome;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -58,6 +60,7 @@ inline Outcome run_in(const std::filesystem::path& dir, const std::string& progr
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);
     if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    for (std::string& setting : env) ::putenv(setting.data());
     if (as_nobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(121);
     }

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "host/png_writer.h"
 #include "setup/mode_argument.h"
 #include "setup/mode_file.h"
 #include "tests/setup_support.h"
@@ -175,6 +177,116 @@ TEST(PutModeByte, ReportsAWriteThatFails) {
   EXPECT_EQ(zelsetup::put_mode_byte(file, 2),
             "Could not write the mode into zel.exe: " + std::string(std::strerror(ENOSPC)) + "\n");
   std::fclose(file);
+}
+
+// The build's zel, zel.exe and zelsetup copied into a folder of their own, with a cube to view.
+class InstalledCopy {
+ public:
+  InstalledCopy() {
+    const std::filesystem::path bin = ZEL_BIN_DIR;
+    std::filesystem::copy_file(bin / "zel", dir_ / "zel");
+    std::filesystem::copy_file(bin / "zelsetup", dir_ / "zelsetup");
+    std::filesystem::copy_symlink(bin / "zel.exe", dir_ / "zel.exe");
+    std::ofstream(dir_ / "cube.dat") << "8\n-1 -1 -1\n1 -1 -1\n1 1 -1\n-1 1 -1\n"
+                                        "-1 -1 1\n1 -1 1\n1 1 1\n-1 1 1\n"
+                                        "16\n1 0\n2 1\n3 1\n4 1\n1 1\n5 2\n6 3\n7 4\n8 5\n"
+                                        "5 6\n2 0\n6 7\n3 0\n7 8\n4 0\n8 9\n";
+  }
+
+  const ScratchDir& dir() const { return dir_; }
+
+  Outcome setup(const std::string& mode) const {
+    return setup_support::run_in(dir_.path(), (dir_ / "zelsetup").string(), {mode});
+  }
+  // Runs the copied viewer on the cube, driven by script.
+  int view(const std::string& script) const {
+    std::ofstream(dir_ / "script.txt") << script;
+    return setup_support::run_in(dir_.path(), (dir_ / "zel").string(), {"cube.dat"}, false,
+                                 {"ZEL_SCRIPT=script.txt"})
+        .status;
+  }
+  Image snapshot(const std::string& name) const {
+    std::string error;
+    auto image = read_png((dir_ / name).string(), error);
+    EXPECT_TRUE(image) << error;
+    return image ? *image : Image{};
+  }
+
+ private:
+  ScratchDir dir_;
+};
+
+// The pixels of one text cell (8x14) of an options-screen snapshot, 1-based column and row.
+std::vector<uint32_t> cell(const Image& image, int column, int row) {
+  std::vector<uint32_t> pixels;
+  for (int y = (row - 1) * 14; y < row * 14 && y < image.height; ++y) {
+    for (int x = (column - 1) * 8; x < column * 8 && x < image.width; ++x) {
+      pixels.push_back(image.at(x, y));
+    }
+  }
+  return pixels;
+}
+
+// The options screen marks its selections with the same glyphs in every group, so the projection
+// group (Perspective selected, Orthogonal not) shows what a selected and a clear marker look like.
+void expect_mode_marked(const Image& options, int mode) {
+  ASSERT_EQ(options.width, 640);
+  ASSERT_EQ(options.height, 350);
+  const auto selected = cell(options, 55, 11);
+  const auto clear = cell(options, 55, 12);
+  ASSERT_NE(selected, clear);
+  for (int m = 1; m <= 4; ++m) {
+    EXPECT_EQ(cell(options, 13, 10 + m), m == mode ? selected : clear) << "mode " << m;
+  }
+}
+
+// Lit pixels right of the readout strip: the model was drawn.
+int drawn_pixels(const Image& view) {
+  int lit = 0;
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = view.width / 3; x < view.width; ++x) lit += view.at(x, y) != 0;
+  }
+  return lit;
+}
+
+TEST(SetupEndToEnd, TheModeWrittenIsTheViewersFirstChoiceAndEveryModeStillRuns) {
+  InstalledCopy copy;
+  ASSERT_TRUE(std::filesystem::is_symlink(copy.dir() / "zel.exe"));
+  ASSERT_EQ(copy.setup("3").status, 0);
+  // SHOW at once, then each mode in turn; a click ends each view.
+  std::string script = "snap options.png\nclick 22 21\nsnap view-start.png\nclick\n";
+  for (int mode = 1; mode <= 4; ++mode) {
+    script += "click 13 " + std::to_string(10 + mode) + "\nclick 22 21\nsnap view-" +
+              std::to_string(mode) + ".png\nclick\n";
+  }
+  script += "click 43 21\n";
+  ASSERT_EQ(copy.view(script), 0);
+
+  expect_mode_marked(copy.snapshot("options.png"), 3);
+  const Image first = copy.snapshot("view-start.png");
+  EXPECT_EQ(first.width, 320);
+  EXPECT_EQ(first.height, 200);
+  EXPECT_TRUE(first.rgb == copy.snapshot("view-3.png").rgb) << "the first view is CGA low res";
+  struct Size {
+    int width, height;
+  };
+  const Size sizes[] = {{640, 350}, {640, 200}, {320, 200}, {720, 348}};
+  for (int mode = 1; mode <= 4; ++mode) {
+    const Image view = copy.snapshot("view-" + std::to_string(mode) + ".png");
+    EXPECT_EQ(view.width, sizes[mode - 1].width) << "mode " << mode;
+    EXPECT_EQ(view.height, sizes[mode - 1].height) << "mode " << mode;
+    EXPECT_GT(drawn_pixels(view), 100) << "mode " << mode;
+  }
+}
+
+TEST(SetupEndToEnd, ModeOneBringsEgaBack) {
+  InstalledCopy copy;
+  ASSERT_EQ(copy.setup("4").status, 0);
+  ASSERT_EQ(copy.view("snap options.png\n"), 0);
+  expect_mode_marked(copy.snapshot("options.png"), 4);
+  ASSERT_EQ(copy.setup("1").status, 0);
+  ASSERT_EQ(copy.view("snap options.png\n"), 0);
+  expect_mode_marked(copy.snapshot("options.png"), 1);
 }
 
 }  // namespace
