@@ -6,12 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "machine/cp437.h"
 
 namespace {
 
 constexpr int kCodes = 256;
+
+// Characters of code page 437 that console fonts often lack, with a look-alike they do have.
+constexpr std::pair<char32_t, char32_t> kLookAlikes[] = {
+    {0x25BA, 0x25B6},  // pointer right: black right-pointing triangle
+    {0x25C4, 0x25C0},  // pointer left: black left-pointing triangle
+};
 
 // The whole file, inflated if it is gzip-compressed (gzread passes a plain file through).
 bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
@@ -162,7 +169,10 @@ std::optional<Font> Font::load(const std::string& path, std::string& error) {
   for (int code = 1; code < kCodes; ++code) {
     size_t glyph = static_cast<size_t>(code);
     if (psf.has_table) {
-      const auto found = psf.glyph_of.find(kCp437[code]);
+      auto found = psf.glyph_of.find(kCp437[code]);
+      for (const auto& [wanted, alike] : kLookAlikes) {
+        if (found == psf.glyph_of.end() && wanted == kCp437[code]) found = psf.glyph_of.find(alike);
+      }
       if (found == psf.glyph_of.end()) continue;
       glyph = found->second;
     }
