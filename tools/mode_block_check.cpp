@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "setup/mode_file.h"
+
 namespace {
 
-constexpr uint64_t kModeByteOffset = 3285;
+constexpr uint64_t kModeByteOffset = zelsetup::kModeOffset;
 constexpr const char* kSectionName = ".note.zel.mode";
 
 int fail(const char* path, const std::string& why) {
@@ -63,7 +65,8 @@ int check(const char* path) {
       return fail(path, "the mode block runs past its section");
     }
     if (kModeByteOffset < start || kModeByteOffset >= end) {
-      return fail(path, "offset 3285 lies outside the mode block [" + std::to_string(start) + ", " +
+      return fail(path, "offset " + std::to_string(kModeByteOffset) +
+                            " lies outside the mode block [" + std::to_string(start) + ", " +
                             std::to_string(end) + ")");
     }
     for (uint64_t at = start; at < end; ++at) {
@@ -74,7 +77,8 @@ int check(const char* path) {
                               std::to_string(at));
       }
     }
-    std::printf("%s: offset 3285 lies in the mode block [%llu, %llu), mode %d\n", path,
+    std::printf("%s: offset %llu lies in the mode block [%llu, %llu), mode %d\n", path,
+                static_cast<unsigned long long>(kModeByteOffset),
                 static_cast<unsigned long long>(start), static_cast<unsigned long long>(end),
                 file[kModeByteOffset]);
     return 0;
