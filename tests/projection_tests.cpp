@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "tests/test_machine.h"
+#include "tools/model_generator.h"
 #include "viewer/display_modes.h"
 #include "viewer/int16.h"
+#include "viewer/loader.h"
 #include "viewer/model.h"
 #include "viewer/viewing_loop.h"
 
@@ -188,6 +196,96 @@ TEST(Projection, WritesEveryScreenPointButEntryZero) {
     EXPECT_EQ(screen[k].x, one.x) << k;
     EXPECT_EQ(screen[k].y, one.y) << k;
   }
+}
+
+// The projection with every sum, product and quotient taken as a 16-bit value.
+Point2 project_in_16_bits(const int16_t* m, const Point3& p, int16_t perspective) {
+  using zel::add16, zel::div16, zel::mul16, zel::neg16, zel::sub16;
+  const auto row = [&](int i) {
+    return add16(add16(mul16(m[i], p.x), mul16(m[i + 1], p.y)), mul16(m[i + 2], p.z));
+  };
+  int16_t d = 128;
+  if (perspective != 0) d = sub16(128, div16(row(3), zel::DIST));
+  const int16_t sx = add16(div16(add16(mul16(m[0], p.x), mul16(m[1], p.y)), d), zel::XCENTRE);
+  const int16_t t = mul16(div16(neg16(row(6)), d), zel::ARN);
+  return {sx, add16(div16(t, zel::ARD), zel::halfht)};
+}
+
+// Loads a model file's text for the current mode through the loader, as a view would.
+class LoadedModel {
+ public:
+  explicit LoadedModel(const std::string& text)
+      : path_("/tmp/zel-" + std::to_string(::getpid()) + "-projection-model.txt") {
+    std::ofstream(path_) << text;
+    std::memcpy(fname_ + 2, path_.c_str(), path_.size() + 1);
+    fname_[0] = 37;
+    fname_[1] = static_cast<char>(path_.size());
+    hotspots_[7] = {17, 17, 3};
+  }
+  ~LoadedModel() {
+    zel::free_model();
+    std::filesystem::remove(path_);
+  }
+  bool load(int16_t perspective) { return zel::loadfile(fname_, hotspots_, perspective) == 0; }
+
+ private:
+  std::string path_;
+  char fname_[zel::kFnameSize] = {};
+  zel::Hotspot hotspots_[zel::kHotspots] = {};
+};
+
+// How many screen points differ from the 16-bit projection, over a sweep of viewing directions.
+int differences_from_16_bits(int16_t perspective, double step) {
+  std::vector<Point2> screen(static_cast<size_t>(zel::np) + 1);
+  int differences = 0;
+  for (double latitude = -3.2; latitude < 3.2; latitude += step) {
+    for (double longitude = -3.2; longitude < 3.2; longitude += step) {
+      set_view(latitude, longitude);
+      zel::plot(zel::tr, zel::np, zel::points, 0, zel::lines, screen.data(), 0, perspective);
+      for (int k = 1; k <= zel::np; ++k) {
+        const Point2 expected = project_in_16_bits(zel::tr, zel::points[k - 1], perspective);
+        if (screen[k].x != expected.x || screen[k].y != expected.y) ++differences;
+      }
+    }
+  }
+  return differences;
+}
+
+// In the EGA and CGA modes no sum leaves the 16-bit range, so the wider sums change nothing there:
+// the largest model, and small ones whose points reach the full radius (the corners of their box).
+TEST(Projection, SameAsSixteenBitsInTheEgaAndCgaModes) {
+  zel_test::TestMachine pc;
+  struct Case {
+    const char* name;
+    std::string text;
+    double step;
+  };
+  const Case cases[] = {
+      {"largest", zel_tools::globe_model(zel_tools::kMostPoints, zel_tools::kMostRecords), 0.5},
+      {"cube corners", "8\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n1\n1 1\n", 0.05},
+      {"square", "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n1\n1 1\n", 0.05},
+      {"stick", "2\n0 0 -5\n0 0 5\n1\n1 1\n", 0.05},
+  };
+  for (const Case& c : cases) {
+    LoadedModel model(c.text);
+    for (int16_t mode = 1; mode <= 3; ++mode) {
+      for (int16_t perspective = 0; perspective <= 1; ++perspective) {
+        use_mode(mode);
+        ASSERT_TRUE(model.load(perspective)) << c.name;
+        EXPECT_EQ(differences_from_16_bits(perspective, c.step), 0)
+            << c.name << " mode " << mode << " perspective " << perspective;
+      }
+    }
+  }
+}
+
+// The same sweep shows where 16-bit sums would go wrong on Hercules.
+TEST(Projection, HerculesSumsLeaveSixteenBits) {
+  zel_test::TestMachine pc;
+  LoadedModel model("8\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n1\n1 1\n");
+  use_mode(4);
+  ASSERT_TRUE(model.load(0));
+  EXPECT_GT(differences_from_16_bits(0, 0.05), 0);
 }
 
 }  // namespace
