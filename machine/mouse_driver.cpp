@@ -17,7 +17,10 @@ int32_t saturate16(int64_t value) {
 }  // namespace
 
 void MouseDriver::call(Machine& m, Regs& r) {
-  switch (r.ax()) {
+  // What the pointer looks like and where it is are part of the picture; the reads are not.
+  const uint16_t function = r.ax();
+  if (function <= 0x02 || function == 0x04) ++m.generation;
+  switch (function) {
     case 0x00:
       if (!installed) {
         r.set_ax(0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/test_machine.h"
+#include "viewer/platform/dos.h"
 
 namespace {
 
@@ -150,6 +151,41 @@ TEST(Console, GetchWithNoHostAndNoKeyIsAFault) {
   TestMachine t;
   t.machine.host = nullptr;
   EXPECT_THROW(zel::getch(), std::logic_error);
+}
+
+TEST(Keyboard, PeekLooksWithoutTaking) {
+  TestMachine t;
+  Regs r;
+  r.ah = 0x01;
+  zel::int86(0x16, r);
+  EXPECT_EQ(r.ax(), 0);
+  t.machine.keyboard.push('z');
+  r.ah = 0x01;
+  zel::int86(0x16, r);
+  EXPECT_EQ(r.ax(), 'z');
+  EXPECT_EQ(zel::getch(), 'z');
+  EXPECT_EQ(t.host.key_waits, 0);
+}
+
+TEST(Dos, ExitEndsTheProgramWithItsStatus) {
+  TestMachine t;
+  try {
+    zel::exit(3);
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status, 3);
+    return;
+  }
+  ADD_FAILURE() << "exit returned";
+}
+
+TEST(Dos, AnInterruptWithNoHandlerIsAFault) {
+  TestMachine t;
+  Regs r;
+  EXPECT_THROW(zel::int86(0x21, r), std::logic_error);
+}
+
+TEST(DosDeathTest, NoMachineAttachedAborts) {
+  EXPECT_DEATH(zel::pc(), "no virtual PC attached");
 }
 
 struct Record {

@@ -121,4 +121,20 @@ TEST(MouseDriver, MotionDoesNotMoveThePointer) {
   EXPECT_EQ(t.machine.mouse.y(), 50);
 }
 
+TEST(MouseDriver, OnlyCallsThatChangeThePointerAskForARedraw) {
+  TestMachine t;
+  struct Case {
+    uint16_t function;
+    bool redraw;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{4, true},
+                        Case{0x0B, false}}) {
+    const uint64_t before = t.machine.generation;
+    Regs r;
+    r.set_ax(c.function);
+    t.machine.int33(r);
+    EXPECT_EQ(t.machine.generation != before, c.redraw) << c.function;
+  }
+}
+
 }  // namespace
