@@ -62,6 +62,7 @@ int64_t magnitude(std::string_view mantissa, int64_t exponent) {
 
 void NumberReader::next_word() {
   word_.clear();
+  cut_ = false;
   int c = std::getc(file_);
   for (; c != EOF && is_space(static_cast<char>(c)); c = std::getc(file_)) {
     if (c == '\n') ++scan_line_;
@@ -69,7 +70,10 @@ void NumberReader::next_word() {
   if (c != EOF) line_ = scan_line_;
   while (c != EOF && !is_space(static_cast<char>(c))) {
     word_ += static_cast<char>(c);
-    if (word_.size() == kLongestWord) return;
+    if (word_.size() == kLongestWord) {
+      cut_ = true;
+      return;
+    }
     c = std::getc(file_);
   }
   if (c != EOF) std::ungetc(c, file_);
@@ -79,6 +83,7 @@ NumberReader::Result NumberReader::integer(int64_t& value) {
   next_word();
   const std::string_view w = word_;
   if (w.empty()) return Result::end_of_file;
+  if (cut_) return Result::not_a_number;
   size_t i = (w[0] == '+' || w[0] == '-') ? 1 : 0;
   const size_t digits = i;
   int64_t magnitude_value = 0;
@@ -94,6 +99,7 @@ NumberReader::Result NumberReader::real(float& value) {
   next_word();
   const std::string_view w = word_;
   if (w.empty()) return Result::end_of_file;
+  if (cut_) return Result::not_a_number;
   if (names_non_finite(w)) return Result::not_finite;
   const size_t sign = (w[0] == '+' || w[0] == '-') ? 1 : 0;
   size_t i = skip_digits(w, sign);

@@ -37,6 +37,7 @@ class NumberReader {
   int line_ = 1;
   int scan_line_ = 1;
   std::string word_;
+  bool cut_ = false;  // the word goes on beyond kLongestWord characters
 };
 
 // "line L: " and what is wrong with the word last read, which was to be `what`.
