@@ -699,6 +699,25 @@ TEST_F(E2e, EveryModeAndProjectionShowsTheModel) {
   }
 }
 
+TEST_F(E2e, ASecondViewStartsAfreshInTheModeChosenBetween) {
+  write_file("cube.dat", cube().file());
+  const Outcome r =
+      run("click 22 21\n"
+          "wait\n"
+          "move 300 200\n"
+          "click\n"
+          "click 13 12\n"  // CGA high resolution
+          "click 55 12\n"  // Orthogonal
+          "click 22 21\n"
+          "snap second.png\n",
+          {"cube.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Mode& cga = kModes[1];
+  const Image image = snap("second.png");
+  expect_frame(image, cga, expected_segments(cube(), cga, false, 0, 1 * 0.003 + 0.0), "second");
+  expect_readout(image, cga, 0, 0, "second");
+}
+
 TEST_F(E2e, AButtonHeldWhenTheViewStartsStillGivesOneFrame) {
   write_file("cube.dat", cube().file());
   const Outcome r = run("press 22 21\nsnap held.png\nrelease\n", {"cube.dat"});
