@@ -6,11 +6,12 @@
 void Machine::int16(Regs& r) {
   switch (r.ah) {
     case 0x00:
-      while (keyboard.empty()) {
+      if (keyboard.empty()) {
+        // Nothing can ever arrive without a host; a host that returns without a key is faulty.
         if (host == nullptr) throw std::logic_error("keyboard read with no key queued and no host");
         host->wait_for_key(*this);
         if (keyboard.empty())
-          throw std::logic_error("the host queued no key while one was awaited");
+          throw std::logic_error("the host returned from a key wait with no key");
       }
       r.set_ax(keyboard.pop());
       break;

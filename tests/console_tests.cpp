@@ -153,6 +153,15 @@ TEST(Console, GetchWithNoHostAndNoKeyIsAFault) {
   EXPECT_THROW(zel::getch(), std::logic_error);
 }
 
+TEST(Console, GetchFromAHostThatQueuesNothingIsAFault) {
+  struct SilentHost : Host {
+    void wait_for_key(Machine&) override {}
+  } silent;
+  TestMachine t;
+  t.machine.host = &silent;
+  EXPECT_THROW(zel::getch(), std::logic_error);
+}
+
 TEST(Keyboard, PeekLooksWithoutTaking) {
   TestMachine t;
   Regs r;
