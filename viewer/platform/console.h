@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zel {
 
@@ -16,8 +17,8 @@ int wherey();
 // Waits for one key and returns it without echo.
 int getch();
 // Reads a line with echo into a line-input record: byte 0 the capacity with the line end, byte 1
-// receives the length, the text from byte 2 ended by a NUL. Backspace edits; Escape clears the line.
-// Returns the text's address.
+// receives the length, the text from byte 2 ended by a NUL. Backspace edits; Escape clears the
+// line. Returns the text's address.
 char* cgets(char* record);
 
 // Standard output and the error stream, unbuffered, on the screen at the cursor ("\n" starts a new
@@ -29,5 +30,8 @@ int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // for errno.
 void perror(const char* text);
 void set_file_error(const std::string& description);
+// What puts, printf and perror write through: text on stream fd (1 standard output, 2 the error
+// stream), on the screen and, outside the graphics modes, on the real stream.
+void write_stream(int fd, std::string_view text);
 
 }  // namespace zel

@@ -20,8 +20,10 @@ constexpr int kStderr = 2;
 // The description the next perror reports instead of the system's text for errno.
 std::string pending_file_error;
 
-// A stream's text: on the screen through the BIOS's character output, "\n" as CR LF, and on the
-// process's real stream unless a graphics mode is on (the readout beside a view stays on screen).
+}  // namespace
+
+// On the screen through the BIOS's character output, "\n" as CR LF, and on the process's real
+// stream unless a graphics mode is on (the readout beside a view stays on the screen).
 void write_stream(int fd, std::string_view text) {
   Machine& m = pc();
   const bool mirror = m.stream_mirror && !graphics_mode_on(m);
@@ -39,8 +41,6 @@ void write_stream(int fd, std::string_view text) {
   }
   if (mirror) m.stream_mirror(fd, text);
 }
-
-}  // namespace
 
 int puts(const char* text) {
   std::string line(text);
