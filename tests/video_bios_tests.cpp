@@ -308,6 +308,20 @@ TEST(VideoBios, TeletypeOverwritesAnEarlierGlyph) {
   }
 }
 
+TEST(VideoBios, GraphicsPagesDoNotScroll) {
+  Machine m(test_fonts());
+  call(m, 0x00, 0x06);
+  set_cursor_to(m, 0, 0, 0);
+  call(m, 0x0E, 219);
+  set_cursor_to(m, 0, 24, 79);
+  call(m, 0x0E, 'x');
+  teletype_text(m, "\n\n");
+  scroll(m, 0, 0x07, 0, 0, 24, 79);
+  EXPECT_EQ(m.video.cursor[0].row, 24);
+  EXPECT_EQ(m.video.cursor[0].column, 0);
+  EXPECT_EQ(m.colour.bytes[0], 0xFF) << "the top row stays where it was";
+}
+
 TEST(VideoBios, HerculesGraphicsTextDrawsNothing) {
   Machine m(test_fonts());
   call(m, 0x00, 0x03);
