@@ -185,7 +185,7 @@ std::optional<Font> Font::load(const std::string& path, std::string& error) {
 
 std::optional<Fonts> load_system_fonts(std::string& error) {
   std::vector<std::string> folders;
-  if (const char* dir = std::getenv("ZEL_FONT_DIR")) {
+  if (const char* dir = std::getenv("ZEL_FONT_DIR"); dir != nullptr && *dir != '\0') {
     folders.emplace_back(dir);
   } else {
     folders = {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts", "/lib/kbd/consolefonts"};
