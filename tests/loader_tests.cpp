@@ -274,6 +274,16 @@ TEST_F(Loader, MissingFileIsReportedOnTheBlankedScreen) {
   EXPECT_EQ(loaded_points(), points);
 }
 
+TEST_F(Loader, UnreadableFileIsReportedWithTheSystemsReason) {
+  ASSERT_EQ(load(kSquare), 0);
+  const std::vector<Xyz> points = loaded_points();
+  tm.host.keys.push_back(' ');
+  EXPECT_EQ(load_path(dir.string()), -1);
+  EXPECT_EQ(tm.err, "File error: Is a directory\n");
+  EXPECT_EQ(tm.text_at(1, 20, 18), "  Press any key...");
+  EXPECT_EQ(loaded_points(), points);
+}
+
 TEST_F(Loader, ZeroCountIsOutOfMemory) {
   for (const char* text : {"0\n5\n1 0\n", "0", "2 0 0 0 1 1 1 0", "2 0 0 0 1 1 1 0 zzz"}) {
     SCOPED_TRACE(text);
@@ -406,15 +416,29 @@ TEST_F(Loader, RefusedFileKeepsTheModelBefore) {
   }
 }
 
-TEST_F(Loader, ReadsTheGeneratedModelAtTheLimits) {
-  for (const int16_t mode : {1, 3, 4}) {
-    zel::gmode(mode);
-    ASSERT_EQ(load(zel_tools::globe_model(5461, 16383), 1), 0);
-    EXPECT_EQ(zel::np, 5461);
-    EXPECT_EQ(zel::nl, 16383);
-    const double half = zel::WIDTH / 2;
-    for (const Xyz& p : loaded_points()) {
-      ASSERT_LE(std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2]), half);
+TEST_F(Loader, ReadsTheGeneratedModelAtTheLimitsAndSmaller) {
+  struct Case {
+    int points, records;
+  };
+  const Case cases[] = {{5461, 16383}, {4, 1}, {5, 40}, {100, 300}, {1000, 50}, {5461, 100}};
+  for (const Case& c : cases) {
+    for (const int16_t mode : {1, 3, 4}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.points << " points, " << c.records << " records, mode " << mode);
+      zel::gmode(mode);
+      ASSERT_EQ(load(zel_tools::globe_model(c.points, c.records)), 0) << tm.err;
+      EXPECT_EQ(zel::np, c.points);
+      EXPECT_EQ(zel::nl, c.records);
+      const double half = zel::WIDTH / 2;
+      double widest = 0;
+      for (const Xyz& p : loaded_points()) {
+        widest = std::max(
+            widest, std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2]));
+      }
+      EXPECT_LE(widest, half);
+      // The poles lie on the box's faces, at least 1/sqrt(3) of its half-diagonal out.
+      EXPECT_GE(widest, half / std::sqrt(3.0) - 1);
+      EXPECT_EQ(zel::lines[0].colour, 0);
     }
   }
 }

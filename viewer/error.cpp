@@ -45,12 +45,12 @@ void error(const char* message) {
   zel::exit(1);
 }
 
-void assertion_failed(const char* condition, std::source_location where) {
+void assertion_failed(const char* condition, const char* file, int line) {
   std::string report = "Assertion failed: ";
   report += condition;
   report += ", file ";
-  report += base_name(where.file_name());
-  report += ", line " + std::to_string(where.line()) + "\n";
+  report += base_name(file);
+  report += ", line " + std::to_string(line) + "\n";
   write_error_stream(report);
   write_error_stream("Abnormal program termination\n");
   zel::exit(3);

@@ -173,8 +173,9 @@ int16_t report(const Problem& problem) {
   return -1;
 }
 
-// Turns the reals of the block into centred and scaled integers, in place: point k's integers take
-// bytes 6(k-1) to 6k-1, which hold only reals of points up to k, all of them read by then.
+// Turns the reals of the block into centred and scaled integers, in place: the integers of point k
+// (counted from 1) take bytes 6(k-1) to 6k-1, which hold only reals of points up to k, all of them
+// read by then.
 void convert(unsigned char* block, int16_t count, const float centre[3], long double factor,
              long double bound) {
   for (int k = 0; k < count; ++k) {
@@ -189,9 +190,9 @@ void convert(unsigned char* block, int16_t count, const float centre[3], long do
   }
 }
 
-// The scale that makes the box's half-diagonal WIDTH / 2 integer units (orthogonal) or fit the
-// perspective's widest angle. A model whose points all coincide has r² = 0 and gets scale 0: every
-// coordinate becomes 0.
+// The scale that makes the box's half-diagonal WIDTH / 2 integer units orthogonally, and a little
+// less in perspective, where nearer points come out larger. A model whose points all coincide has
+// r² = 0 and gets scale 0: every coordinate becomes 0.
 long double scale_for(long double r2, int16_t persp) {
   if (r2 == 0.0L) return 0.0L;
   const long double width = WIDTH;
