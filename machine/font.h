@@ -27,6 +27,7 @@ struct Fonts {
   Font small;  // Uni2-VGA8.psf.gz
 };
 
-// Finds and reads both fonts in the usual console-font folders. On failure the error names the
-// missing file and the Debian package that has it.
+// Finds and reads both fonts in the usual console-font folders, or only in $ZEL_FONT_DIR when that
+// is set. On failure the error names the missing file, the folders searched and the Debian package
+// that has it. Codes the font lacks, and code 0, get a blank glyph.
 std::optional<Fonts> load_system_fonts(std::string& error);
