@@ -608,6 +608,7 @@ TEST_F(E2e, AFileThatCannotBeOpenedIsReportedAndForgotten) {
           {"missing.dat"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "File error: No such file or directory\n");
+  EXPECT_EQ(r.out, "Data file name needed. Press any key...\n");
   Cells failed;
   failed.put(37, 19, "File error: No such file or directory");
   failed.put(1, 20, "  Press any key...");
@@ -639,6 +640,8 @@ TEST_F(E2e, ATypedNameIsShownTurnedByTheMouseAndTheChoicesSurviveTheView) {
           "snap after.png\n"
           "click 43 21\n");
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "") << "the readout of a view stays on the screen";
+  EXPECT_EQ(r.err, "");
   Cells typing = options_screen(1, 5);
   typing.at(17, 17) = kSquare;
   expect_cells(snap("typing.png"), fonts().text, typing, kGrey, kBlack, "while typing");
@@ -718,6 +721,19 @@ TEST_F(E2e, ASecondViewStartsAfreshInTheModeChosenBetween) {
   expect_readout(image, cga, 0, 0, "second");
 }
 
+TEST_F(E2e, HerculesPerspectiveNearTheDiagonalPutsTheNearCornerWhereTheGeometryDoes) {
+  // Seen from near (1, 1, 1) the depth sum of the nearest corner of the cube exceeds the 16-bit
+  // range; formed wider, the corner still lands where the geometry puts it.
+  write_file("cube.dat", cube().file());
+  const Outcome r =
+      run("click 13 14\nclick 22 21\nwait\nmove 230 -170\nsnap diagonal.png\n", {"cube.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const double lon = 230 * 0.003 + (1 * 0.003 + 0.0), lat = -170 * -0.003 + 0.0;
+  const Mode& hercules = kModes[3];
+  expect_frame(snap("diagonal.png"), hercules, expected_segments(cube(), hercules, true, lat, lon),
+               "diagonal");
+}
+
 TEST_F(E2e, AButtonHeldWhenTheViewStartsStillGivesOneFrame) {
   write_file("cube.dat", cube().file());
   const Outcome r = run("press 22 21\nsnap held.png\nrelease\n", {"cube.dat"});
@@ -726,6 +742,15 @@ TEST_F(E2e, AButtonHeldWhenTheViewStartsStillGivesOneFrame) {
   // taken at that read shows the first frame.
   const Image image = snap("held.png");
   expect_frame(image, kModes[0], expected_segments(cube(), kModes[0], true, 0, 0.003), "held");
+}
+
+TEST_F(E2e, VersionAndHelpNeedNoScriptCommands) {
+  const Outcome version = run("", {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zel 2.0\n");
+  const Outcome help = run("", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: zel", 0), 0u) << help.out;
 }
 
 // ---------------------------------------------------------------------------------------------

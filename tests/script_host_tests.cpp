@@ -262,4 +262,35 @@ TEST_F(ScriptHostTest, AnUnwritableSnapEndsWithStatus2NamingThePath) {
   EXPECT_EQ(err.rfind("script: line 2: snap: cannot write " + target + ": ", 0), 0u) << err;
 }
 
+TEST(PngFiles, KeepEveryPixelInPlaceAndColour) {
+  Image image;
+  image.resize(3, 2);
+  const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000001};
+  for (int i = 0; i < 6; ++i) image.set(i % 3, i / 3, colours[i]);
+  const std::string file =
+      (fs::temp_directory_path() / ("zel-png-" + std::to_string(::getpid()) + ".png")).string();
+  std::string error;
+  ASSERT_TRUE(write_png(file, image, error)) << error;
+  const auto back = read_png(file, error);
+  fs::remove(file);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->width, 3);
+  EXPECT_EQ(back->height, 2);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back->at(i % 3, i / 3), colours[i]) << i;
+}
+
+TEST(PngFiles, SayWhyTheyCannotBeReadOrWritten) {
+  const std::string text =
+      (fs::temp_directory_path() / ("zel-png-" + std::to_string(::getpid()) + ".txt")).string();
+  std::ofstream(text) << "not a picture";
+  std::string error;
+  EXPECT_FALSE(read_png(text, error));
+  fs::remove(text);
+  EXPECT_EQ(error.rfind("cannot read " + text + ": ", 0), 0u) << error;
+
+  EXPECT_FALSE(write_png(text, Image{}, error));
+  EXPECT_EQ(error, "cannot write " + text + ": the image is empty");
+  EXPECT_FALSE(fs::exists(text));
+}
+
 }  // namespace
