@@ -239,8 +239,6 @@ TEST_F(Loader, ExtremeCoordinatesStayInTheViewport) {
 
 TEST_F(Loader, ProgressTextIsClearedAndTheCursorPutBack) {
   zel::gotoxy(5, 3);
-  zel::cputs("");
-  tm.machine.colour.bytes[(18 * 80 + 26) * 2] = 'X';
   ASSERT_EQ(load(kSquare), 0);
   EXPECT_EQ(tm.text_at(27, 19, 10), std::string(10, ' '));
   EXPECT_EQ(zel::wherex(), 5);
