@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 // Longest sleep of a hook that finds no input: short enough that a signal ends the run at once.
 constexpr auto kIdleWait = std::chrono::milliseconds(100);
-// The text cursor is on for this long, then off for as long.
+// While the program waits for a key the text cursor is on for this long, then off for as long; at
+// other times it stays on, so an idle options screen needs no redrawing.
 constexpr auto kBlinkHalf = std::chrono::milliseconds(250);
 
 volatile sig_atomic_t stop_requested = 0;
@@ -80,6 +81,7 @@ class SdlHost final : public Host {
   void before_motion_read(Machine& m) override { poll(m); }
 
   void wait_for_key(Machine& m) override {
+    if (!take_keys_) blink_start_ = Clock::now();
     take_keys_ = true;
     start(m);
     while (m.keyboard.empty()) {
@@ -116,7 +118,8 @@ class SdlHost final : public Host {
     std::string error;
     window_ = SdlWindow::open(title_, error);
     if (!window_) {
-      std::fprintf(stderr, "zel: cannot open a window: %s (ZEL_SCRIPT=FILE runs zel without one)\n",
+      std::fprintf(stderr,
+                   "zel: cannot open a window: %s; ZEL_SCRIPT=FILE runs zel without a window\n",
                    error.c_str());
       throw ProgramExit{1};
     }
@@ -124,6 +127,20 @@ class SdlHost final : public Host {
     last_present_ = Clock::now() - frame_period_;
     viewing_ = in_view(m);
     window_->set_relative_mouse(viewing_);
+    await_exposure(m);
+  }
+
+  // The window appears some moments after it is made; until then it has no focus and the
+  // program's first placement of the pointer could not move the host pointer.
+  void await_exposure(Machine& m) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+    SDL_Event e;
+    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms))) break;
+      handle(m, e);
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) break;
+    }
   }
 
   // One read hook: take what came in; with nothing new, sleep until input or a short timeout.
@@ -151,7 +168,7 @@ class SdlHost final : public Host {
     const auto now = Clock::now();
     auto until = now + kIdleWait;
     if (wanted(m) != shown_ || dirty_) until = std::min(until, last_present_ + frame_period_);
-    if (!viewing_) until = std::min(until, next_blink(now));
+    if (!viewing_ && take_keys_) until = std::min(until, next_blink(now));
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long>(ms, 1)))) {
@@ -257,7 +274,7 @@ class SdlHost final : public Host {
     s.generation = m.generation;
     s.pointer = !viewing_ && m.mouse.pointer_visible();
     s.pointer_cell = s.pointer ? m.mouse.y() / 8 * 80 + m.mouse.x() / 8 : -1;
-    s.cursor = !viewing_ && cursor_on(Clock::now());
+    s.cursor = !viewing_ && (!take_keys_ || cursor_on(Clock::now()));
     return s;
   }
 

@@ -1,13 +1,38 @@
 #include "host/sdl_window.h"
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+// SDL falls back to drivers that draw nowhere (offscreen, dummy); without a display the window must
+// fail instead, so only the drivers of a desktop are tried, unless SDL_VIDEODRIVER names one. The
+// Wayland driver is tried only when a Wayland display may exist: its library prints a complaint of
+// its own otherwise.
+bool init_video(std::string& error) {
+  if (SDL_getenv("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    error = SDL_GetError();
+    return false;
+  }
+  std::vector<const char*> drivers{"x11"};
+  if (SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) drivers.push_back("wayland");
+  for (const char* driver : drivers) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (!error.empty()) error += "; ";
+    error += SDL_GetError();
+  }
+  const char* display = SDL_getenv("DISPLAY");
+  error += display ? std::string(" (DISPLAY=") + display + ")" : " (DISPLAY is not set)";
+  return false;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+  if (!init_video(error)) return nullptr;
   std::unique_ptr<SdlWindow> w(new SdlWindow);
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
