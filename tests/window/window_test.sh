@@ -9,7 +9,6 @@ set -u
 zel=${1:?usage: window_test.sh ZEL MODEL}
 model=${2:?usage: window_test.sh ZEL MODEL}
 zel=$(realpath "$zel")
-model=$(realpath "$model")
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -24,13 +23,12 @@ for tool in xwd convert compare; do
   fi
 done
 
+here=$(dirname "$(realpath "$0")")
+. "$here/x_session.sh"
+
 work=$(mktemp -d)
-xvfb_pid=
-zel_pid=
 cleanup() {
-  [ -n "$zel_pid" ] && kill "$zel_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  stop_session
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,48 +38,17 @@ fail() {
   for f in "$work"/*.png; do [ -e "$f" ] && echo "  screenshot: $f"; done
   [ -s "$work/zel.err" ] && sed 's/^/  zel: /' "$work/zel.err"
   trap - EXIT
-  [ -n "$zel_pid" ] && kill "$zel_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_session
   echo "  (files kept in $work)"
   exit 1
 }
 
-# The server picks a free display number itself and writes it once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -1 "$work/display")"
-
-cd "$work" || exit 1
-"$zel" "$model" >"$work/zel.out" 2>"$work/zel.err" &
-zel_pid=$!
-
-win=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZEL' 2>/dev/null | head -1)
-[ -n "$win" ] || fail "no window titled ZEL appeared"
+# A short name in the scratch folder, whatever the length of the checkout's path.
+cp "$model" "$work/model.dat" || fail "cannot copy $model"
+start_xvfb
+start_zel "$zel" model.dat
 title=$(xdotool getwindowname "$win")
-case "$title" in *"$model"*) ;; *) fail "the title \"$title\" does not name the model" ;; esac
-eval "$(xdotool getwindowgeometry --shell "$win")"
-win_w=$WIDTH
-win_h=$HEIGHT
-
-# The 4:3 picture, letterboxed in the window.
-if [ $((win_w * 3)) -gt $((win_h * 4)) ]; then
-  pic_h=$win_h; pic_w=$((win_h * 4 / 3))
-else
-  pic_w=$win_w; pic_h=$((win_w * 3 / 4))
-fi
-pic_x=$(((win_w - pic_w) / 2))
-pic_y=$(((win_h - pic_h) / 2))
-
-# Window position of the middle of text cell COL ROW (1-based, 80x25).
-cell() {
-  echo "$((pic_x + (16 * ($1 - 1) + 8) * pic_w / 1280)) $((pic_y + (16 * ($2 - 1) + 8) * pic_h / 400))"
-}
+[ "$title" = "ZEL - model.dat" ] || fail "the title is \"$title\", not \"ZEL - model.dat\""
 
 # Crop geometry of the display area X Y W H, in pixels of the 640x350 EGA display.
 area() {
@@ -129,7 +96,7 @@ options_shown() { shot "$1" && [ "$(count "$1" "$readout_area" white)" -eq 0 ] &
 
 eventually options_shown options || fail "the options screen did not appear"
 
-xdotool mousemove --window "$win" $(cell 22 21) click 1  # SHOW
+click_cell 22 21  # SHOW
 eventually readout_shown view || fail "no readout after the click on SHOW"
 [ "$(count view "$viewport_area" lit)" -ge 100 ] || fail "no model drawn in the viewport"
 
@@ -153,14 +120,8 @@ shot still || fail "no screenshot"
 xdotool click 1  # back to the options screen
 eventually options_shown back || fail "a click did not return to the options screen"
 
-xdotool mousemove --window "$win" $(cell 43 21) click 1  # EXIT
-for _ in $(seq 50); do
-  kill -0 "$zel_pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$zel_pid" 2>/dev/null && fail "zel still runs after the click on EXIT"
-wait "$zel_pid"
+click_cell 43 21  # EXIT
+await_zel_exit
 status=$?
-zel_pid=
 [ "$status" -eq 0 ] || fail "exit status $status after EXIT"
 echo "PASSED: SHOW, turning, readout, back, EXIT with status 0"

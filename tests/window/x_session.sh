@@ -1,0 +1,63 @@
+# Sourced by the window test and the idle-CPU measurement: a virtual X server, zel in its window,
+# and where the text cells are in that window. Needs $work (a scratch folder) and a fail function.
+
+# Starts Xvfb on a display number it picks itself and exports DISPLAY once the server is ready.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb gave no display number"
+  export DISPLAY=":$(head -1 "$work/display")"
+}
+
+# Starts ZEL MODEL in $work and finds its window: sets zel_pid, win and the picture's place in the
+# window (pic_x, pic_y, pic_w, pic_h: the 4:3 picture, letterboxed).
+start_zel() {
+  (cd "$work" && exec "$1" "$2" >"$work/zel.out" 2>"$work/zel.err") &
+  zel_pid=$!
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZEL' 2>/dev/null | head -1)
+  [ -n "$win" ] || fail "no window titled ZEL appeared"
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
+    pic_h=$HEIGHT
+    pic_w=$((HEIGHT * 4 / 3))
+  else
+    pic_w=$WIDTH
+    pic_h=$((WIDTH * 3 / 4))
+  fi
+  pic_x=$(((WIDTH - pic_w) / 2))
+  pic_y=$(((HEIGHT - pic_h) / 2))
+}
+
+# Window position of the middle of text cell COL ROW (1-based, 80x25).
+cell() {
+  echo "$((pic_x + (16 * ($1 - 1) + 8) * pic_w / 1280)) $((pic_y + (16 * ($2 - 1) + 8) * pic_h / 400))"
+}
+
+click_cell() {
+  xdotool mousemove --window "$win" $(cell "$1" "$2") click 1
+}
+
+# Waits up to ten seconds for zel to end; gives its exit status, or fails.
+await_zel_exit() {
+  for _ in $(seq 50); do
+    kill -0 "$zel_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$zel_pid" 2>/dev/null && fail "zel still runs"
+  wait "$zel_pid"
+  local status=$?
+  zel_pid=
+  return $status
+}
+
+stop_session() {
+  [ -n "${zel_pid:-}" ] && kill "$zel_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
