@@ -1,22 +1,8 @@
 #include "machine/ega.h"
 
-void Ega::out_byte(uint16_t port, uint8_t value) {
-  switch (port) {
-    case EgaSequencer::kIndexPort:
-      sequencer_.select(value);
-      break;
-    case EgaSequencer::kDataPort:
-      sequencer_.write(value);
-      break;
-    case EgaGraphicsController::kIndexPort:
-      graphics_.select(value);
-      break;
-    case EgaGraphicsController::kDataPort:
-      graphics_.write(value);
-      break;
-    default:
-      break;
-  }
+// Out of line and cold: the register writes stay inline and fold when nothing records.
+[[gnu::cold]] void Ega::record_port(uint16_t port, uint16_t value, bool word) {
+  port_writes.push_back({port, value, word});
 }
 
 void Ega::reset() {

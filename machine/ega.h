@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "machine/ega_graphics.h"
 #include "machine/ega_memory.h"
@@ -49,12 +50,16 @@ class Ega {
   // A 16-bit OUT is the two byte OUTs to port and port + 1: to 3C4h or 3CEh, index low and value
   // high.
   void out_word(uint16_t port, uint16_t value) {
-    out_byte(port, static_cast<uint8_t>(value));
-    out_byte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    if (recording_ports) [[unlikely]]
+      record_port(port, value, true);
+    apply(port, static_cast<uint8_t>(value));
+    apply(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
   }
-  // 3C4h and 3CEh take an index, 3C5h and 3CFh the value of the register indexed; other ports
-  // are not the EGA's.
-  void out_byte(uint16_t port, uint8_t value);
+  void out_byte(uint16_t port, uint8_t value) {
+    if (recording_ports) [[unlikely]]
+      record_port(port, value, false);
+    apply(port, value);
+  }
   // What the BIOS mode set does: all planes cleared, registers in the default write state.
   void reset();
 
@@ -70,7 +75,41 @@ class Ega {
   uint8_t bit_mask() const { return graphics_.bit_mask.value; }
   uint8_t read_map_select() const { return graphics_.read_map_select.value; }
 
+  // One OUT as it arrived, for tests that follow the order in which registers are programmed.
+  struct PortWrite {
+    uint16_t port = 0;
+    uint16_t value = 0;
+    bool word = false;
+    bool operator==(const PortWrite&) const = default;
+  };
+  // While recording_ports is on, every OUT is appended to port_writes.
+  bool recording_ports = false;
+  std::vector<PortWrite> port_writes;
+
  private:
+  // 3C4h and 3CEh take an index, 3C5h and 3CFh the value of the register indexed; other ports
+  // are not the EGA's. Inline, so that a register write with a known port and index folds to a
+  // store into that register.
+  void apply(uint16_t port, uint8_t value) {
+    switch (port) {
+      case EgaSequencer::kIndexPort:
+        sequencer_.select(value);
+        break;
+      case EgaSequencer::kDataPort:
+        sequencer_.write(value);
+        break;
+      case EgaGraphicsController::kIndexPort:
+        graphics_.select(value);
+        break;
+      case EgaGraphicsController::kDataPort:
+        graphics_.write(value);
+        break;
+      default:
+        break;
+    }
+  }
+  void record_port(uint16_t port, uint16_t value, bool word);
+
   EgaSequencer sequencer_;
   EgaGraphicsController graphics_;
   EgaMemory memory_;

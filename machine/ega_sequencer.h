@@ -11,10 +11,9 @@ struct MapMask {
 
   void set(uint8_t v) {
     value = v;
-    lanes = 0;
-    for (int plane = 0; plane < 4; ++plane) {
-      if (v & (1 << plane)) lanes |= 0xFFu << (8 * plane);
-    }
+    // Bit k of the mask moves to bit 8k, then fills its lane.
+    const uint32_t x = v & 0x0Fu;
+    lanes = ((x | x << 7 | x << 14 | x << 21) & 0x01010101u) * 0xFFu;
   }
 };
 

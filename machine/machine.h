@@ -33,10 +33,11 @@ class Machine {
   void write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
     const uint32_t a = linear(segment, offset);
     ++generation;
-    if (write_watch) write_watch(a, value);
     if (a - Ega::kBase < Ega::kPlaneSize) {
       ega.write(static_cast<uint16_t>(a - Ega::kBase), value);
     } else if (a - ColourMemory::kBase < ColourMemory::kSize) {
+      if (colour_write_watch) [[unlikely]]
+        watch_colour_write(a, value);
       colour.bytes[a - ColourMemory::kBase] = value;
     }
   }
@@ -53,7 +54,6 @@ class Machine {
   // I/O ports: the EGA's sequencer (3C4h/3C5h) and graphics controller (3CEh/3CFh).
   void out_word(uint16_t port, uint16_t value) {
     ++generation;
-    if (port_watch) port_watch(port, value);
     ega.out_word(port, value);
   }
   void out_byte(uint16_t port, uint8_t value) {
@@ -81,17 +81,19 @@ class Machine {
   // Changes whenever what the renderer shows may have changed; a window redraws only then.
   uint64_t generation = 0;
 
-  // For tests that follow the order of writes: when set, sees every processor write of memory,
-  // by linear address, before it lands.
-  std::function<void(uint32_t address, uint8_t value)> write_watch;
-  // Likewise for the 16-bit OUTs, as issued.
-  std::function<void(uint16_t port, uint16_t value)> port_watch;
+  // For tests that follow the order of writes into the colour memory at B800h: when set, sees
+  // each such write, by linear address, before it lands.
+  std::function<void(uint32_t address, uint8_t value)> colour_write_watch;
 
   // Receives what the program writes to standard output (fd 1) and the error stream (fd 2), besides
   // the screen; the process entry sends it on to the real streams. Text is code page 437.
   std::function<void(int fd, std::string_view text)> stream_mirror;
 
  private:
+  // Kept off the write path, which stays the same whether or not a watch is set.
+  [[gnu::noinline, gnu::cold]] void watch_colour_write(uint32_t address, uint8_t value) {
+    colour_write_watch(address, value);
+  }
   static uint32_t linear(uint16_t segment, uint16_t offset) {
     return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
   }

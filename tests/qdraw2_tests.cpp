@@ -140,12 +140,16 @@ struct LineRoutine {
   std::function<void()> clear;
 };
 
-// The three line routines over one machine and one buffer; EGA writes are checked against page 1.
-std::vector<LineRoutine> line_routines(zel_test::TestMachine& t, GuardedBuffer& buffer,
-                                       bool& ega_wrote_outside) {
+// The three line routines over one machine and one buffer. ELINE draws on page 1, so a write
+// anywhere else in the planes, page 0 or past the page's last row, shows as a nonzero byte.
+std::vector<LineRoutine> line_routines(zel_test::TestMachine& t, GuardedBuffer& buffer) {
   Machine& m = t.machine;
-  m.write_watch = [&ega_wrote_outside](uint32_t address, uint8_t) {
-    if (address < 0xA8000 || address >= 0xA8000 + 28000) ega_wrote_outside = true;
+  const auto ega_stayed_inside = [&m] {
+    for (uint32_t a = 0; a < 0x10000; ++a) {
+      const bool page = a >= 0x8000 && a < 0x8000 + 28000;
+      if (!page && m.ega.planes_at(static_cast<uint16_t>(a)) != 0) return false;
+    }
+    return true;
   };
   const auto clear_buffer = [&buffer] { std::fill(buffer.bytes.begin(), buffer.bytes.end(), 0); };
   return {
@@ -154,8 +158,7 @@ std::vector<LineRoutine> line_routines(zel_test::TestMachine& t, GuardedBuffer& 
          ELINE(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                static_cast<int16_t>(y2), 9, 0xA800);
        },
-       [&m] { return ega_pixels(m, 0xA800); }, [&ega_wrote_outside] { return !ega_wrote_outside; },
-       [&m] { m.ega.reset(); }},
+       [&m] { return ega_pixels(m, 0xA800); }, ega_stayed_inside, [&m] { m.ega.reset(); }},
       {"CLINE", 240, 200,
        [&buffer](int x1, int y1, int x2, int y2) {
          CLINE(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
@@ -222,9 +225,8 @@ TEST(Eline, HorizontalSegmentFillsWholeBytesOfItsRow) {
 TEST(LineRoutines, SetTheWalksPixelsAndNothingElse) {
   zel_test::TestMachine t;
   GuardedBuffer buffer;
-  bool ega_wrote_outside = false;
   std::mt19937 random(2024);
-  for (const LineRoutine& routine : line_routines(t, buffer, ega_wrote_outside)) {
+  for (const LineRoutine& routine : line_routines(t, buffer)) {
     SCOPED_TRACE(routine.name);
     for (int n = 0; n < 300; ++n) {
       const int x1 = static_cast<int>(random() % 48), y1 = static_cast<int>(random() % 30);
@@ -243,9 +245,8 @@ TEST(LineRoutines, SetTheWalksPixelsAndNothingElse) {
 TEST(LineRoutines, DropOnlyThePixelsOutsideTheTarget) {
   zel_test::TestMachine t;
   GuardedBuffer buffer;
-  bool ega_wrote_outside = false;
   std::mt19937 random(7);
-  for (const LineRoutine& routine : line_routines(t, buffer, ega_wrote_outside)) {
+  for (const LineRoutine& routine : line_routines(t, buffer)) {
     SCOPED_TRACE(routine.name);
     const int w = routine.width, h = routine.height;
     std::vector<std::vector<int>> segments = {
@@ -315,14 +316,13 @@ TEST(Eline, ColourZeroChangesNothing) {
 
 TEST(Eline, ProgramsAndRestoresTheRegistersInOrder) {
   zel_test::TestMachine t;
-  std::vector<std::pair<uint16_t, uint16_t>> outs;
-  t.machine.port_watch = [&outs](uint16_t port, uint16_t value) { outs.push_back({port, value}); };
+  t.machine.ega.recording_ports = true;
   ELINE(1, 1, 9, 3, 0x0A, 0xA000);
-  const std::vector<std::pair<uint16_t, uint16_t>> expected = {
-      {0x3CE, 0x1003}, {0x3CE, 0xFF08}, {0x3C4, 0x0A02},  // OR, all bits, the colour's planes
-      {0x3CE, 0x0003}, {0x3C4, 0x0F02},                   // replace, all planes; bit mask stays
+  const std::vector<Ega::PortWrite> expected = {
+      {0x3CE, 0x1003, true}, {0x3CE, 0xFF08, true}, {0x3C4, 0x0A02, true},  // OR, all bits, planes
+      {0x3CE, 0x0003, true}, {0x3C4, 0x0F02, true},  // replace, all planes; the bit mask stays
   };
-  EXPECT_EQ(outs, expected);
+  EXPECT_EQ(t.machine.ega.port_writes, expected);
 }
 
 TEST(Eline, LeavesTheDefaultWriteStateWhateverCameBefore) {
@@ -473,7 +473,7 @@ TEST(Cload, CopiesEveryEvenRowBeforeTheFirstOddRow) {
   for (int i = 0; i < kBufferBytes; ++i)
     buffer[i] = static_cast<uint8_t>(i / kStride * 7 + i % kStride + 1);
   std::vector<uint32_t> writes;
-  m.write_watch = [&writes](uint32_t address, uint8_t) { writes.push_back(address); };
+  m.colour_write_watch = [&writes](uint32_t address, uint8_t) { writes.push_back(address); };
   CLOAD(20, buffer.data(), 60, 200);
   ASSERT_EQ(writes.size(), 12000u);
   const auto first_odd =
