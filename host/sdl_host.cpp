@@ -35,14 +35,30 @@ void on_stop_signal(int) {
   stop_requested = 1;
 }
 
-void catch_stop_signals() {
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
+// While a window host lives, SIGINT and SIGTERM end the run at the next hook as closing the
+// window does; the handlers before it come back when it goes.
+class StopSignals {
+ public:
+  StopSignals() {
+    stop_requested = 0;
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &old_int_);
+    sigaction(SIGTERM, &action, &old_term_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_term_ {};
+};
 
 bool in_view(const Machine& m) {
   return m.video.mode != 0x03 || m.hercules.graphics_on();
@@ -72,7 +88,7 @@ struct Shown {
 
 class SdlHost final : public Host {
  public:
-  explicit SdlHost(std::string title) : title_(std::move(title)) { catch_stop_signals(); }
+  explicit SdlHost(std::string title) : title_(std::move(title)) {}
 
   void before_button_read(Machine& m) override {
     poll(m);
@@ -103,8 +119,8 @@ class SdlHost final : public Host {
   // Every hook begins here: the window opens at the first one, so a run that ends before it ever
   // reads input shows no window.
   void start(Machine& m) {
-    if (!window_) open(m);
     if (stop_requested) finish(m);
+    if (!window_) open(m);
     const bool viewing = in_view(m);
     if (viewing != viewing_) {
       viewing_ = viewing;
@@ -318,6 +334,7 @@ class SdlHost final : public Host {
     throw ProgramExit{0};
   }
 
+  StopSignals stop_signals_;
   std::string title_;
   std::unique_ptr<SdlWindow> window_;
   bool viewing_ = false;

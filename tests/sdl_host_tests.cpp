@@ -1,0 +1,249 @@
+// The window host on SDL's dummy video driver: events are pushed into SDL's queue and the virtual
+// PC's reads show what the host made of them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/hosts.h"
+#include "machine/machine.h"
+#include "machine/program_exit.h"
+#include "machine/regs.h"
+#include "test_machine.h"
+
+namespace {
+
+class SdlHostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    host = open_sdl_host(machine, "cube.dat");
+    machine.host = host.get();
+    show_pointer();
+    button_state();  // the first hook opens the window
+    window = find_window();
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    machine.host = nullptr;
+    host.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  static SDL_Window* find_window() {
+    for (Uint32 id = 1; id < 64; ++id) {
+      if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    }
+    return nullptr;
+  }
+
+  uint16_t button_state() {
+    Regs r;
+    r.set_ax(3);
+    machine.int33(r);
+    return r.bx();
+  }
+  std::pair<int, int> motion() {
+    Regs r;
+    r.set_ax(0x0B);
+    machine.int33(r);
+    return {static_cast<int16_t>(r.cx()), static_cast<int16_t>(r.dx())};
+  }
+  void show_pointer() {
+    Regs r;
+    r.set_ax(1);
+    machine.int33(r);
+  }
+  void set_mode(uint8_t mode) {
+    Regs r;
+    r.set_ax(mode);
+    machine.int10(r);
+  }
+  std::vector<int> keys() {
+    std::vector<int> codes;
+    while (!machine.keyboard.empty()) codes.push_back(machine.keyboard.pop());
+    return codes;
+  }
+
+  void push_text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  }
+  void push_key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+  void push_button(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void push_click(Uint8 button, int x = 10, int y = 10) {
+    push_button(SDL_MOUSEBUTTONDOWN, button, x, y);
+    push_button(SDL_MOUSEBUTTONUP, button, x, y);
+  }
+  void push_motion(int x, int y, int xrel, int yrel) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = xrel;
+    e.motion.yrel = yrel;
+    SDL_PushEvent(&e);
+  }
+  int window_width() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return w;
+  }
+
+  Machine machine{zel_test::test_fonts()};
+  std::unique_ptr<Host> host;
+  SDL_Window* window = nullptr;
+};
+
+TEST_F(SdlHostTest, TitleIsZelAndTheModelName) {
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat");
+}
+
+TEST_F(SdlHostTest, TypedKeysReachTheKeyboardWhileTheProgramWaits) {
+  push_text("a\xC3\xA9");
+  push_key(SDLK_BACKSPACE);
+  push_key(SDLK_ESCAPE);
+  push_text("b");
+  push_key(SDLK_RETURN);
+  host->wait_for_key(machine);
+  EXPECT_EQ(keys(), (std::vector<int>{'a', 0x82, 8, 27, 'b', 13}));
+}
+
+TEST_F(SdlHostTest, KeysTypedWhileNoKeyIsAwaitedAreDropped) {
+  push_text("x");
+  push_key(SDLK_RETURN);
+  button_state();
+  push_text("y");
+  host->wait_for_key(machine);
+  EXPECT_EQ(keys(), (std::vector<int>{'y'}));
+}
+
+TEST_F(SdlHostTest, ButtonsMapToTheDriverBitsAndAClickReachesOneRead) {
+  struct Case {
+    Uint8 sdl_button;
+    uint16_t bits;
+  };
+  const Case cases[] = {{SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4}};
+  for (const Case& c : cases) {
+    push_click(c.sdl_button);
+    EXPECT_EQ(button_state(), c.bits) << int{c.sdl_button};
+    EXPECT_EQ(button_state(), 0) << int{c.sdl_button};
+  }
+}
+
+TEST_F(SdlHostTest, PointerFollowsTheHostPointerInDriverUnits) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  push_motion(w / 2, h / 2, 0, 0);
+  button_state();
+  EXPECT_NEAR(machine.mouse.x(), 320, 1);
+  EXPECT_NEAR(machine.mouse.y(), 100, 1);
+  push_click(SDL_BUTTON_LEFT, w - 1, h - 1);
+  EXPECT_EQ(button_state(), 1);
+  EXPECT_EQ(machine.mouse.x(), 639);
+  EXPECT_EQ(machine.mouse.y(), 199);
+}
+
+TEST_F(SdlHostTest, MotionInAViewTurnsHalfATurnAcrossTheWindow) {
+  set_mode(0x10);
+  motion();
+  const int width = window_width();
+  push_motion(0, 0, width / 2, 0);
+  push_motion(0, 0, width - width / 2, -width / 4);
+  const auto [mx, my] = motion();
+  EXPECT_NEAR(mx, 1047, 1);
+  EXPECT_NEAR(my, -262, 1);
+}
+
+TEST_F(SdlHostTest, NoMotionOnTheOptionsScreen) {
+  push_motion(100, 100, 50, 50);
+  EXPECT_EQ(motion(), (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(SdlHostTest, ButtonHeldIntoAViewDoesNotEndIt) {
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+  EXPECT_EQ(button_state(), 1);
+  set_mode(0x10);
+  EXPECT_EQ(button_state(), 0);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10);
+  EXPECT_EQ(button_state(), 0);
+  push_click(SDL_BUTTON_LEFT);
+  EXPECT_EQ(button_state(), 1);
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEndsWithStatusZeroInTextMode) {
+  set_mode(0x10);
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    button_state();
+    FAIL() << "the host went on after the window was closed";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+  EXPECT_EQ(machine.video.mode, 0x03);
+  EXPECT_EQ(find_window(), nullptr);
+}
+
+TEST_F(SdlHostTest, StopSignalEndsWithStatusZero) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    std::raise(signal);
+    try {
+      motion();
+      FAIL() << "the host went on after signal " << signal;
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+    }
+    machine.host = nullptr;
+    host.reset();
+    host = open_sdl_host(machine, "cube.dat");
+    machine.host = host.get();
+  }
+}
+
+TEST(SdlHostOpen, WithoutADisplayExitsWithStatusOne) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string saved_display = display ? display : "";
+  const std::string saved_wayland = wayland ? wayland : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  Machine machine{zel_test::test_fonts()};
+  auto host = open_sdl_host(machine, "");
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    host->before_button_read(machine);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (display) setenv("DISPLAY", saved_display.c_str(), 1);
+  if (wayland) setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("zel: cannot open a window: "), std::string::npos) << err;
+  EXPECT_NE(err.find("ZEL_SCRIPT"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+}  // namespace
