@@ -14,6 +14,7 @@ for tool in Xvfb xdotool; do
 done
 [ -x "$zel" ] || { echo "idle_cpu: no zel at $zel (build it first)" >&2; exit 1; }
 
+# shellcheck source=SCRIPTDIR/../tests/window/x_session.sh
 . "$root/tests/window/x_session.sh"
 work=$(mktemp -d)
 trap 'stop_session; rm -rf "$work"' EXIT

@@ -24,6 +24,7 @@ for tool in xwd convert compare; do
 done
 
 here=$(dirname "$(realpath "$0")")
+# shellcheck source=SCRIPTDIR/x_session.sh
 . "$here/x_session.sh"
 
 work=$(mktemp -d)

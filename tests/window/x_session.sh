@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # work and fail come from the script that sources this
 # Sourced by the window test and the idle-CPU measurement: a virtual X server, zel in its window,
 # and where the text cells are in that window. Needs $work (a scratch folder) and a fail function.
 
@@ -11,7 +12,8 @@ start_xvfb() {
     sleep 0.1
   done
   [ -s "$work/display" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$(head -1 "$work/display")"
+  DISPLAY=":$(head -1 "$work/display")"
+  export DISPLAY
 }
 
 # Starts ZEL MODEL in $work and finds its window: sets zel_pid, win and the picture's place in the
@@ -21,6 +23,7 @@ start_zel() {
   zel_pid=$!
   win=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZEL' 2>/dev/null | head -1)
   [ -n "$win" ] || fail "no window titled ZEL appeared"
+  # shellcheck disable=SC2034  # set by the eval; only the size is used
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$win")"
   if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
@@ -40,6 +43,7 @@ cell() {
 }
 
 click_cell() {
+  # shellcheck disable=SC2046  # the cell's x and y are two words
   xdotool mousemove --window "$win" $(cell "$1" "$2") click 1
 }
 
