@@ -13,6 +13,7 @@ class HerculesExtension {
  public:
   static constexpr int kWidth = 720;
   static constexpr int kHeight = 348;
+  static constexpr int kRowBytes = kWidth / 8;
 
   // One call of the extension, function in AH. The video BIOS hands over 40h to 49h.
   //   40h graphics on: both pages blank, display and drawing page 0, current point (0, 0)
@@ -42,13 +43,7 @@ class HerculesExtension {
   std::vector<Call> calls;
 
  private:
-  static constexpr int kRowBytes = kWidth / 8;
-
   void line_to(int x, int y);
-  void plot(int x, int y) {
-    pages_[drawing_page_][static_cast<size_t>(y) * kRowBytes + x / 8] |=
-        static_cast<uint8_t>(0x80 >> (x % 8));
-  }
   static bool on_page(int x, int y) {
     return static_cast<unsigned>(x) < kWidth && static_cast<unsigned>(y) < kHeight;
   }

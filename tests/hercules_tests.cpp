@@ -141,6 +141,12 @@ TEST(HerculesExtension, PixelsOffThePageAreDropped) {
   // The current point may lie outside: the next line starts there.
   call(herc, 0x49, 0, 30, 345);
   EXPECT_EQ(lit_pixels(herc, 0), 19);
+  // Corner to corner of the 16-bit range: the diagonal through the page, and nothing else.
+  call(herc, 0x42);
+  call(herc, 0x48, 0, -32768, -32768);
+  call(herc, 0x49, 0, 32767, 32767);
+  EXPECT_EQ(lit_pixels(herc, 0), HerculesExtension::kHeight);
+  for (int i = 0; i < HerculesExtension::kHeight; ++i) EXPECT_TRUE(herc.pixel(0, i, i)) << i;
 }
 
 TEST(HerculesExtension, OtherFunctionsDoNothing) {
