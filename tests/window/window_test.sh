@@ -44,6 +44,10 @@ fail() {
   exit 1
 }
 
+# In a sanitizer build the leak check would only report what the window's system libraries (D-Bus,
+# GL drivers) keep to the end; the unit tests check our own code for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # A short name in the scratch folder, whatever the length of the checkout's path.
 cp "$model" "$work/model.dat" || fail "cannot copy $model"
 start_xvfb
