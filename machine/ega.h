@@ -14,6 +14,11 @@ class Ega {
  public:
   static constexpr uint32_t kBase = 0xA0000;
   static constexpr uint32_t kPlaneSize = 0x10000;
+  // Mode 10h: pages of 350 rows of 80 bytes, 640 pixels a row, the second page 8000h bytes on.
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 350;
+  static constexpr int kRowBytes = 80;
+  static constexpr uint16_t kSecondPage = 0x8000;
 
   // A processor read of display memory at A000h:address: loads the four latches and returns the
   // byte of the plane that read map select names.
@@ -73,7 +78,6 @@ class Ega {
   uint8_t map_mask() const { return sequencer_.map_mask.value; }
   uint8_t function_select() const { return graphics_.function_select.value; }
   uint8_t bit_mask() const { return graphics_.bit_mask.value; }
-  uint8_t read_map_select() const { return graphics_.read_map_select.value; }
 
   // One OUT as it arrived, for tests that follow the order in which registers are programmed.
   struct PortWrite {

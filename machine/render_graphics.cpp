@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr int kEgaWidth = 640;
-constexpr int kEgaHeight = 350;
-constexpr int kEgaRowBytes = 80;
-constexpr uint16_t kEgaPageBytes = 0x8000;
 constexpr int kCgaHeight = 200;
 constexpr int kCgaRowBytes = 80;
 
@@ -19,12 +15,12 @@ const uint8_t* cga_row(const ColourMemory& memory, int y) {
 }  // namespace
 
 void render_ega(const Ega& ega, int page, Image& out) {
-  out.resize(kEgaWidth, kEgaHeight);
-  const uint16_t start = page == 0 ? 0 : kEgaPageBytes;
-  for (int y = 0; y < kEgaHeight; ++y) {
-    for (int column = 0; column < kEgaRowBytes; ++column) {
+  out.resize(Ega::kWidth, Ega::kHeight);
+  const uint16_t start = page == 0 ? 0 : Ega::kSecondPage;
+  for (int y = 0; y < Ega::kHeight; ++y) {
+    for (int column = 0; column < Ega::kRowBytes; ++column) {
       const uint32_t planes =
-          ega.planes_at(static_cast<uint16_t>(start + y * kEgaRowBytes + column));
+          ega.planes_at(static_cast<uint16_t>(start + y * Ega::kRowBytes + column));
       for (int bit = 0; bit < 8; ++bit) {
         const uint32_t lanes = planes >> (7 - bit);
         const int colour = (lanes & 1) | (lanes >> 7 & 2) | (lanes >> 14 & 4) | (lanes >> 21 & 8);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "machine/renderer.h"
 #include "tests/test_machine.h"
@@ -88,81 +89,102 @@ TEST(GraphicsMode, OtherNumbersEnterNothingAndLeaveToTextMode) {
   }
 }
 
-// A frame through the routine slots and the display renderer, as a person would see it.
-TEST(AdapterFrames, EgaShowsEachFrameOnItsPage) {
+struct Probe {
+  int x, y;
+  uint32_t rgb;
+};
+
+void expect_probes(const Image& image, const std::vector<Probe>& probes) {
+  for (const Probe& p : probes) {
+    EXPECT_EQ(image.at(p.x, p.y), p.rgb) << "pixel " << p.x << "," << p.y;
+  }
+}
+
+// One frame per mode through the routine slots and the display renderer, as a person would see it:
+// segments at the viewport's edges and one past them, in the mode's colours.
+TEST(AdapterFrames, EachModeShowsItsFrameAtItsSizeAndInItsColours) {
+  struct Segment {
+    int16_t x1, y1, x2, y2, colour;
+  };
+  struct Frame {
+    int16_t mode;
+    std::vector<Segment> segments;
+    int width, height;
+    std::vector<Probe> probes;
+  };
+  const Frame frames[] = {
+      {1,
+       {{160, 0, 639, 349, 12}, {400, 100, 400, 200, 9}, {630, 5, 640, 5, 14}},
+       640,
+       350,
+       {{160, 0, 0xFF5555},
+        {639, 349, 0xFF5555},
+        {400, 150, 0x5555FF},
+        {401, 150, 0},
+        {639, 5, 0xFFFF55},
+        {0, 6, 0},
+        {159, 0, 0}}},
+      {2,
+       {{0, 0, 479, 199, 1}, {0, 199, 480, 199, 1}},
+       640,
+       200,
+       {{160, 0, 0xFFFFFF}, {639, 199, 0xFFFFFF}, {160, 199, 0xFFFFFF}, {159, 0, 0}, {160, 1, 0}}},
+      {3,
+       {{0, 0, 240, 0, 3}, {0, 199, 239, 199, 1}, {100, 50, 100, 200, 2}},
+       320,
+       200,
+       {{80, 0, 0xFFFFFF},
+        {319, 0, 0xFFFFFF},
+        {79, 0, 0},
+        {80, 199, 0x55FFFF},
+        {180, 199, 0xFFFFFF},
+        {180, 100, 0xFF55FF},
+        {180, 49, 0}}},
+      {4,
+       {{180, 1, 719, 347, 1}, {700, 10, 720, 10, 1}},
+       720,
+       348,
+       {{180, 1, 0xFFFFFF}, {719, 347, 0xFFFFFF}, {181, 1, 0}, {719, 10, 0xFFFFFF}, {0, 11, 0}}},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(testing::Message() << "mode " << f.mode);
+    zel_test::TestMachine t;
+    std::memset(zel::scrnbuff, 0, sizeof zel::scrnbuff);
+    zel::gmode(f.mode);
+    zel::initgraphics(f.mode);
+    for (const Segment& s : f.segments) zel::DRAW(s.x1, s.y1, s.x2, s.y2, s.colour, 0);
+    zel::DISPLAY(0);
+    const Image image = render_display(t.machine);
+    ASSERT_EQ(image.width, f.width);
+    ASSERT_EQ(image.height, f.height);
+    expect_probes(image, f.probes);
+  }
+}
+
+TEST(AdapterFrames, EgaSecondFrameReplacesTheFirstOnTheOtherPage) {
   zel_test::TestMachine t;
   zel::gmode(1);
   zel::initgraphics(1);
   zel::DRAW(160, 0, 639, 349, 12, 0);
-  zel::DRAW(400, 100, 400, 200, 9, 0);
   zel::DISPLAY(0);
-  Image image = render_display(t.machine);
-  ASSERT_EQ(image.width, 640);
-  ASSERT_EQ(image.height, 350);
-  EXPECT_EQ(image.at(160, 0), 0xFF5555u);
-  EXPECT_EQ(image.at(639, 349), 0xFF5555u);
-  EXPECT_EQ(image.at(400, 150), 0x5555FFu);
-  EXPECT_EQ(image.at(401, 150), 0x000000u);
   zel::DRAW(160, 349, 639, 0, 2, 1);
   zel::DISPLAY(1);
-  image = render_display(t.machine);
-  EXPECT_EQ(image.at(160, 349), 0x00AA00u);
-  EXPECT_EQ(image.at(160, 0), 0x000000u);
-  EXPECT_EQ(image.at(400, 150), 0x000000u);
-}
-
-TEST(AdapterFrames, CgaHighResolutionShowsTheBufferRightOfTheStrip) {
-  zel_test::TestMachine t;
-  std::memset(zel::scrnbuff, 0, sizeof zel::scrnbuff);
-  zel::gmode(2);
-  zel::initgraphics(2);
-  zel::DRAW(0, 0, 479, 199, 1, 0);
-  zel::DRAW(0, 199, 480, 199, 1, 0);
+  expect_probes(render_display(t.machine), {{160, 349, 0x00AA00}, {160, 0, 0}, {639, 349, 0}});
+  // The third frame goes back to page 0, blanked by the second frame's presentation.
+  zel::DRAW(400, 0, 400, 349, 15, 0);
   zel::DISPLAY(0);
-  const Image image = render_display(t.machine);
-  ASSERT_EQ(image.width, 640);
-  ASSERT_EQ(image.height, 200);
-  EXPECT_EQ(image.at(160, 0), 0xFFFFFFu);
-  EXPECT_EQ(image.at(639, 199), 0xFFFFFFu);
-  EXPECT_EQ(image.at(160, 199), 0xFFFFFFu);
-  EXPECT_EQ(image.at(159, 0), 0x000000u);
-  EXPECT_EQ(image.at(160, 1), 0x000000u);
+  expect_probes(render_display(t.machine),
+                {{400, 100, 0xFFFFFF}, {160, 0, 0}, {160, 349, 0}, {639, 349, 0}});
 }
 
-TEST(AdapterFrames, CgaLowResolutionShowsItsColoursRightOfTheStrip) {
-  zel_test::TestMachine t;
-  std::memset(zel::scrnbuff, 0, sizeof zel::scrnbuff);
-  zel::gmode(3);
-  zel::initgraphics(3);
-  zel::DRAW(0, 0, 240, 0, 3, 0);
-  zel::DRAW(0, 199, 239, 199, 1, 0);
-  zel::DRAW(100, 50, 100, 200, 2, 0);
-  zel::DISPLAY(0);
-  const Image image = render_display(t.machine);
-  ASSERT_EQ(image.width, 320);
-  ASSERT_EQ(image.height, 200);
-  EXPECT_EQ(image.at(80, 0), 0xFFFFFFu);
-  EXPECT_EQ(image.at(319, 0), 0xFFFFFFu);
-  EXPECT_EQ(image.at(79, 0), 0x000000u);
-  EXPECT_EQ(image.at(80, 199), 0x55FFFFu);
-  EXPECT_EQ(image.at(180, 199), 0xFFFFFFu);
-  EXPECT_EQ(image.at(180, 100), 0xFF55FFu);
-}
-
-TEST(AdapterFrames, HerculesShowsTheFrameOnceItsDisplayHasRun) {
+TEST(AdapterFrames, HerculesFrameIsHiddenUntilItsDisplay) {
   zel_test::TestMachine t;
   zel::gmode(4);
   zel::initgraphics(4);
   zel::DRAW(180, 1, 719, 347, 1, 0);
-  Image image = render_display(t.machine);
-  ASSERT_EQ(image.width, 720);
-  ASSERT_EQ(image.height, 348);
-  EXPECT_EQ(image.at(180, 1), 0x000000u);
+  expect_probes(render_display(t.machine), {{180, 1, 0}, {719, 347, 0}});
   zel::DISPLAY(0);
-  image = render_display(t.machine);
-  EXPECT_EQ(image.at(180, 1), 0xFFFFFFu);
-  EXPECT_EQ(image.at(719, 347), 0xFFFFFFu);
-  EXPECT_EQ(image.at(181, 1), 0x000000u);
+  expect_probes(render_display(t.machine), {{180, 1, 0xFFFFFF}, {719, 347, 0xFFFFFF}});
 }
 
 }  // namespace
