@@ -9,7 +9,7 @@ zel=$(realpath "${1:-$root/build/bin/zel}")
 model=$(realpath "${2:-$root/models/globe.dat}")
 seconds=5
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "idle_cpu: $tool is not installed" >&2; exit 1; }
 done
 [ -x "$zel" ] || { echo "idle_cpu: no zel at $zel (build it first)" >&2; exit 1; }
@@ -32,12 +32,11 @@ cpu_seconds() {
 cp "$model" "$work/model.dat" || fail "cannot copy $model"
 start_xvfb
 start_zel "$zel" model.dat
-sleep 1
+eventually options_shown options || fail "the options screen did not appear"
 click_cell 22 21  # SHOW
-sleep 1
+eventually readout_shown view || fail "no view after the click on SHOW: $(cat "$work/zel.err")"
 xdotool mousemove_relative -- 40 10  # one turn, then the mouse rests
 sleep 1
-kill -0 "$zel_pid" 2>/dev/null || fail "zel ended early: $(cat "$work/zel.err")"
 
 before=$(cpu_seconds "$zel_pid")
 sleep "$seconds"

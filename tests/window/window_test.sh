@@ -55,55 +55,11 @@ start_zel "$zel" model.dat
 title=$(xdotool getwindowname "$win")
 [ "$title" = "ZEL - model.dat" ] || fail "the title is \"$title\", not \"ZEL - model.dat\""
 
-# Crop geometry of the display area X Y W H, in pixels of the 640x350 EGA display.
-area() {
-  local x=$((pic_x + $1 * pic_w / 640)) y=$((pic_y + $2 * pic_h / 350))
-  local w=$(($3 * pic_w / 640)) h=$(($4 * pic_h / 350))
-  echo "${w}x${h}+${x}+${y}"
-}
-
-shot() {
-  xwd -silent -id "$win" >"$work/$1.xwd" 2>/dev/null && convert "$work/$1.xwd" "$work/$1.png" &&
-    rm -f "$work/$1.xwd"
-}
-
-# Pixels of a screenshot area that are lit at all, and that are bright white: the options screen's
-# text is grey, the readout in a graphics mode is white.
-count() {
-  convert "$work/$1.png" -crop "$2" +repage -compress none ppm:- | awk -v want="$3" '
-    { for (i = 1; i <= NF; i++) v[n++] = $i }
-    END {
-      lit = 0; white = 0
-      for (i = 4; i + 2 < n; i += 3) {
-        r = v[i]; g = v[i + 1]; b = v[i + 2]
-        if (r > 40 || g > 40 || b > 40) lit++
-        if (r > 192 && g > 192 && b > 192) white++
-      }
-      print (want == "white" ? white : lit)
-    }'
-}
-
-# Repeats a check until it holds or about five seconds have passed.
-eventually() {
-  for _ in $(seq 25); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-readout_area=$(area 8 140 64 14)  # "Latitude:" on row 10, after its first letter
-viewport_area=$(area 176 8 456 334)
-
-readout_shown() { shot "$1" && [ "$(count "$1" "$readout_area" white)" -ge 20 ]; }
-options_shown() { shot "$1" && [ "$(count "$1" "$readout_area" white)" -eq 0 ] &&
-  [ "$(count "$1" "$(area 96 140 40 14)" lit)" -ge 20 ]; }  # "- EGA" on row 11
-
 eventually options_shown options || fail "the options screen did not appear"
 
 click_cell 22 21  # SHOW
 eventually readout_shown view || fail "no readout after the click on SHOW"
-[ "$(count view "$viewport_area" lit)" -ge 100 ] || fail "no model drawn in the viewport"
+[ "$(count view "$(viewport_area)" lit)" -ge 100 ] || fail "no model drawn in the viewport"
 
 differs() {
   shot "$2" && [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)" != 0 ]
@@ -116,7 +72,7 @@ eventually differs view turned || fail "mouse motion did not turn the model"
 sleep 0.5
 shot turned || fail "no screenshot"
 readout_shown turned || fail "no readout after turning"
-[ "$(count turned "$viewport_area" lit)" -ge 100 ] || fail "no model drawn after turning"
+[ "$(count turned "$(viewport_area)" lit)" -ge 100 ] || fail "no model drawn after turning"
 sleep 0.3
 shot still || fail "no screenshot"
 [ "$(compare -metric AE "$work/turned.png" "$work/still.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||

@@ -1,6 +1,7 @@
 # shellcheck shell=bash disable=SC2154  # work and fail come from the script that sources this
 # Sourced by the window test and the idle-CPU measurement: a virtual X server, zel in its window,
-# and where the text cells are in that window. Needs $work (a scratch folder) and a fail function.
+# where the text cells are in that window, and screenshots judged by their pixels. Needs $work (a
+# scratch folder) and a fail function.
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY once the server is ready.
 start_xvfb() {
@@ -58,6 +59,53 @@ await_zel_exit() {
   local status=$?
   zel_pid=
   return $status
+}
+
+# Crop geometry of the display area X Y W H, in pixels of the 640x350 EGA display.
+area() {
+  local x=$((pic_x + $1 * pic_w / 640)) y=$((pic_y + $2 * pic_h / 350))
+  local w=$(($3 * pic_w / 640)) h=$(($4 * pic_h / 350))
+  echo "${w}x${h}+${x}+${y}"
+}
+
+shot() {
+  xwd -silent -id "$win" >"$work/$1.xwd" 2>/dev/null && convert "$work/$1.xwd" "$work/$1.png" &&
+    rm -f "$work/$1.xwd"
+}
+
+# Pixels of a screenshot area that are lit at all, and that are bright white: the options screen's
+# text is grey, the readout in a graphics mode is white.
+count() {
+  convert "$work/$1.png" -crop "$2" +repage -compress none ppm:- | awk -v want="$3" '
+    { for (i = 1; i <= NF; i++) v[n++] = $i }
+    END {
+      lit = 0; white = 0
+      for (i = 4; i + 2 < n; i += 3) {
+        r = v[i]; g = v[i + 1]; b = v[i + 2]
+        if (r > 40 || g > 40 || b > 40) lit++
+        if (r > 192 && g > 192 && b > 192) white++
+      }
+      print (want == "white" ? white : lit)
+    }'
+}
+
+# Repeats a check until it holds or about five seconds have passed.
+eventually() {
+  for _ in $(seq 25); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+readout_area() { area 8 140 64 14; }  # "Latitude:" on row 10, after its first letter
+viewport_area() { area 176 8 456 334; }
+
+# Screenshot NAME shows the readout of an EGA view; the options screen.
+readout_shown() { shot "$1" && [ "$(count "$1" "$(readout_area)" white)" -ge 20 ]; }
+options_shown() {
+  shot "$1" && [ "$(count "$1" "$(readout_area)" white)" -eq 0 ] &&
+    [ "$(count "$1" "$(area 96 140 40 14)" lit)" -ge 20 ]  # "- EGA" on row 11
 }
 
 stop_session() {
