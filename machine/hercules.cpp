@@ -1,6 +1,5 @@
 #include "machine/hercules.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "machine/regs.h"
@@ -45,28 +44,29 @@ void HerculesExtension::call(Regs& r) {
 
 namespace {
 
-// A line as a walk in fixed point: each step moves one pixel along the longer axis and a fraction
-// of one along the other, with no branch that depends on the slope. Starting half a pixel in
-// rounds each step to the nearest pixel; with Fraction bits the error after the last step is
-// below steps / 2^Fraction of a pixel, under one half, so both end points come out exact. Clip
-// checks each pixel against the page; without it every pixel is taken to be on it.
-template <class Fixed, int Fraction, bool Clip>
-void draw_line(uint8_t* page, int x0, int y0, int x1, int y1) {
-  const Fixed dx = x1 - x0, dy = y1 - y0;
-  const Fixed one = Fixed{1} << Fraction;
-  const Fixed steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-  Fixed step_x = dx < 0 ? -one : one, step_y = dy < 0 ? -one : one;
-  if (steps == (dx < 0 ? -dx : dx)) {
-    if (steps != 0) step_y = dy * one / steps;
-  } else {
-    step_x = dx * one / steps;
-  }
-  Fixed fx = x0 * one + one / 2, fy = y0 * one + one / 2;
-  for (Fixed i = 0; i <= steps; ++i, fx += step_x, fy += step_y) {
-    const int x = static_cast<int>(fx >> Fraction), y = static_cast<int>(fy >> Fraction);
+// A line in all eight directions with one error term for both axes; both end points are set.
+// Clip checks each pixel against the page; without it every pixel is taken to be on it.
+template <bool Clip>
+void draw_line(uint8_t* page, int x, int y, int x_end, int y_end) {
+  const int dx = std::abs(x_end - x);
+  const int dy = -std::abs(y_end - y);
+  const int sx = x < x_end ? 1 : -1;
+  const int sy = y < y_end ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
     if (!Clip || (static_cast<unsigned>(x) < HerculesExtension::kWidth &&
                   static_cast<unsigned>(y) < HerculesExtension::kHeight)) {
       page[y * HerculesExtension::kRowBytes + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+    if (x == x_end && y == y_end) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
     }
   }
 }
@@ -75,11 +75,10 @@ void draw_line(uint8_t* page, int x0, int y0, int x1, int y1) {
 
 void HerculesExtension::line_to(int x, int y) {
   uint8_t* page = pages_[drawing_page_].data();
-  // On the page a line has fewer than 2^10 steps and 32 bits hold it with 16 fraction bits.
   if (on_page(x_, y_) && on_page(x, y)) {
-    draw_line<int32_t, 16, false>(page, x_, y_, x, y);
+    draw_line<false>(page, x_, y_, x, y);
   } else {
-    draw_line<int64_t, 32, true>(page, x_, y_, x, y);
+    draw_line<true>(page, x_, y_, x, y);
   }
   x_ = x;
   y_ = y;
