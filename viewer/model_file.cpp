@@ -146,8 +146,9 @@ std::string read_problem(const NumberReader& reader, NumberReader::Result result
                          std::string_view what) {
   constexpr size_t kShownWord = 24;
   std::string word(reader.word().substr(0, kShownWord));
+  // Control codes, DEL among them, would act on a terminal rather than show.
   for (char& c : word) {
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
   if (reader.word().size() > kShownWord) word += "...";
   std::string text = "line " + std::to_string(reader.line()) + ": ";

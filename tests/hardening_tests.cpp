@@ -1,0 +1,306 @@
+// Bad input of every kind a user or a file can give: each gets its own clear answer, and nothing
+// crashes, hangs or changes what it must not. The model files are in tests/fixtures/bad/; cases
+// other test files pin already are not repeated here.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "host/png_writer.h"
+#include "machine/image.h"
+#include "machine/program_exit.h"
+#include "tests/setup_support.h"
+#include "tests/test_machine.h"
+#include "viewer/display_modes.h"
+#include "viewer/loader.h"
+#include "viewer/model.h"
+#include "viewer/options_screen.h"
+#include "viewer/platform/console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Xyz = std::vector<int>;
+
+const fs::path kBad = fs::path(ZEL_SOURCE_DIR) / "tests" / "fixtures" / "bad";
+
+// The square of the models folder in the EGA mode, orthogonal.
+const std::vector<Xyz> kSquarePoints = {
+    {-169, -169, 0}, {169, -169, 0}, {169, 169, 0}, {-169, 169, 0}};
+const std::vector<std::pair<int, int>> kSquareLines = {{1, 0}, {2, 1}, {3, 1}, {4, 1}, {1, 1}};
+
+std::vector<Xyz> loaded_points() {
+  std::vector<Xyz> result;
+  for (int k = 0; k < zel::np; ++k) {
+    result.push_back({zel::points[k].x, zel::points[k].y, zel::points[k].z});
+  }
+  return result;
+}
+std::vector<std::pair<int, int>> loaded_lines() {
+  std::vector<std::pair<int, int>> result;
+  for (int k = 0; k < zel::nl; ++k) result.emplace_back(zel::lines[k].point, zel::lines[k].colour);
+  return result;
+}
+
+// loadfile in the EGA mode on a fresh machine, with the FILE hot spot where the options screen has
+// it.
+class BadModel : public testing::Test {
+ protected:
+  BadModel() {
+    hotspots[7] = {17, 17, 3};
+    zel::gmode(1);
+  }
+  ~BadModel() override { zel::free_model(); }
+
+  int16_t load(const fs::path& path) {
+    const std::string name = path.string();
+    std::string record;
+    record += static_cast<char>(37);
+    record += static_cast<char>(name.size());
+    record += name;
+    record += '\0';
+    return zel::loadfile(record.data(), hotspots, 0);
+  }
+
+  zel_test::TestMachine tm;
+  zel::Hotspot hotspots[zel::kHotspots]{};
+};
+
+TEST_F(BadModel, EachRefusedFileIsNamedWithItsPlaceAndTheModelBeforeStays) {
+  struct Case {
+    const char* file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"garbage.dat", "line 1: expected the point count, found \"?ELF" + std::string(6, '?') +
+                          "\xff\xfe" + std::string(4, '?') + ">?\""},
+      {"point_number_past_np.dat", "line 10: point number 5 is not between 1 and 4"},
+      {"coordinate_1e39.dat", "line 3: x of point 2 is 1e39, beyond the 32-bit real range"},
+      {"coordinate_minus_1e39.dat", "line 4: y of point 3 is -1e39, beyond the 32-bit real range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(load(fs::path(ZEL_SOURCE_DIR) / "models" / "square.dat"), 0);
+    const zel::Point3* model = zel::points;
+    tm.err.clear();
+    tm.host.keys.push_back(' ');
+
+    EXPECT_EQ(load(kBad / c.file), -1);
+
+    EXPECT_EQ(tm.err, "File error: " + c.message + "\n");
+    EXPECT_EQ(tm.text_at(37, 19, 12), "File error: ");
+    EXPECT_TRUE(tm.host.keys.empty());
+    EXPECT_EQ(zel::points, model);
+    EXPECT_EQ(loaded_points(), kSquarePoints);
+    EXPECT_EQ(loaded_lines(), kSquareLines);
+  }
+}
+
+// Signs and leading zeros are part of a decimal number; CR before a line end is white space; what
+// follows the last record is never read.
+TEST_F(BadModel, FilesThatOnlyLookOddLoadAsTheSquare) {
+  for (const char* file :
+       {"signed_counts.dat", "leading_zeros.dat", "crlf.dat", "trailing_text.dat"}) {
+    SCOPED_TRACE(file);
+    tm.err.clear();
+    ASSERT_EQ(load(kBad / file), 0) << tm.err;
+    EXPECT_EQ(loaded_points(), kSquarePoints);
+    EXPECT_EQ(loaded_lines(), kSquareLines);
+    EXPECT_EQ(tm.err, "");
+    EXPECT_EQ(tm.host.key_waits, 0);
+  }
+}
+
+TEST_F(BadModel, CoordinatesOf1e30AreAModelLikeAnyOther) {
+  ASSERT_EQ(load(kBad / "coordinate_1e30.dat"), 0) << tm.err;
+  EXPECT_EQ(loaded_points(), kSquarePoints);
+  EXPECT_EQ(loaded_lines(), kSquareLines);
+}
+
+TEST_F(BadModel, ACountOfMinusZeroIsACountOfZero) {
+  int status = -1;
+  try {
+    load(kBad / "minus_zero_count.dat");
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(tm.out, "OUT OF MEMORY\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The zel program itself, run as a user would run it.
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A scratch folder that a user without privileges may use too.
+class Program : public testing::Test {
+ protected:
+  Program() { ::chmod(dir.path().c_str(), 0777); }
+
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+
+  // Runs zel with args in the scratch folder. env: NAME=value to set, or NAME alone to unset.
+  // With as_nobody the program runs without root's privileges, so file permissions bind it.
+  RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                bool as_nobody = false) const {
+    const std::string program = std::string(ZEL_BIN_DIR) + "/zel";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+      const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      const int in = ::open("/dev/null", O_RDONLY);
+      if (out < 0 || err < 0 || in < 0) ::_exit(121);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      ::dup2(in, 0);
+      for (const std::string& setting : env) {
+        const size_t equals = setting.find('=');
+        if (equals == std::string::npos) {
+          ::unsetenv(setting.c_str());
+        } else {
+          ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
+      }
+      if (as_nobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        ::_exit(122);
+      }
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(123);
+    }
+    RunResult r;
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &wstatus, 0);
+        ADD_FAILURE() << "zel did not end";
+        return r;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = read_text(dir / "stdout.txt");
+    r.err = read_text(dir / "stderr.txt");
+    return r;
+  }
+
+  // Runs zel with a script.
+  RunResult run_script(const std::string& script, const std::vector<std::string>& args,
+                       bool as_nobody = false) const {
+    write("script.txt", script);
+    return run(args, {"ZEL_SCRIPT=script.txt"}, as_nobody);
+  }
+
+  // Whether the snapshot is a 640x350 frame with something drawn right of the readout strip.
+  bool shows_a_model(const std::string& name) const {
+    std::string error;
+    const std::optional<Image> image = read_png((dir / name).string(), error);
+    if (!image) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    if (image->width != 640 || image->height != 350) return false;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 160; x < image->width; ++x) {
+        if (image->at(x, y) != 0) return true;
+      }
+    }
+    return false;
+  }
+
+  setup_support::ScratchDir dir;
+};
+
+// SHOW, then a snapshot of the first frame; the script ends there, which ends the run.
+constexpr const char* kShowAndSnap = "click 22 21\nsnap view.png\n";
+
+TEST_F(Program, NamesWithSpacesOrNonAsciiBytesAreOneNameEach) {
+  const std::string square = read_text(fs::path(ZEL_SOURCE_DIR) / "models" / "square.dat");
+  for (const std::string name :
+       {"my square.dat", " lead and trail ", "w\xc3\xbcrfel.dat", "\xe9t\xe9 \xff.dat"}) {
+    SCOPED_TRACE(name);
+    write(name, square);
+    const RunResult r = run_script(kShowAndSnap, {name});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(shows_a_model("view.png"));
+    fs::remove(dir / name);
+    fs::remove(dir / "view.png");
+  }
+}
+
+TEST_F(Program, AFileTheUserMayNotReadIsReportedWithTheSystemsReason) {
+  if (::geteuid() != 0 && ::access("/etc/shadow", R_OK) == 0) {
+    GTEST_SKIP() << "this user reads every file: permissions cannot be tested";
+  }
+  write("locked.dat", read_text(fs::path(ZEL_SOURCE_DIR) / "models" / "square.dat"));
+  ASSERT_EQ(::chmod((dir / "locked.dat").c_str(), 0), 0);
+  const RunResult r = run_script("click 22 21\nkey\nclick 22 21\nkey\n", {"locked.dat"}, true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "File error: Permission denied\n");
+  EXPECT_EQ(r.out, "Data file name needed. Press any key...\n");
+}
+
+TEST_F(Program, ADirectoryAsTheModelIsReportedAndForgotten) {
+  fs::create_directory(dir / "models.dat");
+  const RunResult r = run_script("click 22 21\nkey\nclick 22 21\nkey\n", {"models.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "File error: Is a directory\n");
+  EXPECT_EQ(r.out, "Data file name needed. Press any key...\n");
+}
+
+TEST_F(Program, ABadModelFileIsReportedOnTheRealErrorStreamToo) {
+  fs::copy_file(kBad / "garbage.dat", dir / "garbage.dat");
+  const RunResult r = run_script("click 22 21\nkey\n", {"garbage.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The stream carries the screen's code page 437 as UTF-8: FFh is a no-break space and FEh a
+  // small square; control codes show as question marks.
+  EXPECT_EQ(r.err, "File error: line 1: expected the point count, found \"?ELF" +
+                       std::string(6, '?') + "\xc2\xa0\xe2\x96\xa0" + std::string(4, '?') +
+                       ">?\"\n");
+}
+
+TEST_F(Program, WithoutADisplayOrAScriptOneLineSaysWhatToDo) {
+  const RunResult r =
+      run({"cube.dat"}, {"DISPLAY", "WAYLAND_DISPLAY", "ZEL_SCRIPT", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("zel: cannot open a window: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("ZEL_SCRIPT"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+}  // namespace
