@@ -23,22 +23,15 @@
 #include "machine/font.h"
 #include "machine/image.h"
 #include "machine/palette.h"
+#include "tests/options_layout.h"
+#include "tests/test_machine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const Fonts& fonts() {
-  static const Fonts loaded = [] {
-    std::string error;
-    auto f = load_system_fonts(error);
-    if (!f) {
-      ADD_FAILURE() << error;
-      return Fonts{};
-    }
-    return *f;
-  }();
-  return loaded;
+  return zel_test::test_fonts();
 }
 
 std::string read_text(const fs::path& path) {
@@ -205,50 +198,15 @@ void expect_cells(const Image& image, const Font& font, Cells expected, uint32_t
   EXPECT_EQ(wrong, 0) << what << ": cells that differ";
 }
 
-constexpr uint8_t kSquare = 254;
-constexpr uint8_t kCircle = 9;
+using zel_test::kSquare;
 
 // The options screen with the given mode (1 to 4) and projection (5 or 6) selected.
 Cells options_screen(int mode, int projection, const std::string& name = "") {
+  const zel_test::ScreenCodes codes = zel_test::options_screen_codes({mode, projection}, name);
   Cells s;
-  const std::string h2 = std::string(12, '\xCD');
-  s.put(33, 3, "\xC9" + h2 + "\xBB");
-  s.put(33, 4, "\xBA    ZEL     \xBA");
-  s.put(33, 5, "\xC8" + h2 + "\xBC");
-  s.put(16, 7, "Version 2.0");
-  for (int column = 27; column <= 79; ++column) s.at(column, 7) = -1;  // our own notice
-  s.put(13, 10, "GRAPHICS MODE");
-  s.put(55, 10, "PROJECTION");
-  s.put(13, 11, "- EGA");
-  s.put(55, 11, "- Perspective");
-  s.put(13, 12, "- CGA high resolution");
-  s.put(55, 12, "- Orthogonal");
-  s.put(13, 13, "- CGA low resolution");
-  s.put(13, 14, "- Hercules");
-  const std::string h1 = std::string(45, '\xC4');
-  s.put(19, 16, "\xDA" + h1 + "\xBF");
-  s.put(17, 17, "- \xB3 FILE:");
-  s.put(65, 17, "\xB3");
-  s.put(19, 18, "\xC0" + h1 + "\xD9");
-  s.put(22, 21, "- SHOW");
-  s.put(43, 21, "- EXIT");
-  s.put(18, 24, "Select options by clicking mouse button");
-  s.put(1, 1, "\xDA" + std::string(78, '\xC4') + "\xBF");
-  s.put(1, 25, "\xC0" + std::string(78, '\xC4'));
-  for (int row = 2; row <= 24; ++row) {
-    s.at(1, row) = 0xB3;
-    s.at(80, row) = 0xB3;
+  for (int row = 1; row <= s.rows; ++row) {
+    for (int column = 1; column <= s.columns; ++column) s.at(column, row) = codes.at(column, row);
   }
-  struct Spot {
-    int column, row, number;
-  };
-  const Spot spots[] = {{13, 11, 1}, {13, 12, 2}, {13, 13, 3}, {13, 14, 4}, {55, 11, 5},
-                        {55, 12, 6}, {17, 17, 7}, {22, 21, 8}, {43, 21, 9}};
-  for (const Spot& spot : spots) {
-    const bool selected = spot.number == mode || spot.number == projection;
-    s.at(spot.column, spot.row) = selected ? kSquare : kCircle;
-  }
-  s.put(27, 17, name);
   return s;
 }
 

@@ -11,6 +11,7 @@
 
 #include "machine/program_exit.h"
 #include "machine/render_graphics.h"
+#include "tests/options_layout.h"
 #include "tests/test_machine.h"
 #include "viewer/viewing_loop.h"
 
@@ -18,12 +19,9 @@ namespace {
 
 using zel_test::TestMachine;
 
-constexpr uint8_t kSquare = 254;
-constexpr uint8_t kCircle = 9;
-
-struct Cell {
-  int column, row;
-};
+using zel_test::Cell;
+using zel_test::kCircle;
+using zel_test::kSquare;
 constexpr Cell kEga{13, 11};
 constexpr Cell kCgaHigh{13, 12};
 constexpr Cell kOrthogonal{55, 12};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/options_layout.h"
 #include "tests/test_machine.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/console.h"
@@ -17,76 +18,16 @@ namespace {
 
 using zel_test::TestMachine;
 
-constexpr uint8_t kSquare = 254;
-constexpr uint8_t kCircle = 9;
+using zel_test::Cell;
+using zel_test::kCircle;
+using zel_test::kSquare;
+using zel_test::options_screen_codes;
+using zel_test::ScreenCodes;
 
-struct Cell {
-  int column, row;
-};
-
-// The whole text screen as the options screen should leave it, built from its layout.
-class ExpectedScreen {
- public:
-  ExpectedScreen() {
-    for (auto& row : cells_) row.fill(' ');
-  }
-  void put(int column, int row, const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1) + i] = text[i];
-    }
-  }
-  char at(int column, int row) const {
-    return cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
-  }
-
- private:
-  std::array<std::array<char, 80>, 25> cells_{};
-};
-
-std::string repeat(char c, int n) {
-  return std::string(static_cast<size_t>(n), c);
-}
-
-ExpectedScreen first_screen(const std::vector<Cell>& squares) {
-  ExpectedScreen s;
-  s.put(33, 3, "\xC9" + repeat('\xCD', 12) + "\xBB");
-  s.put(33, 4, "\xBA    ZEL     \xBA");
-  s.put(33, 5, "\xC8" + repeat('\xCD', 12) + "\xBC");
-  s.put(16, 7, "Version 2.0  -  a wireframe model viewer");
-  s.put(13, 10, "GRAPHICS MODE");
-  s.put(55, 10, "PROJECTION");
-  s.put(13, 11, "- EGA");
-  s.put(55, 11, "- Perspective");
-  s.put(13, 12, "- CGA high resolution");
-  s.put(55, 12, "- Orthogonal");
-  s.put(13, 13, "- CGA low resolution");
-  s.put(13, 14, "- Hercules");
-  s.put(19, 16, "\xDA" + repeat('\xC4', 45) + "\xBF");
-  s.put(17, 17, "-");
-  s.put(19, 17, "\xB3");
-  s.put(21, 17, "FILE:");
-  s.put(65, 17, "\xB3");
-  s.put(19, 18, "\xC0" + repeat('\xC4', 45) + "\xD9");
-  s.put(22, 21, "- SHOW");
-  s.put(43, 21, "- EXIT");
-  s.put(18, 24, "Select options by clicking mouse button");
-  s.put(1, 1, "\xDA" + repeat('\xC4', 78) + "\xBF");
-  s.put(1, 25, "\xC0" + repeat('\xC4', 78));
-  for (int row = 2; row <= 24; ++row) {
-    s.put(1, row, "\xB3");
-    s.put(80, row, "\xB3");
-  }
-  const Cell markers[] = {{13, 11}, {13, 12}, {13, 13}, {13, 14}, {55, 11},
-                          {55, 12}, {17, 17}, {22, 21}, {43, 21}};
-  for (const Cell& m : markers) s.put(m.column, m.row, std::string(1, static_cast<char>(kCircle)));
-  for (const Cell& m : squares) s.put(m.column, m.row, std::string(1, static_cast<char>(kSquare)));
-  return s;
-}
-
-void expect_screen(const TestMachine& t, const ExpectedScreen& expected) {
+void expect_screen(const TestMachine& t, const ScreenCodes& expected) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      EXPECT_EQ(t.char_at(column, row), static_cast<uint8_t>(expected.at(column, row)))
+      EXPECT_EQ(t.char_at(column, row), expected.at(column, row))
           << "column " << column << " row " << row;
     }
   }
@@ -144,7 +85,7 @@ TEST(OptionsScreen, InitoptionsTakesTheStartupMode) {
 TEST(OptionsScreen, FirstScreenCellByCell) {
   zel::startup_mode = 1;
   OptionsScreen s;
-  expect_screen(s.t, first_screen({{13, 11}, {55, 11}}));
+  expect_screen(s.t, options_screen_codes({1, 5}));
   EXPECT_EQ(s.t.host.pointer_sets.back(), (std::pair<int, int>{128, 128}));
   EXPECT_EQ(s.t.machine.mouse.x(), 128);
   EXPECT_EQ(s.t.machine.mouse.y(), 128);
@@ -185,7 +126,7 @@ TEST(OptionsScreen, MarkersFollowTheChoicesKept) {
   s.options[1] = 4;
   s.options[2] = 6;
   s.show();
-  expect_screen(s.t, first_screen({{13, 14}, {55, 12}}));
+  expect_screen(s.t, options_screen_codes({4, 6}));
 }
 
 TEST(OptionsScreen, Clicks) {
@@ -213,9 +154,7 @@ TEST(OptionsScreen, Clicks) {
     EXPECT_EQ(s.getoption(), c.result) << c.name;
     EXPECT_EQ(s.options[1], c.mode) << c.name;
     EXPECT_EQ(s.options[2], c.projection) << c.name;
-    const std::vector<Cell> squares = {{13, static_cast<int>(10 + c.mode)},
-                                       {55, static_cast<int>(6 + c.projection)}};
-    expect_screen(s.t, first_screen(squares));
+    expect_screen(s.t, options_screen_codes({c.mode, c.projection}));
     EXPECT_EQ(zel::wherex(), 5) << c.name;
     EXPECT_EQ(zel::wherey(), 6) << c.name;
     EXPECT_TRUE(s.t.machine.mouse.pointer_visible()) << c.name;

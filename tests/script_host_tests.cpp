@@ -14,22 +14,14 @@
 #include "machine/program_exit.h"
 #include "machine/regs.h"
 #include "machine/renderer.h"
+#include "tests/test_machine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const Fonts& fonts() {
-  static const Fonts loaded = [] {
-    std::string error;
-    auto f = load_system_fonts(error);
-    if (!f) {
-      ADD_FAILURE() << error;
-      return Fonts{};
-    }
-    return *f;
-  }();
-  return loaded;
+  return zel_test::test_fonts();
 }
 
 // A fresh machine driven by a script written to a scratch folder of its own.
