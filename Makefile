@@ -1,9 +1,15 @@
-# The two set-up commands: `make run` and `make test`.
+# The two set-up commands: `make run` and `make test`; `make fuzz` fuzzes for longer.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds per fuzz target: `make fuzz` runs each this long, `make test` each TEST_FUZZ_SECONDS.
+FUZZ_SECONDS ?= 600
+TEST_FUZZ_SECONDS ?= 30
+SANITIZER_REPORTS = $(CURDIR)/$(ASAN_BUILD)/sanitizer-reports
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MODEL ?= models/globe.dat
 
-.PHONY: all run test bench fuzz deps-run deps-test build clean
+.PHONY: all run test test-sanitized bench fuzz deps-run deps-test build clean
 
 all: build
 
@@ -24,6 +30,33 @@ test: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitized
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+
+# The whole suite built by clang with AddressSanitizer and UndefinedBehaviorSanitizer. Every
+# report, also one of a program a test runs, lands in a file of its own (gcc's runtime sends some
+# to stderr instead); any such file fails the run.
+test-sanitized: deps-test
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZEL_SANITIZE=ON -DZEL_TESTS=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	rm -rf $(SANITIZER_REPORTS)
+	mkdir -p $(SANITIZER_REPORTS)
+	chmod 1777 $(SANITIZER_REPORTS)
+	@status=0; \
+	ASAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/asan:detect_leaks=1 \
+	UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) || status=1; \
+	if [ -n "$$(ls -A $(SANITIZER_REPORTS))" ]; then \
+	  echo "sanitizer reports:"; cat $(SANITIZER_REPORTS)/*; status=1; \
+	fi; \
+	exit $$status
+
+# The libFuzzer targets (clang), each run for FUZZ_SECONDS, all at once.
+fuzz: deps-test
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz script_fuzz
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
