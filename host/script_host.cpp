@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "host/hosts.h"
 #include "host/png_writer.h"
@@ -143,12 +141,18 @@ class ScriptHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> open_script_host(Machine& machine, const std::string& script_path) {
-  std::ifstream file(script_path, std::ios::binary);
-  if (!file) fail("script: cannot read " + script_path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << file.rdbuf();
+  // Read through stdio so that a failed read, as of a directory, is told from an empty script.
+  std::FILE* file = std::fopen(script_path.c_str(), "rb");
+  if (file == nullptr) fail("script: cannot read " + script_path + ": " + std::strerror(errno));
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  const int read_error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (read_error != 0)
+    fail("script: cannot read " + script_path + ": " + std::strerror(read_error));
   std::string error;
-  std::optional<Script> script = parse_script(text.str(), error);
+  std::optional<Script> script = parse_script(text, error);
   if (!script) fail(error);
   if (script->no_mouse) machine.mouse.installed = false;
   return std::make_unique<ScriptHost>(std::move(*script));

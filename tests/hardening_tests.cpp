@@ -293,6 +293,14 @@ TEST_F(Program, ABadModelFileIsReportedOnTheRealErrorStreamToo) {
                        ">?\"\n");
 }
 
+// A script that cannot be read is no empty script: the run must not end as if it had succeeded.
+TEST_F(Program, AScriptThatIsADirectoryIsRefused) {
+  fs::create_directory(dir / "script.d");
+  const RunResult r = run({}, {"ZEL_SCRIPT=script.d"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "script: cannot read script.d: Is a directory\n");
+}
+
 TEST_F(Program, WithoutADisplayOrAScriptOneLineSaysWhatToDo) {
   const RunResult r =
       run({"cube.dat"}, {"DISPLAY", "WAYLAND_DISPLAY", "ZEL_SCRIPT", "SDL_VIDEODRIVER"});
