@@ -5,21 +5,16 @@
 
 namespace zel {
 
-namespace {
-Machine* attached = nullptr;
-}  // namespace
+Machine* attached_machine = nullptr;
 
 void attach_machine(Machine* machine) {
-  attached = machine;
+  attached_machine = machine;
 }
 
-Machine& pc() {
-  if (attached == nullptr) {
-    std::fputs("zel: internal error: a platform service was called with no virtual PC attached\n",
-               stderr);
-    std::abort();
-  }
-  return *attached;
+void no_machine_attached() {
+  std::fputs("zel: internal error: a platform service was called with no virtual PC attached\n",
+             stderr);
+  std::abort();
 }
 
 }  // namespace zel
