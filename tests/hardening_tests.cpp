@@ -282,6 +282,14 @@ TEST_F(Program, ADirectoryAsTheModelIsReportedAndForgotten) {
   EXPECT_EQ(r.out, "Data file name needed. Press any key...\n");
 }
 
+// A named pipe that nobody writes must not hold the viewer: it reads as an empty file.
+TEST_F(Program, APipeWithNoWriterIsAnEmptyFile) {
+  ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0666), 0);
+  const RunResult r = run_script("click 22 21\nkey\n", {"pipe.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "File error: line 1: the file ends before the point count\n");
+}
+
 TEST_F(Program, ABadModelFileIsReportedOnTheRealErrorStreamToo) {
   fs::copy_file(kBad / "garbage.dat", dir / "garbage.dat");
   const RunResult r = run_script("click 22 21\nkey\n", {"garbage.dat"});

@@ -1,5 +1,8 @@
 #include "viewer/loader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
@@ -75,6 +78,23 @@ Problem out_of_range(const NumberReader& in, const std::string& what, int64_t lo
   return {"line " + std::to_string(in.line()) + ": " + what + " " + std::string(in.word()) +
               " is not between " + std::to_string(low) + " and " + std::to_string(high),
           0};
+}
+
+// Opens the model file for reading in text mode. The open itself does not wait: a named pipe with
+// no writer would otherwise hold the viewer forever, and now reads as an empty file. Reads wait as
+// usual, so a pipe whose writer is already there still gives its model.
+std::FILE* open_model(const char* name) {
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  const int flags = ::fcntl(fd, F_GETFL);
+  std::FILE* file =
+      flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : ::fdopen(fd, "r");
+  if (file == nullptr) {
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
+  }
+  return file;
 }
 
 // Reads a count of "%d"; 0 is a valid count here and left to the caller.
@@ -259,7 +279,7 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   gotoxy(at_column, at_row);
   cputs("LOADING...");
 
-  File file(std::fopen(fname + 2, "r"));
+  File file(open_model(fname + 2));
   if (!file) return report({"", errno});
   PendingModel model;
   const std::optional<Problem> problem = read_model(file.get(), model);
