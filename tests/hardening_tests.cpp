@@ -91,6 +91,8 @@ TEST_F(BadModel, EachRefusedFileIsNamedWithItsPlaceAndTheModelBeforeStays) {
       {"point_number_past_np.dat", "line 10: point number 5 is not between 1 and 4"},
       {"coordinate_1e39.dat", "line 3: x of point 2 is 1e39, beyond the 32-bit real range"},
       {"coordinate_minus_1e39.dat", "line 4: y of point 3 is -1e39, beyond the 32-bit real range"},
+      {"long_count.dat",
+       "line 1: point count +00000000000000000000000... is not between 0 and 5461"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

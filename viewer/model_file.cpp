@@ -142,15 +142,20 @@ NumberReader::Result NumberReader::real(float& value) {
   return Result::ok;
 }
 
-std::string read_problem(const NumberReader& reader, NumberReader::Result result,
-                         std::string_view what) {
+std::string shown_word(std::string_view word) {
   constexpr size_t kShownWord = 24;
-  std::string word(reader.word().substr(0, kShownWord));
+  std::string shown(word.substr(0, kShownWord));
   // Control codes, DEL among them, would act on a terminal rather than show.
-  for (char& c : word) {
+  for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
-  if (reader.word().size() > kShownWord) word += "...";
+  if (word.size() > kShownWord) shown += "...";
+  return shown;
+}
+
+std::string read_problem(const NumberReader& reader, NumberReader::Result result,
+                         std::string_view what) {
+  const std::string word = shown_word(reader.word());
   std::string text = "line " + std::to_string(reader.line()) + ": ";
   switch (result) {
     case NumberReader::Result::end_of_file:

@@ -40,6 +40,10 @@ class NumberReader {
   bool cut_ = false;  // the word goes on beyond kLongestWord characters
 };
 
+// A word of the file as a message shows it: its first 24 characters and "..." when there are more,
+// control codes as "?".
+std::string shown_word(std::string_view word);
+
 // "line L: " and what is wrong with the word last read, which was to be `what`.
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,
                          std::string_view what);
