@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<Script> script = parse_script(text, error);
   if (!script) {
     check(error.rfind("script: line ", 0) == 0, "refusal without its line");
-    check(error.find('\n') == std::string::npos, "refusal of more than one line");
+    for (const char c : error) {
+      check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "control code in a refusal");
+    }
     return 0;
   }
   int last_line = 0;

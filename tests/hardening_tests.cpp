@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/png_writer.h"
+#include "host/script.h"
 #include "machine/image.h"
 #include "machine/program_exit.h"
 #include "tests/setup_support.h"
@@ -301,6 +302,21 @@ TEST_F(Program, ABadModelFileIsReportedOnTheRealErrorStreamToo) {
   EXPECT_EQ(r.err, "File error: line 1: expected the point count, found \"?ELF" +
                        std::string(6, '?') + "\xc2\xa0\xe2\x96\xa0" + std::string(4, '?') +
                        ">?\"\n");
+}
+
+// What the script reader quotes back never acts on the terminal, and a long word is cut.
+TEST(ScriptWords, AreQuotedWithoutControlCodes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b[2J\n", "script: line 1: unknown command \"?[2J\""},
+      {"move 1\x7f 2\n", "script: line 1: bad number \"1?\""},
+      {"click " + std::string(30, '9') + " 1\n",
+       "script: line 1: column " + std::string(24, '9') + "... outside 1..80"},
+  };
+  for (const auto& [script, message] : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_script(script, error).has_value()) << script;
+    EXPECT_EQ(error, message);
+  }
 }
 
 // A script that cannot be read is no empty script: the run must not end as if it had succeeded.
