@@ -61,6 +61,7 @@ std::vector<Segment>* capture = nullptr;
 void capture_segment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t) {
   capture->push_back({x1, y1, x2, y2, colour});
 }
+void no_draw(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
 void no_display(int16_t) {}
 
 }  // namespace
@@ -140,6 +141,19 @@ void View::frame() {
   zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, zel::screen,
             perspective_);
   zel::screen = static_cast<int16_t>(zel::screen == 0 ? 1 : 0);
+  next_ = (next_ + 1) % kDirections;
+}
+
+void View::projection_frame() {
+  const zel::DrawRoutine draw = zel::DRAW;
+  const zel::DisplayRoutine display = zel::DISPLAY;
+  zel::DRAW = no_draw;
+  zel::DISPLAY = no_display;
+  set_direction(next_);
+  zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, zel::screen,
+            perspective_);
+  zel::DRAW = draw;
+  zel::DISPLAY = display;
   next_ = (next_ + 1) % kDirections;
 }
 

@@ -43,6 +43,9 @@ class View {
   // One whole frame: the matrix of the next direction, plot (every segment through DRAW, then
   // DISPLAY), and the page flip.
   void frame();
+  // The matrix build and plot of the next direction with DRAW and DISPLAY doing nothing: the
+  // projection and the walk of the line records alone.
+  void projection_frame();
   // The raster work of the next direction's frame alone: its segments through DRAW, then DISPLAY.
   void raster_frame();
 

@@ -11,6 +11,7 @@
 #include "machine/renderer.h"
 #include "viewer/display_modes.h"
 #include "viewer/loader.h"
+#include "viewer/model.h"
 #include "viewer/options_screen.h"
 
 namespace {
@@ -46,6 +47,15 @@ void BM_Raster(benchmark::State& state) {
   for (auto _ : state) view.raster_frame();
   benchmark::DoNotOptimize(view.machine().generation);
   count(state, view.segments_per_frame(), view.pixels_per_frame());
+}
+
+// The projection of the same frames with DRAW and DISPLAY doing nothing.
+void BM_Projection(benchmark::State& state) {
+  View view(mode_arg(state), zel_bench::kMostRecords, perspective_arg(state));
+  for (auto _ : state) view.projection_frame();
+  benchmark::DoNotOptimize(zel::pixel);
+  state.counters["points"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * view.points(), benchmark::Counter::kIsRate);
 }
 
 // A textbook integer line walk in all eight directions, both end points set, each pixel ORed into
@@ -153,6 +163,7 @@ void mode_and_projection(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Frame)->Apply(frame_args)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raster)->Apply(mode_and_projection)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Projection)->Apply(mode_and_projection)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Reference)->Apply(mode_and_projection)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load)->ArgName("mode")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render)->ArgName("mode")->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);

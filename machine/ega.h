@@ -30,22 +30,18 @@ class Ega {
   // structs keep their masks spread over the four lanes, so nothing is worked out per write.
   void write(uint16_t address, uint8_t value) {
     const FunctionSelect& f = graphics_.function_select;
-    const uint8_t rotated = static_cast<uint8_t>(value >> f.rotate | value << (8 - f.rotate));
+    const uint8_t rotated =
+        f.rotate == 0 ? value : static_cast<uint8_t>(value >> f.rotate | value << (8 - f.rotate));
     const uint32_t data = rotated * 0x01010101u;
     const uint32_t latches = memory_.latches();
+    // A line's pixels OR with the latches: tested first, one branch for them.
     uint32_t combined = data;
-    switch (f.function) {
-      case FunctionSelect::Function::kReplace:
-        break;
-      case FunctionSelect::Function::kAnd:
-        combined &= latches;
-        break;
-      case FunctionSelect::Function::kOr:
-        combined |= latches;
-        break;
-      case FunctionSelect::Function::kXor:
-        combined ^= latches;
-        break;
+    if (f.function == FunctionSelect::Function::kOr) {
+      combined |= latches;
+    } else if (f.function == FunctionSelect::Function::kAnd) {
+      combined &= latches;
+    } else if (f.function == FunctionSelect::Function::kXor) {
+      combined ^= latches;
     }
     const uint32_t bits = graphics_.bit_mask.lanes;
     const uint32_t planes = sequencer_.map_mask.lanes;

@@ -24,18 +24,24 @@ class Machine {
 
   // Display memory by segment and offset. A000h-AFFFh is the EGA, B800h-BFFFh the colour memory;
   // elsewhere reads give FFh and writes are dropped.
+  // The EGA is tried first, the raster's target, by its own offset: no segment:offset pair that
+  // wraps past 1 MiB lands in it, so that offset needs no wrap.
   uint8_t read_byte(uint16_t segment, uint16_t offset) {
+    const uint32_t e = ega_offset(segment, offset);
+    if (e < Ega::kPlaneSize) return ega.read(static_cast<uint16_t>(e));
     const uint32_t a = linear(segment, offset);
-    if (a - Ega::kBase < Ega::kPlaneSize) return ega.read(static_cast<uint16_t>(a - Ega::kBase));
     if (a - ColourMemory::kBase < ColourMemory::kSize) return colour.bytes[a - ColourMemory::kBase];
     return 0xFF;
   }
   void write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
-    const uint32_t a = linear(segment, offset);
     ++generation;
-    if (a - Ega::kBase < Ega::kPlaneSize) {
-      ega.write(static_cast<uint16_t>(a - Ega::kBase), value);
-    } else if (a - ColourMemory::kBase < ColourMemory::kSize) {
+    const uint32_t e = ega_offset(segment, offset);
+    if (e < Ega::kPlaneSize) {
+      ega.write(static_cast<uint16_t>(e), value);
+      return;
+    }
+    const uint32_t a = linear(segment, offset);
+    if (a - ColourMemory::kBase < ColourMemory::kSize) {
       if (colour_write_watch) [[unlikely]]
         watch_colour_write(a, value);
       colour.bytes[a - ColourMemory::kBase] = value;
@@ -64,6 +70,12 @@ class Machine {
   // Software interrupts: 10h video BIOS, 16h keyboard BIOS, 33h mouse driver.
   void int10(Regs& r) {
     ++generation;
+    // The Hercules extension's move and line come once per segment of a frame: handed to the
+    // extension here, as the video BIOS would hand them, without the trip through it.
+    if (r.ah == 0x48 || r.ah == 0x49) {
+      hercules.call(r);
+      return;
+    }
     video_bios(*this, r);
   }
   void int16(Regs& r);
@@ -93,6 +105,9 @@ class Machine {
   // Kept off the write path, which stays the same whether or not a watch is set.
   [[gnu::noinline, gnu::cold]] void watch_colour_write(uint32_t address, uint8_t value) {
     colour_write_watch(address, value);
+  }
+  static uint32_t ega_offset(uint16_t segment, uint16_t offset) {
+    return (static_cast<uint32_t>(segment) << 4) + offset - Ega::kBase;
   }
   static uint32_t linear(uint16_t segment, uint16_t offset) {
     return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;

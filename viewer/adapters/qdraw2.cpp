@@ -1,5 +1,6 @@
 #include "viewer/adapters/qdraw2.h"
 
+#include <bit>
 #include <initializer_list>
 
 #include "viewer/adapters/line_walk.h"
@@ -38,9 +39,10 @@ class BitPosition {
     row_bytes_ = row_step * stride_;
   }
   void set() { pixel_(a_, m_); }
+  // The byte advances as the bit leaves bit 0 and comes back as 80h.
   void right() {
-    m_ = static_cast<uint8_t>(m_ >> 1 | m_ << 7);
-    if (m_ == 0x80) ++a_;
+    a_ += m_ & 1;
+    m_ = std::rotr(m_, 1);
   }
   void row() { a_ += row_bytes_; }
 
@@ -80,10 +82,11 @@ class LowPosition {
     row_bytes_ = row_step * stride_;
   }
   void set() { buffer_[a_] |= c_; }
+  // The byte advances as the mask leaves bits 1-0 and comes back as bits 7-6.
   void right() {
-    c_ = static_cast<uint8_t>(c_ >> 2 | c_ << 6);
-    k_ = static_cast<uint8_t>(k_ >> 2 | k_ << 6);
-    if (k_ == 0xC0) ++a_;
+    a_ += k_ & 1;
+    c_ = std::rotr(c_, 2);
+    k_ = std::rotr(k_, 2);
   }
   void row() { a_ += row_bytes_; }
 
