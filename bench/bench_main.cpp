@@ -19,13 +19,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       Result& result = results_[run.run_name.str()];
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") result.median = seconds(run);
-        continue;
-      }
-      result.times.push_back(seconds(run));
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
       const auto pixels = run.counters.find("px/frame");
       if (pixels != run.counters.end()) result.pixels = pixels->second.value;
+      if (median) {
+        result.median = seconds(run);
+      } else {
+        result.times.push_back(seconds(run));
+      }
     }
   }
 
