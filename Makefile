@@ -66,7 +66,7 @@ test-sanitized: deps-test
 fuzz: deps-test
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz script_fuzz
-	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs every fuzz target of a fuzz build for SECONDS seconds each, all at the same time, on a copy
 # of its committed seed corpus. Crashing inputs are left in BUILD_DIR/fuzz-work/.
-# Usage: fuzz/run.sh BUILD_DIR SECONDS
+# Usage: scripts/fuzz.sh BUILD_DIR SECONDS
 set -eu
 build=$1
 seconds=$2
@@ -10,7 +10,7 @@ work=$build/fuzz-work
 mkdir -p "$work"
 pids=""
 for target in loader_fuzz script_fuzz; do
-  rm -rf "$work/$target"
+  rm -rf "${work:?}/$target"
   mkdir -p "$work/$target"
   cp "$source_dir/fuzz/corpus/$target/"* "$work/$target/"
   "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -24,7 +24,7 @@ for pid in $pids; do
 done
 for target in loader_fuzz script_fuzz; do
   echo "$target: $(grep -E '^stat::number_of_executed_units' "$work/$target.log" | tr -d '\n')" \
-    "corpus $(ls "$work/$target" | wc -l) files"
+    "corpus $(find "$work/$target" -type f | wc -l) files"
   if grep -qE 'ERROR|==[0-9]+==|deadly signal|runtime error' "$work/$target.log"; then
     tail -n 40 "$work/$target.log"
     status=1
