@@ -23,9 +23,8 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Display memory by segment and offset. A000h-AFFFh is the EGA, B800h-BFFFh the colour memory;
-  // elsewhere reads give FFh and writes are dropped.
-  // The EGA is tried first, the raster's target, by its own offset: no segment:offset pair that
-  // wraps past 1 MiB lands in it, so that offset needs no wrap.
+  // elsewhere reads give FFh and writes are dropped. The EGA is tried first, the raster's target,
+  // by its own offset: no segment:offset pair that wraps past 1 MiB lands in it.
   uint8_t read_byte(uint16_t segment, uint16_t offset) {
     const uint32_t e = ega_offset(segment, offset);
     if (e < Ega::kPlaneSize) return ega.read(static_cast<uint16_t>(e));
@@ -52,9 +51,29 @@ class Machine {
     const uint8_t low = read_byte(segment, offset);
     return static_cast<uint16_t>(read_byte(segment, static_cast<uint16_t>(offset + 1)) << 8 | low);
   }
+  // Written low byte first. A word wholly inside the EGA or the colour memory goes there with one
+  // look at the address; any other, or one that a watch follows, goes byte by byte.
   void write_word(uint16_t segment, uint16_t offset, uint16_t value) {
-    write_byte(segment, offset, static_cast<uint8_t>(value));
-    write_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    const uint8_t low = static_cast<uint8_t>(value);
+    const uint8_t high = static_cast<uint8_t>(value >> 8);
+    if (offset != 0xFFFF) {
+      const uint32_t e = ega_offset(segment, offset);
+      if (e < Ega::kPlaneSize - 1) {
+        ++generation;
+        ega.write(static_cast<uint16_t>(e), low);
+        ega.write(static_cast<uint16_t>(e + 1), high);
+        return;
+      }
+      const uint32_t c = linear(segment, offset) - ColourMemory::kBase;
+      if (c < ColourMemory::kSize - 1 && !colour_write_watch) {
+        ++generation;
+        colour.bytes[c] = low;
+        colour.bytes[c + 1] = high;
+        return;
+      }
+    }
+    write_byte(segment, offset, low);
+    write_byte(segment, static_cast<uint16_t>(offset + 1), high);
   }
 
   // I/O ports: the EGA's sequencer (3C4h/3C5h) and graphics controller (3CEh/3CFh).

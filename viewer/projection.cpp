@@ -2,6 +2,7 @@
 // of one frame.
 #include "viewer/projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "viewer/display_modes.h"
@@ -32,13 +33,21 @@ int16_t quotient(int32_t sum, int16_t divisor) {
   return wrap16(sum / divisor);
 }
 
-Point2 project(const int16_t* m, const Point3& p, int16_t perspective) {
+// What a frame's projection reads, copied once: the screen points it writes are 16-bit values
+// like these, so read in place each would be read again for every point.
+struct Frame {
+  int16_t m[9];
+  int16_t dist, xcentre, arn, ard, halfht;
+};
+
+Point2 project(const Frame& f, const Point3& p, int16_t perspective) {
+  const int16_t* m = f.m;
   int16_t d = 128;
-  if (perspective != 0) d = sub16(128, quotient(dot(m[3], m[4], m[5], p), DIST));
-  const int16_t sx = add16(quotient(dot(m[0], m[1], 0, p), d), XCENTRE);
+  if (perspective != 0) d = sub16(128, quotient(dot(m[3], m[4], m[5], p), f.dist));
+  const int16_t sx = add16(quotient(dot(m[0], m[1], 0, p), d), f.xcentre);
   int16_t t = quotient(-dot(m[6], m[7], m[8], p), d);
-  t = mul16(t, ARN);
-  const int16_t sy = add16(div16(t, ARD), halfht);
+  t = mul16(t, f.arn);
+  const int16_t sy = add16(div16(t, f.ard), f.halfht);
   return {sx, sy};
 }
 
@@ -61,21 +70,28 @@ void build_matrix() {
 
 void plot(const int16_t* matrix, int16_t n_points, const Point3* pts, int16_t n_lines,
           const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective) {
+  Frame frame{{}, DIST, XCENTRE, ARN, ARD, halfht};
+  std::copy(matrix, matrix + 9, frame.m);
   for (int k = 1; k <= n_points; ++k) {
-    screen_points[k] = project(matrix, pts[k - 1], perspective);
+    screen_points[k] = project(frame, pts[k - 1], perspective);
   }
 
   // A record whose point number has no screen point is skipped: it neither draws nor moves the
   // pen. The pen starts at the first record that names a point.
-  int16_t pen = 0;
-  for (int i = 0; i < n_lines; ++i) {
-    const LineRecord& record = lns[i];
-    if (record.point < 1 || record.point > n_points) continue;
-    if (pen == 0) pen = record.point;
+  const DrawRoutine draw = DRAW;
+  const auto names_a_point = [n_points](const LineRecord& r) {
+    return r.point >= 1 && r.point <= n_points;
+  };
+  int i = 0;
+  while (i < n_lines && !names_a_point(lns[i])) ++i;
+  int16_t pen = i < n_lines ? lns[i].point : 0;
+  for (; i < n_lines; ++i) {
+    const LineRecord record = lns[i];
+    if (!names_a_point(record)) continue;
     if (record.colour != 0) {
       const Point2 from = screen_points[pen];
       const Point2 to = screen_points[record.point];
-      DRAW(from.x, from.y, to.x, to.y, record.colour, page);
+      draw(from.x, from.y, to.x, to.y, record.colour, page);
     }
     pen = record.point;
   }

@@ -89,6 +89,15 @@ class Clipped {
   int x_ = 0, y_ = 0, row_step_ = 1;
 };
 
+// The walk of a segment that reaches outside its target, out of line: the few such segments keep
+// the common walk's routine small.
+template <class Position>
+[[gnu::noinline]] void walk_clipped(int x1, int y1, int x2, int y2, Position position, int width,
+                                    int height) {
+  Clipped<Position> clipped(position, width, height);
+  line_walk(x1, y1, x2, y2, clipped);
+}
+
 // Walks a segment into a width x height target. A segment with both end points inside is walked
 // without a check per pixel; any other runs as given and loses only its pixels outside.
 template <class Position>
@@ -97,11 +106,10 @@ void draw_clipped(int x1, int y1, int x2, int y2, Position position, int width, 
     return static_cast<unsigned>(x) < static_cast<unsigned>(width) &&
            static_cast<unsigned>(y) < static_cast<unsigned>(height);
   };
-  if (inside(x1, y1) && inside(x2, y2)) {
+  if (inside(x1, y1) && inside(x2, y2)) [[likely]] {
     line_walk(x1, y1, x2, y2, position);
   } else {
-    Clipped<Position> clipped(position, width, height);
-    line_walk(x1, y1, x2, y2, clipped);
+    walk_clipped(x1, y1, x2, y2, position, width, height);
   }
 }
 

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "machine/font.h"
+#include "machine/machine.h"
+
+namespace {
+
+// Everything a word write can change: the four planes and the latches, and the colour memory.
+struct Snapshot {
+  std::vector<uint32_t> planes;
+  std::vector<uint8_t> colour;
+  uint32_t latches;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const Machine& m) {
+  Snapshot s{std::vector<uint32_t>(Ega::kPlaneSize), {}, 0};
+  for (uint32_t a = 0; a < Ega::kPlaneSize; ++a)
+    s.planes[a] = m.ega.planes_at(static_cast<uint16_t>(a));
+  s.colour.assign(m.colour.bytes.begin(), m.colour.bytes.end());
+  for (int p = 0; p < 4; ++p) s.latches |= uint32_t{m.ega.latch(p)} << (8 * p);
+  return s;
+}
+
+// A word write lands exactly as its two byte writes, low byte first, wherever it falls: inside
+// either memory, across either memory's ends, across the end of a segment and of the first MiB,
+// and with the EGA in a write state other than the default.
+TEST(DisplayMemory, WordWriteIsItsTwoByteWrites) {
+  struct Case {
+    uint16_t segment, offset;
+  };
+  const Case cases[] = {
+      {0xA000, 0x0000}, {0xA000, 0x1234}, {0xA800, 0x7FFE}, {0xA800, 0x7FFF},
+      {0xA000, 0xFFFE}, {0xA000, 0xFFFF}, {0x9FFF, 0x000F}, {0xAFFF, 0x000F},
+      {0xB800, 0x0000}, {0xB800, 0x7FFE}, {0xB800, 0x7FFF}, {0xB7FF, 0x000F},
+      {0xBA00, 0x1F3F}, {0xFFFF, 0x000F}, {0xFFFF, 0xFFFF}, {0x0000, 0x0100},
+  };
+  const Fonts fonts;
+  for (const bool or_with_latches : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << std::hex << c.segment << ":" << c.offset << " or " << or_with_latches);
+      auto by_word = std::make_unique<Machine>(fonts);
+      auto by_bytes = std::make_unique<Machine>(fonts);
+      for (Machine* m : {by_word.get(), by_bytes.get()}) {
+        m->write_byte(0xA000, 0x0100, 0x5A);
+        m->read_byte(0xA000, 0x0100);
+        if (or_with_latches) {
+          m->out_word(0x3CE, 0x1003);
+          m->out_word(0x3C4, 0x0502);
+        }
+      }
+      const uint64_t before = by_word->generation;
+      by_word->write_word(c.segment, c.offset, 0xC381);
+      by_bytes->write_byte(c.segment, c.offset, 0x81);
+      by_bytes->write_byte(c.segment, static_cast<uint16_t>(c.offset + 1), 0xC3);
+      EXPECT_TRUE(snapshot(*by_word) == snapshot(*by_bytes));
+      EXPECT_NE(by_word->generation, before);
+    }
+  }
+}
+
+// A watch on the colour memory sees both bytes of a word, low byte first.
+TEST(DisplayMemory, WatchSeesBothBytesOfAWord) {
+  const Fonts fonts;
+  Machine m(fonts);
+  std::vector<std::pair<uint32_t, uint8_t>> seen;
+  m.colour_write_watch = [&](uint32_t address, uint8_t value) {
+    seen.emplace_back(address, value);
+  };
+  m.write_word(0xB800, 0x0014, 0xC381);
+  const std::vector<std::pair<uint32_t, uint8_t>> expected = {{0xB8014, 0x81}, {0xB8015, 0xC3}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(m.colour.bytes[0x14], 0x81);
+  EXPECT_EQ(m.colour.bytes[0x15], 0xC3);
+}
+
+}  // namespace
