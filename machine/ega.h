@@ -48,6 +48,19 @@ class Ega {
     const uint32_t result = (combined & bits) | (latches & ~bits);
     memory_.store(address, (result & planes) | (memory_.word(address) & ~planes));
   }
+  // Two processor writes, value low at address and high at address + 1 (below the planes' end).
+  // In the default write state each byte goes unchanged into all four planes, as a page clear
+  // relies on: that state is recognised once for both.
+  void write_pair(uint16_t address, uint8_t low, uint8_t high) {
+    if (graphics_.function_select.value == 0 && graphics_.bit_mask.value == 0xFF &&
+        (sequencer_.map_mask.value & 0x0F) == 0x0F) {
+      memory_.store(address, low * 0x01010101u);
+      memory_.store(static_cast<uint16_t>(address + 1), high * 0x01010101u);
+      return;
+    }
+    write(address, low);
+    write(static_cast<uint16_t>(address + 1), high);
+  }
   // A 16-bit OUT is the two byte OUTs to port and port + 1: to 3C4h or 3CEh, index low and value
   // high.
   void out_word(uint16_t port, uint16_t value) {

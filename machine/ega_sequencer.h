@@ -11,10 +11,20 @@ struct MapMask {
 
   void set(uint8_t v) {
     value = v;
-    // Bit k of the mask moves to bit 8k, then fills its lane.
-    const uint32_t x = v & 0x0Fu;
-    lanes = ((x | x << 7 | x << 14 | x << 21) & 0x01010101u) * 0xFFu;
+    lanes = kLanes[v & 0x0F];
   }
+
+ private:
+  // Bit k of a mask fills lane k.
+  static constexpr std::array<uint32_t, 16> kLanes = [] {
+    std::array<uint32_t, 16> lanes{};
+    for (uint32_t x = 0; x < 16; ++x) {
+      for (int k = 0; k < 4; ++k) {
+        if (x >> k & 1) lanes[x] |= 0xFFu << (8 * k);
+      }
+    }
+    return lanes;
+  }();
 };
 
 // The sequencer, index at port 3C4h and data at 3C5h. Of its registers only the map mask acts on

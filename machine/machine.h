@@ -60,8 +60,7 @@ class Machine {
       const uint32_t e = ega_offset(segment, offset);
       if (e < Ega::kPlaneSize - 1) {
         ++generation;
-        ega.write(static_cast<uint16_t>(e), low);
-        ega.write(static_cast<uint16_t>(e + 1), high);
+        ega.write_pair(static_cast<uint16_t>(e), low, high);
         return;
       }
       const uint32_t c = linear(segment, offset) - ColourMemory::kBase;
@@ -76,15 +75,10 @@ class Machine {
     write_byte(segment, static_cast<uint16_t>(offset + 1), high);
   }
 
-  // I/O ports: the EGA's sequencer (3C4h/3C5h) and graphics controller (3CEh/3CFh).
-  void out_word(uint16_t port, uint16_t value) {
-    ++generation;
-    ega.out_word(port, value);
-  }
-  void out_byte(uint16_t port, uint8_t value) {
-    ++generation;
-    ega.out_byte(port, value);
-  }
+  // I/O ports: the EGA's sequencer (3C4h/3C5h) and graphics controller (3CEh/3CFh). Their
+  // registers decide how later writes land, not what is shown, so they leave generation alone.
+  void out_word(uint16_t port, uint16_t value) { ega.out_word(port, value); }
+  void out_byte(uint16_t port, uint8_t value) { ega.out_byte(port, value); }
 
   // Software interrupts: 10h video BIOS, 16h keyboard BIOS, 33h mouse driver.
   void int10(Regs& r) {
