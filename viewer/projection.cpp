@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "viewer/display_modes.h"
+#include "viewer/divisor.h"
 #include "viewer/int16.h"
 #include "viewer/viewing_loop.h"
 
@@ -34,16 +35,19 @@ int16_t quotient(int32_t sum, int16_t divisor) {
 }
 
 // What a frame's projection reads, copied once: the screen points it writes are 16-bit values
-// like these, so read in place each would be read again for every point.
+// like these, so read in place each would be read again for every point. The depth's divisor DIST
+// is the same for every point and becomes a multiplication; each depth sum, three products of an
+// entry within 128 and a 16-bit coordinate, lies well inside its exact range.
 struct Frame {
   int16_t m[9];
-  int16_t dist, xcentre, arn, ard, halfht;
+  Divisor dist;
+  int16_t xcentre, arn, ard, halfht;
 };
 
 Point2 project(const Frame& f, const Point3& p, int16_t perspective) {
   const int16_t* m = f.m;
   int16_t d = 128;
-  if (perspective != 0) d = sub16(128, quotient(dot(m[3], m[4], m[5], p), f.dist));
+  if (perspective != 0) d = sub16(128, wrap16(f.dist.divide(dot(m[3], m[4], m[5], p))));
   const int16_t sx = add16(quotient(dot(m[0], m[1], 0, p), d), f.xcentre);
   int16_t t = quotient(-dot(m[6], m[7], m[8], p), d);
   t = mul16(t, f.arn);
@@ -70,7 +74,7 @@ void build_matrix() {
 
 void plot(const int16_t* matrix, int16_t n_points, const Point3* pts, int16_t n_lines,
           const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective) {
-  Frame frame{{}, DIST, XCENTRE, ARN, ARD, halfht};
+  Frame frame{{}, Divisor(DIST), XCENTRE, ARN, ARD, halfht};
   std::copy(matrix, matrix + 9, frame.m);
   for (int k = 1; k <= n_points; ++k) {
     screen_points[k] = project(frame, pts[k - 1], perspective);
