@@ -27,14 +27,17 @@ run: build
 	$(BUILD)/bin/zel $(MODEL)
 
 # The benchmarks, built in Release in their own directory, each run BENCH_REPETITIONS times in
-# random order; the medians are shown, and the last four lines are each mode's frame/reference ratio.
+# random order, so that a burst of load elsewhere on the machine meets few repetitions of any one;
+# the medians are shown, and the last four lines are each mode's frame/reference ratio.
 BENCH_BUILD ?= build-release
-BENCH_REPETITIONS ?= 5
+BENCH_REPETITIONS ?= 9
+BENCH_MIN_TIME ?= 0.2
 bench: deps-test
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel_bench
 	$(BENCH_BUILD)/bin/zel_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
-	  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true
+	  --benchmark_min_time=$(BENCH_MIN_TIME) --benchmark_enable_random_interleaving=true \
+	  --benchmark_display_aggregates_only=true
 
 test: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=ON
