@@ -1,9 +1,6 @@
 // End-to-end runs of the real zel binary, driven by scripts, checked on its snapshots, its streams
 // and its exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,13 +13,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/png_writer.h"
 #include "machine/font.h"
 #include "machine/image.h"
 #include "machine/palette.h"
+#include "tests/child_process.h"
 #include "tests/options_layout.h"
 #include "tests/test_machine.h"
 
@@ -34,21 +31,10 @@ const Fonts& fonts() {
   return zel_test::test_fonts();
 }
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Running the binary
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = zel_test::ChildResult;
 
 class E2e : public ::testing::Test {
  public:
@@ -75,39 +61,8 @@ class E2e : public ::testing::Test {
   // Runs zel in the scratch folder with the script; args follow the program name.
   Outcome run(const std::string& script, const std::vector<std::string>& args = {}) const {
     write_file("script.txt", script);
-    const std::string program = std::string(ZEL_BIN_DIR) + "/zel";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-      ::setenv("ZEL_SCRIPT", "script.txt", 1);
-      const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int in = ::open("/dev/null", O_RDONLY);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      ::dup2(in, 0);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    Outcome r;
-    int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &wstatus, 0);
-        ADD_FAILURE() << "zel did not end";
-        return r;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = read_text(dir_ / "stdout.txt");
-    r.err = read_text(dir_ / "stderr.txt");
-    return r;
+    return zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", args,
+                               {.dir = dir_, .env = {"ZEL_SCRIPT=script.txt"}});
   }
 
   Image snap(const std::string& name) const {

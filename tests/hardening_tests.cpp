@@ -1,11 +1,8 @@
 // Bad input of every kind a user or a file can give: each gets its own clear answer, and nothing
 // crashes, hangs or changes what it must not. The model files are in tests/fixtures/bad/; cases
 // other test files pin already are not repeated here.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +13,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +20,7 @@
 #include "host/script.h"
 #include "machine/image.h"
 #include "machine/program_exit.h"
+#include "tests/child_process.h"
 #include "tests/setup_support.h"
 #include "tests/test_machine.h"
 #include "viewer/display_modes.h"
@@ -148,11 +145,7 @@ TEST_F(BadModel, ACountOfMinusZeroIsACountOfZero) {
 // ---------------------------------------------------------------------------------------------
 // The zel program itself, run as a user would run it.
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = zel_test::ChildResult;
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -174,50 +167,8 @@ class Program : public testing::Test {
   // With as_nobody the program runs without root's privileges, so file permissions bind it.
   RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& env,
                 bool as_nobody = false) const {
-    const std::string program = std::string(ZEL_BIN_DIR) + "/zel";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
-      const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      const int in = ::open("/dev/null", O_RDONLY);
-      if (out < 0 || err < 0 || in < 0) ::_exit(121);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      ::dup2(in, 0);
-      for (const std::string& setting : env) {
-        const size_t equals = setting.find('=');
-        if (equals == std::string::npos) {
-          ::unsetenv(setting.c_str());
-        } else {
-          ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-        }
-      }
-      if (as_nobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-        ::_exit(122);
-      }
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(123);
-    }
-    RunResult r;
-    int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &wstatus, 0);
-        ADD_FAILURE() << "zel did not end";
-        return r;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = read_text(dir / "stdout.txt");
-    r.err = read_text(dir / "stderr.txt");
-    return r;
+    return zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", args,
+                               {.dir = dir.path(), .env = env, .as_nobody = as_nobody});
   }
 
   // Runs zel with a script.

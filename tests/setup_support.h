@@ -2,8 +2,6 @@
 
 // Support for the tests that run zelsetup and the mode block check as programs: a scratch
 // directory and a child process whose standard output is captured.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,7 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/child_process.h"
 
 namespace setup_support {
 
@@ -47,37 +48,9 @@ struct Outcome {
 inline Outcome run_in(const std::filesystem::path& dir, const std::string& program,
                       const std::vector<std::string>& args, bool as_nobody = false,
                       std::vector<std::string> env = {}) {
-  Outcome outcome;
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return outcome;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipe_ends[1], STDOUT_FILENO);
-    ::close(pipe_ends[0]);
-    ::close(pipe_ends[1]);
-    if (::chdir(dir.c_str()) != 0) ::_exit(120);
-    for (std::string& setting : env) ::putenv(setting.data());
-    if (as_nobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(121);
-    }
-    ::execv(program.c_str(), argv.data());
-    ::_exit(122);
-  }
-  ::close(pipe_ends[1]);
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-    outcome.output.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(pipe_ends[0]);
-  int wait_status = 0;
-  if (child > 0 && ::waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
-    outcome.status = WEXITSTATUS(wait_status);
-  }
-  return outcome;
+  const zel_test::ChildResult r = zel_test::run_child(
+      program, args, {.dir = dir, .env = std::move(env), .as_nobody = as_nobody});
+  return {r.status >= 0 && r.status < 128 ? r.status : -1, r.out};
 }
 
 inline std::vector<unsigned char> read_bytes(const std::filesystem::path& path) {

@@ -1,0 +1,113 @@
+#pragma once
+
+// Runs one of the built programs as a user would: in a folder of its own, stdin from /dev/null,
+// its standard output and error stream collected.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zel_test {
+
+struct ChildResult {
+  int status = -1;  // the exit status; 128 + the signal when killed; -1 when it never ran
+  std::string out;
+  std::string err;
+};
+
+struct ChildOptions {
+  std::filesystem::path dir = ".";
+  std::vector<std::string> env;  // NAME=value to set, NAME alone to unset
+  bool as_nobody = false;        // give up root first, so file permissions bind the program
+  std::chrono::seconds timeout{120};
+};
+
+namespace child_detail {
+
+// A temporary file that is gone once read.
+struct Capture {
+  Capture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zel-child-XXXXXX").string();
+    fd = ::mkstemp(pattern.data());
+    if (fd >= 0) ::unlink(pattern.c_str());
+  }
+  ~Capture() {
+    if (fd >= 0) ::close(fd);
+  }
+  std::string text() const {
+    std::string s;
+    char buffer[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = ::pread(fd, buffer, sizeof buffer, at)) > 0; at += n) {
+      s.append(buffer, static_cast<size_t>(n));
+    }
+    return s;
+  }
+  int fd = -1;
+};
+
+}  // namespace child_detail
+
+inline ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
+                             const ChildOptions& options = {}) {
+  ChildResult r;
+  const child_detail::Capture out, err;
+  if (out.fd < 0 || err.fd < 0) {
+    ADD_FAILURE() << "cannot make capture files for " << program;
+    return r;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || ::chdir(options.dir.c_str()) != 0) ::_exit(120);
+    ::dup2(in, 0);
+    ::dup2(out.fd, 1);
+    ::dup2(err.fd, 2);
+    for (const std::string& setting : options.env) {
+      const size_t equals = setting.find('=');
+      if (equals == std::string::npos) {
+        ::unsetenv(setting.c_str());
+      } else {
+        ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+      }
+    }
+    if (options.as_nobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(121);
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(122);
+  }
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return r;
+  }
+  int wstatus = 0;
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      ADD_FAILURE() << program << " did not end";
+      return r;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = out.text();
+  r.err = err.text();
+  return r;
+}
+
+}  // namespace zel_test
