@@ -56,9 +56,7 @@ int run(int argc, char** argv) {
   }
 
   Machine machine(*fonts);
-  machine.stream_mirror = [](int fd, std::string_view text) {
-    write_all(fd, cp437_to_utf8(text));
-  };
+  machine.stream_mirror = [](int fd, std::string_view text) { write_all(fd, cp437_to_utf8(text)); };
   zel::attach_machine(&machine);
   zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
 
@@ -77,4 +75,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+  return run(argc, argv);
+}

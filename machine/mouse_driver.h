@@ -15,8 +15,8 @@ class MouseDriver {
 
   // Fed by a host.
   bool installed = true;
-  void move_to(int x, int y);          // absolute position, clamped to the screen
-  void add_motion(int dx, int dy);     // mickeys; counters saturate at the 16-bit range
+  void move_to(int x, int y);       // absolute position, clamped to the screen
+  void add_motion(int dx, int dy);  // mickeys; counters saturate at the 16-bit range
   void set_buttons(uint16_t bits) { buttons_ = bits; }
 
   int x() const { return x_; }
