@@ -4,7 +4,6 @@
 namespace {
 
 constexpr uint16_t kEgaSegment = 0xA000;
-constexpr uint16_t kEgaPageSize = 0x8000;
 constexpr int kEgaCellHeight = 14;
 constexpr int kCgaCellHeight = 8;
 constexpr uint16_t kCgaSegment = 0xB800;
@@ -19,10 +18,13 @@ uint8_t glyph_row(const Font& font, uint8_t code, int line) {
 // enabled draws the foreground and clears the background. The registers are left as a mode set
 // leaves them.
 void draw_ega(Machine& m, int row, int column, uint8_t code) {
-  m.out_word(0x3C4, 0x0F02);  // sequencer 2: map mask, all planes
-  m.out_word(0x3CE, 0x0003);  // graphics controller 3: replace, no rotation
-  m.out_word(0x3CE, 0xFF08);  // graphics controller 8: bit mask, every bit
-  const int page = m.video.active_page * kEgaPageSize;
+  const auto set = [&m](uint16_t port, uint8_t index, uint8_t value) {
+    m.out_word(port, static_cast<uint16_t>(value << 8 | index));
+  };
+  set(EgaSequencer::kIndexPort, EgaSequencer::kMapMaskIndex, 0x0F);  // all planes
+  set(EgaGraphicsController::kIndexPort, EgaGraphicsController::kFunctionSelectIndex, 0x00);
+  set(EgaGraphicsController::kIndexPort, EgaGraphicsController::kBitMaskIndex, 0xFF);
+  const int page = m.video.active_page * Ega::kSecondPage;
   for (int line = 0; line < kEgaCellHeight; ++line) {
     const int y = row * kEgaCellHeight + line;
     m.write_byte(kEgaSegment, static_cast<uint16_t>(page + y * kBytesPerRow + column),
