@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "machine/cp437.h"
+#include "viewer/shown_word.h"
 
 namespace {
 
@@ -32,18 +33,6 @@ std::vector<std::string_view> split_words(std::string_view s) {
   return words;
 }
 
-// A word of the script as a message shows it: control codes, which would act on a terminal, as "?",
-// and a long word cut at 24 characters.
-std::string shown(std::string_view word) {
-  constexpr size_t kShown = 24;
-  std::string text(word.substr(0, kShown));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  if (word.size() > kShown) text += "...";
-  return text;
-}
-
 // Errors carry the line; the parser stops at the first.
 struct LineError {
   std::string what;
@@ -56,11 +45,11 @@ int parse_int(std::string_view word, int low, int high, const char* name) {
   if (!word.empty() && word.front() == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec == std::errc::invalid_argument || end != last) {
-    throw LineError{"bad number \"" + shown(word) + "\""};
+    throw LineError{"bad number \"" + zel::shown_word(word) + "\""};
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    throw LineError{std::string(name) + " " + shown(word) + " outside " + std::to_string(low) +
-                    ".." + std::to_string(high)};
+    throw LineError{std::string(name) + " " + zel::shown_word(word) + " outside " +
+                    std::to_string(low) + ".." + std::to_string(high)};
   }
   return value;
 }
@@ -145,7 +134,7 @@ ScriptCommand parse_command(std::string_view line, const std::vector<std::string
   } else if (name == "nomouse") {
     throw LineError{"nomouse must be the first command"};
   } else {
-    throw LineError{"unknown command \"" + shown(name) + "\""};
+    throw LineError{"unknown command \"" + zel::shown_word(name) + "\""};
   }
   return c;
 }

@@ -142,17 +142,6 @@ NumberReader::Result NumberReader::real(float& value) {
   return Result::ok;
 }
 
-std::string shown_word(std::string_view word) {
-  constexpr size_t kShownWord = 24;
-  std::string shown(word.substr(0, kShownWord));
-  // Control codes, DEL among them, would act on a terminal rather than show.
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  if (word.size() > kShownWord) shown += "...";
-  return shown;
-}
-
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,
                          std::string_view what) {
   const std::string word = shown_word(reader.word());

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/shown_word.h"
+
 namespace zel {
 
 // Reads the numbers of a model file one at a time, as the "%d" and "%f" conversions read them:
@@ -39,10 +41,6 @@ class NumberReader {
   std::string word_;
   bool cut_ = false;  // the word goes on beyond kLongestWord characters
 };
-
-// A word of the file as a message shows it: its first 24 characters and "..." when there are more,
-// control codes as "?".
-std::string shown_word(std::string_view word);
 
 // "line L: " and what is wrong with the word last read, which was to be `what`.
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,
