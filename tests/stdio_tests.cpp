@@ -11,12 +11,7 @@ namespace {
 
 using zel_test::TestMachine;
 
-void bios(Machine& m, uint8_t ah, uint8_t al = 0) {
-  Regs r;
-  r.ah = ah;
-  r.al = al;
-  m.int10(r);
-}
+using zel_test::bios_call;
 
 TEST(Stdio, PutsWritesAtTheCursorAndStartsANewLine) {
   TestMachine t;
@@ -69,8 +64,8 @@ TEST(Stdio, StreamsAreSilentWhileAGraphicsModeIsOn) {
   for (const Case& c :
        {Case{0x10, false}, Case{0x06, false}, Case{0x04, false}, Case{0x03, true}}) {
     TestMachine t;
-    bios(t.machine, 0x00, c.mode);
-    if (c.hercules) bios(t.machine, 0x40);
+    bios_call(t.machine, 0x00, c.mode);
+    if (c.hercules) bios_call(t.machine, 0x40);
     zel::printf("Latitude:\n%6d%c", -9, 248);
     zel::puts("x");
     zel::perror("y");
@@ -78,16 +73,16 @@ TEST(Stdio, StreamsAreSilentWhileAGraphicsModeIsOn) {
     EXPECT_EQ(t.err, "") << int{c.mode};
   }
   TestMachine t;
-  bios(t.machine, 0x00, 0x10);
-  bios(t.machine, 0x00, 0x03);
+  bios_call(t.machine, 0x00, 0x10);
+  bios_call(t.machine, 0x00, 0x03);
   zel::printf("back");
   EXPECT_EQ(t.out, "back");
 }
 
 TEST(Stdio, ReadoutLandsOnThePageShown) {
   TestMachine t;
-  bios(t.machine, 0x00, 0x10);
-  bios(t.machine, 0x05, 1);
+  bios_call(t.machine, 0x00, 0x10);
+  bios_call(t.machine, 0x05, 1);
   Regs r;
   r.ah = 0x02;
   r.bh = 1;

@@ -38,6 +38,15 @@ inline const Fonts& test_fonts() {
   return fonts;
 }
 
+// One video BIOS call with AH and AL loaded; returns the registers as the BIOS left them.
+inline Regs bios_call(Machine& m, uint8_t ah, uint8_t al = 0) {
+  Regs r;
+  r.ah = ah;
+  r.al = al;
+  m.int10(r);
+  return r;
+}
+
 // A host that hands out what a test queues: one key per keyboard wait, one mouse state per read
 // of the buttons, one motion per read of the counters. Reads with nothing queued leave the mouse
 // as it is; a keyboard wait with no key left ends the run with `exit_status_when_out_of_keys`, or

@@ -7,15 +7,8 @@
 
 namespace {
 
+using zel_test::bios_call;
 using zel_test::test_fonts;
-
-Regs call(Machine& m, uint8_t ah, uint8_t al = 0) {
-  Regs r;
-  r.ah = ah;
-  r.al = al;
-  m.int10(r);
-  return r;
-}
 
 void set_cursor_to(Machine& m, uint8_t page, uint8_t row, uint8_t column) {
   Regs r;
@@ -40,7 +33,7 @@ void scroll(Machine& m, uint8_t lines, uint8_t attribute, uint8_t top, uint8_t l
 }
 
 void teletype_text(Machine& m, const char* text) {
-  for (; *text != '\0'; ++text) call(m, 0x0E, static_cast<uint8_t>(*text));
+  for (; *text != '\0'; ++text) bios_call(m, 0x0E, static_cast<uint8_t>(*text));
 }
 
 uint8_t cell_char(const Machine& m, int page, int row, int column) {
@@ -65,8 +58,8 @@ TEST(VideoBios, TextModeSetBlanksEveryPageAndHomesTheCursors) {
   Machine m(test_fonts());
   m.colour.bytes.fill(0x55);
   set_cursor_to(m, 3, 7, 9);
-  call(m, 0x05, 2);
-  call(m, 0x00, 0x03);
+  bios_call(m, 0x05, 2);
+  bios_call(m, 0x00, 0x03);
   for (int page = 0; page < 8; ++page) {
     EXPECT_EQ(cell_char(m, page, 0, 0), 0x20);
     EXPECT_EQ(cell_char(m, page, 24, 79), 0x20);
@@ -80,10 +73,10 @@ TEST(VideoBios, TextModeSetBlanksEveryPageAndHomesTheCursors) {
 
 TEST(VideoBios, GraphicsModeSetsClearTheirMemory) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x10);
+  bios_call(m, 0x00, 0x10);
   m.write_byte(0xA000, 100, 0xFF);
   m.write_byte(0xA800, 100, 0xFF);
-  call(m, 0x00, 0x10);
+  bios_call(m, 0x00, 0x10);
   for (int plane = 0; plane < 4; ++plane) {
     EXPECT_EQ(m.ega.plane_byte(plane, 100), 0);
     EXPECT_EQ(m.ega.plane_byte(plane, 0x8000 + 100), 0);
@@ -93,7 +86,7 @@ TEST(VideoBios, GraphicsModeSetsClearTheirMemory) {
 
   for (const uint8_t mode : {0x06, 0x04}) {
     m.colour.bytes.fill(0x55);
-    call(m, 0x00, mode);
+    bios_call(m, 0x00, mode);
     EXPECT_EQ(m.video.mode, mode);
     EXPECT_EQ(m.colour.bytes[0], 0);
     EXPECT_EQ(m.colour.bytes[0x3FFF], 0);
@@ -103,10 +96,10 @@ TEST(VideoBios, GraphicsModeSetsClearTheirMemory) {
 
 TEST(VideoBios, UnknownModeChangesNothing) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x03);
+  bios_call(m, 0x00, 0x03);
   m.colour.bytes[10] = 'x';
   set_cursor_to(m, 0, 4, 5);
-  call(m, 0x00, 0x13);
+  bios_call(m, 0x00, 0x13);
   EXPECT_EQ(m.video.mode, 0x03);
   EXPECT_EQ(m.colour.bytes[10], 'x');
   EXPECT_EQ(m.video.cursor[0].row, 4);
@@ -130,13 +123,13 @@ TEST(VideoBios, CursorIsKeptPerPage) {
 
 TEST(VideoBios, SelectPageKeepsToThePagesTheModeHas) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x10);
-  call(m, 0x05, 1);
+  bios_call(m, 0x00, 0x10);
+  bios_call(m, 0x05, 1);
   EXPECT_EQ(m.video.active_page, 1);
-  call(m, 0x05, 2);
+  bios_call(m, 0x05, 2);
   EXPECT_EQ(m.video.active_page, 1);
-  call(m, 0x00, 0x06);
-  call(m, 0x05, 1);
+  bios_call(m, 0x00, 0x06);
+  bios_call(m, 0x05, 1);
   EXPECT_EQ(m.video.active_page, 0);
 }
 
@@ -183,9 +176,9 @@ TEST(VideoBios, TeletypeControlsAndGlyphsInTextMode) {
   };
   for (const Case& c : cases) {
     Machine m(test_fonts());
-    call(m, 0x00, 0x03);
+    bios_call(m, 0x00, 0x03);
     set_cursor_to(m, 0, 5, 10);
-    call(m, 0x0E, c.code);
+    bios_call(m, 0x0E, c.code);
     EXPECT_EQ(m.video.cursor[0].row, c.row) << int{c.code};
     EXPECT_EQ(m.video.cursor[0].column, c.column) << int{c.code};
     EXPECT_EQ(cell_char(m, 0, 5, 10), c.written ? c.code : ' ') << int{c.code};
@@ -195,22 +188,22 @@ TEST(VideoBios, TeletypeControlsAndGlyphsInTextMode) {
 TEST(VideoBios, TeletypeBackspaceStopsAtColumnZero) {
   Machine m(test_fonts());
   set_cursor_to(m, 0, 3, 0);
-  call(m, 0x0E, 8);
+  bios_call(m, 0x0E, 8);
   EXPECT_EQ(m.video.cursor[0].row, 3);
   EXPECT_EQ(m.video.cursor[0].column, 0);
 }
 
 TEST(VideoBios, TeletypeWrapsAndScrollsAfterTheLastCell) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x03);
+  bios_call(m, 0x00, 0x03);
   fill_pattern(m);
   set_cursor_to(m, 0, 23, 79);
-  call(m, 0x0E, 'x');
+  bios_call(m, 0x0E, 'x');
   EXPECT_EQ(m.video.cursor[0].row, 24);
   EXPECT_EQ(m.video.cursor[0].column, 0);
   EXPECT_EQ(cell_char(m, 0, 0, 0), 'A') << "no scroll before the last cell";
   set_cursor_to(m, 0, 24, 79);
-  call(m, 0x0E, 'y');
+  bios_call(m, 0x0E, 'y');
   EXPECT_EQ(m.video.cursor[0].row, 24);
   EXPECT_EQ(m.video.cursor[0].column, 0);
   EXPECT_EQ(cell_char(m, 0, 0, 0), 'B');
@@ -231,10 +224,10 @@ TEST(VideoBios, TeletypeLineFeedScrollsAtTheBottom) {
 
 TEST(VideoBios, TeletypeWritesOnTheActivePage) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x03);
-  call(m, 0x05, 1);
+  bios_call(m, 0x00, 0x03);
+  bios_call(m, 0x05, 1);
   set_cursor_to(m, 1, 2, 3);
-  call(m, 0x0E, 'Q');
+  bios_call(m, 0x0E, 'Q');
   EXPECT_EQ(cell_char(m, 1, 2, 3), 'Q');
   EXPECT_EQ(cell_char(m, 0, 2, 3), ' ');
   EXPECT_EQ(m.video.cursor[1].column, 4);
@@ -242,15 +235,15 @@ TEST(VideoBios, TeletypeWritesOnTheActivePage) {
 
 TEST(VideoBios, EgaTeletypeDrawsTheGlyphInColour15OnThePageShown) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x10);
-  call(m, 0x05, 1);
+  bios_call(m, 0x00, 0x10);
+  bios_call(m, 0x05, 1);
   // Leave the registers as a raster routine might have: one plane, OR, a partial bit mask.
   m.out_word(0x3C4, 0x0402);
   m.out_word(0x3CE, 0x1003);
   m.out_word(0x3CE, 0x0F08);
   set_cursor_to(m, 1, 11, 3);
   m.write_byte(0xA800, static_cast<uint16_t>((11 * 14 + 5) * 80 + 3), 0xFF);
-  call(m, 0x0E, 'W');
+  bios_call(m, 0x0E, 'W');
   const uint8_t* glyph = m.fonts.text.glyph('W');
   for (int line = 0; line < 14; ++line) {
     const uint16_t address = static_cast<uint16_t>(0x8000 + (11 * 14 + line) * 80 + 3);
@@ -267,9 +260,9 @@ TEST(VideoBios, EgaTeletypeDrawsTheGlyphInColour15OnThePageShown) {
 
 TEST(VideoBios, CgaHighTeletypeDrawsTheSmallGlyphInBothBanks) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x06);
+  bios_call(m, 0x00, 0x06);
   set_cursor_to(m, 0, 13, 2);
-  call(m, 0x0E, 248);
+  bios_call(m, 0x0E, 248);
   const uint8_t* glyph = m.fonts.small.glyph(248);
   for (int line = 0; line < 8; ++line) {
     const int y = 13 * 8 + line;
@@ -279,9 +272,9 @@ TEST(VideoBios, CgaHighTeletypeDrawsTheSmallGlyphInBothBanks) {
 
 TEST(VideoBios, CgaLowTeletypeDrawsColour3InFortyColumns) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x04);
+  bios_call(m, 0x00, 0x04);
   set_cursor_to(m, 0, 10, 39);
-  call(m, 0x0E, 'M');
+  bios_call(m, 0x0E, 'M');
   const uint8_t* glyph = m.fonts.small.glyph('M');
   for (int line = 0; line < 8; ++line) {
     const int y = 10 * 8 + line;
@@ -298,11 +291,11 @@ TEST(VideoBios, CgaLowTeletypeDrawsColour3InFortyColumns) {
 
 TEST(VideoBios, TeletypeOverwritesAnEarlierGlyph) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x06);
+  bios_call(m, 0x00, 0x06);
   set_cursor_to(m, 0, 0, 0);
-  call(m, 0x0E, 219);
+  bios_call(m, 0x0E, 219);
   set_cursor_to(m, 0, 0, 0);
-  call(m, 0x0E, ' ');
+  bios_call(m, 0x0E, ' ');
   for (int line = 0; line < 8; ++line) {
     EXPECT_EQ(m.colour.bytes[(line & 1) * 0x2000 + (line >> 1) * 80], 0);
   }
@@ -310,11 +303,11 @@ TEST(VideoBios, TeletypeOverwritesAnEarlierGlyph) {
 
 TEST(VideoBios, GraphicsPagesDoNotScroll) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x06);
+  bios_call(m, 0x00, 0x06);
   set_cursor_to(m, 0, 0, 0);
-  call(m, 0x0E, 219);
+  bios_call(m, 0x0E, 219);
   set_cursor_to(m, 0, 24, 79);
-  call(m, 0x0E, 'x');
+  bios_call(m, 0x0E, 'x');
   teletype_text(m, "\n\n");
   scroll(m, 0, 0x07, 0, 0, 24, 79);
   EXPECT_EQ(m.video.cursor[0].row, 24);
@@ -324,8 +317,8 @@ TEST(VideoBios, GraphicsPagesDoNotScroll) {
 
 TEST(VideoBios, HerculesGraphicsTextDrawsNothing) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x03);
-  call(m, 0x40);
+  bios_call(m, 0x00, 0x03);
+  bios_call(m, 0x40);
   ASSERT_TRUE(m.hercules.graphics_on());
   const ColourMemory before = m.colour;
   teletype_text(m, "Latitude:");
@@ -334,11 +327,11 @@ TEST(VideoBios, HerculesGraphicsTextDrawsNothing) {
 
 TEST(VideoBios, LeavingHerculesGraphicsSetsTextMode) {
   Machine m(test_fonts());
-  call(m, 0x00, 0x03);
+  bios_call(m, 0x00, 0x03);
   m.colour.bytes[0] = 'x';
   set_cursor_to(m, 0, 5, 5);
-  call(m, 0x40);
-  call(m, 0x41);
+  bios_call(m, 0x40);
+  bios_call(m, 0x41);
   EXPECT_FALSE(m.hercules.graphics_on());
   EXPECT_EQ(m.video.mode, 0x03);
   EXPECT_EQ(m.colour.bytes[0], ' ');
