@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -132,8 +133,26 @@ std::vector<uint8_t> psf_file(int version, bool table) {
   return d;
 }
 
+// CTest runs each test in its own process, several at once: each process writes its files into a
+// folder of its own, named by its process id and removed when it ends.
+class ScratchDir {
+ public:
+  ScratchDir() : path_(fs::path(testing::TempDir()) / ("zel_font_" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
 std::string temp_path(const std::string& name) {
-  return (fs::path(testing::TempDir()) / ("zel_font_" + name)).string();
+  static const ScratchDir scratch;
+  return (scratch.path() / name).string();
 }
 
 void write_plain(const std::string& path, const std::vector<uint8_t>& data) {
