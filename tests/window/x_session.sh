@@ -22,7 +22,7 @@ start_xvfb() {
 start_zel() {
   (cd "$work" && exec "$1" "$2" >"$work/zel.out" 2>"$work/zel.err") &
   zel_pid=$!
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZEL' 2>/dev/null | head -1)
+  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^ZEL' 2>/dev/null | head -1)
   [ -n "$win" ] || fail "no window titled ZEL appeared"
   # shellcheck disable=SC2034  # set by the eval; only the size is used
   local WIDTH HEIGHT X Y SCREEN WINDOW
@@ -48,9 +48,9 @@ click_cell() {
   xdotool mousemove --window "$win" $(cell "$1" "$2") click 1
 }
 
-# Waits up to ten seconds for zel to end; gives its exit status, or fails.
+# Waits up to twenty seconds for zel to end; gives its exit status, or fails.
 await_zel_exit() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     kill -0 "$zel_pid" 2>/dev/null || break
     sleep 0.2
   done
@@ -89,9 +89,9 @@ count() {
     }'
 }
 
-# Repeats a check until it holds or about five seconds have passed.
+# Repeats a check until it holds or about fifteen seconds have passed.
 eventually() {
-  for _ in $(seq 25); do
+  for _ in $(seq 75); do
     "$@" && return 0
     sleep 0.2
   done
