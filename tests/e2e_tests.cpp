@@ -1,7 +1,6 @@
 // End-to-end runs of the real zel binary, driven by scripts, checked on its snapshots, its streams
 // and its exit status.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "machine/palette.h"
 #include "tests/child_process.h"
 #include "tests/options_layout.h"
+#include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -37,19 +37,11 @@ using Outcome = zel_test::ChildResult;
 
 class E2e : public ::testing::Test {
  public:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zel-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
   // A failed test leaves its scripts, streams and snapshots for a person to look at.
   void TearDown() override {
     if (HasFailure()) {
-      std::printf("scratch folder kept: %s\n", dir_.c_str());
-    } else {
-      fs::remove_all(dir_);
+      std::printf("scratch folder kept: %s\n", dir_.path().c_str());
+      dir_.keep();
     }
   }
 
@@ -61,7 +53,7 @@ class E2e : public ::testing::Test {
   Outcome run(const std::string& script, const std::vector<std::string>& args = {}) const {
     write_file("script.txt", script);
     return zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", args,
-                               {.dir = dir_, .env = {"ZEL_SCRIPT=script.txt"}});
+                               {.dir = dir_.path(), .env = {"ZEL_SCRIPT=script.txt"}});
   }
 
   Image snap(const std::string& name) const {
@@ -74,7 +66,7 @@ class E2e : public ::testing::Test {
     return *image;
   }
 
-  fs::path dir_;
+  zel_test::ScratchDir dir_{"zel-e2e"};
 };
 
 // ---------------------------------------------------------------------------------------------

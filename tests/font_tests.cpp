@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -133,26 +133,10 @@ std::vector<uint8_t> psf_file(int version, bool table) {
   return d;
 }
 
-// CTest runs each test in its own process, several at once: each process writes its files into a
-// folder of its own, named by its process id and removed when it ends.
-class ScratchDir {
- public:
-  ScratchDir() : path_(fs::path(testing::TempDir()) / ("zel_font_" + std::to_string(::getpid()))) {
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
+// A file in the scratch folder of this test process.
 std::string temp_path(const std::string& name) {
-  static const ScratchDir scratch;
-  return (scratch.path() / name).string();
+  static const zel_test::ScratchDir scratch("zel-font");
+  return (scratch / name).string();
 }
 
 void write_plain(const std::string& path, const std::vector<uint8_t>& data) {

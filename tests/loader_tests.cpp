@@ -1,7 +1,6 @@
 #include "viewer/loader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "machine/program_exit.h"
+#include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "tools/model_generator.h"
 #include "viewer/display_modes.h"
@@ -68,16 +68,11 @@ class Loader : public testing::Test {
  protected:
   Loader() {
     hotspots[7] = {17, 17, 3};
-    dir = std::filesystem::temp_directory_path() /
-          ("zel_loader_" + std::to_string(getpid()) + "_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
     zel::gmode(1);
   }
   ~Loader() override {
     zel::free_model();
     zel::loader_heap = saved_heap;
-    std::filesystem::remove_all(dir);
   }
 
   std::string write(const std::string& text) {
@@ -110,7 +105,7 @@ class Loader : public testing::Test {
 
   zel_test::TestMachine tm;
   zel::Hotspot hotspots[zel::kHotspots]{};
-  std::filesystem::path dir;
+  zel_test::ScratchDir dir{"zel-loader"};
   int files = 0;
   zel::LoaderHeap saved_heap = zel::loader_heap;
 };
@@ -276,7 +271,7 @@ TEST_F(Loader, UnreadableFileIsReportedWithTheSystemsReason) {
   ASSERT_EQ(load(kSquare), 0);
   const std::vector<Xyz> points = loaded_points();
   tm.host.keys.push_back(' ');
-  EXPECT_EQ(load_path(dir.string()), -1);
+  EXPECT_EQ(load_path(dir.path().string()), -1);
   EXPECT_EQ(tm.err, "File error: Is a directory\n");
   EXPECT_EQ(tm.text_at(1, 20, 18), "  Press any key...");
   EXPECT_EQ(loaded_points(), points);

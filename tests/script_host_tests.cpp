@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "machine/program_exit.h"
 #include "machine/regs.h"
 #include "machine/renderer.h"
+#include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -27,17 +27,9 @@ const Fonts& fonts() {
 // A fresh machine driven by a script written to a scratch folder of its own.
 class ScriptHostTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zel-script-host-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
   void TearDown() override {
     machine_.host = nullptr;
     host_.reset();
-    fs::remove_all(dir_);
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -71,7 +63,7 @@ class ScriptHostTest : public ::testing::Test {
     return r.al;
   }
 
-  fs::path dir_;
+  zel_test::ScratchDir dir_{"zel-script-host"};
   Machine machine_{fonts()};
   std::unique_ptr<Host> host_;
 };
@@ -259,12 +251,11 @@ TEST(PngFiles, KeepEveryPixelInPlaceAndColour) {
   image.resize(3, 2);
   const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000001};
   for (int i = 0; i < 6; ++i) image.set(i % 3, i / 3, colours[i]);
-  const std::string file =
-      (fs::temp_directory_path() / ("zel-png-" + std::to_string(::getpid()) + ".png")).string();
+  const zel_test::ScratchDir dir("zel-png");
+  const std::string file = (dir / "picture.png").string();
   std::string error;
   ASSERT_TRUE(write_png(file, image, error)) << error;
   const auto back = read_png(file, error);
-  fs::remove(file);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->width, 3);
   EXPECT_EQ(back->height, 2);
@@ -272,8 +263,8 @@ TEST(PngFiles, KeepEveryPixelInPlaceAndColour) {
 }
 
 TEST(PngFiles, SayWhyTheyCannotBeReadOrWritten) {
-  const std::string text =
-      (fs::temp_directory_path() / ("zel-png-" + std::to_string(::getpid()) + ".txt")).string();
+  const zel_test::ScratchDir dir("zel-png");
+  const std::string text = (dir / "picture.txt").string();
   std::ofstream(text) << "not a picture";
   std::string error;
   EXPECT_FALSE(read_png(text, error));
