@@ -130,9 +130,7 @@ TEST(MouseDriver, OnlyCallsThatChangeThePointerAskForARedraw) {
   for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{4, true},
                         Case{0x0B, false}}) {
     const uint64_t before = t.machine.generation;
-    Regs r;
-    r.set_ax(c.function);
-    t.machine.int33(r);
+    zel_test::mouse_call(t.machine, c.function);
     EXPECT_EQ(t.machine.generation != before, c.redraw) << c.function;
   }
 }

@@ -16,10 +16,7 @@ void put_cell(Machine& m, int row, int column, uint8_t code, uint8_t attribute) 
 }
 
 void set_mode(Machine& m, uint8_t mode) {
-  Regs r;
-  r.ah = 0x00;
-  r.al = mode;
-  m.int10(r);
+  zel_test::bios_call(m, 0x00, mode);
 }
 
 // Every pixel of the cell against the 8x14 glyph in the two colours.
@@ -62,17 +59,14 @@ TEST(Renderer, PointerInvertsTheCellUnderItWhileShown) {
   put_cell(m, 16, 21, 'F', 0x07);
   put_cell(m, 16, 22, 'I', 0x07);
   m.mouse.move_to(8 * 21 + 7, 8 * 16 + 3);
-  Regs r;
-  r.set_ax(1);
-  m.int33(r);
+  zel_test::mouse_call(m, 1);
   ASSERT_TRUE(m.mouse.pointer_visible());
   const Image shown = render_display(m, {.pointer = true});
   expect_cell(shown, m, 16, 21, 'F', kPalette[0], kPalette[7]);
   expect_cell(shown, m, 16, 22, 'I', kPalette[7], kPalette[0]);
   const Image snapshot = render_display(m);
   expect_cell(snapshot, m, 16, 21, 'F', kPalette[7], kPalette[0]);
-  r.set_ax(2);
-  m.int33(r);
+  zel_test::mouse_call(m, 2);
   const Image hidden = render_display(m, {.pointer = true});
   expect_cell(hidden, m, 16, 21, 'F', kPalette[7], kPalette[0]);
 }
@@ -109,11 +103,7 @@ TEST(Renderer, EachModeAtItsOwnSize) {
   for (const Case& c : cases) {
     Machine m(test_fonts());
     set_mode(m, c.mode);
-    if (c.hercules) {
-      Regs r;
-      r.ah = 0x40;
-      m.int10(r);
-    }
+    if (c.hercules) zel_test::bios_call(m, 0x40);
     const Image image = render_display(m);
     EXPECT_EQ(image.width, c.width) << int{c.mode};
     EXPECT_EQ(image.height, c.height) << int{c.mode};
@@ -123,13 +113,8 @@ TEST(Renderer, EachModeAtItsOwnSize) {
 TEST(Renderer, GraphicsTextShowsOnThePageShown) {
   Machine m(test_fonts());
   set_mode(m, 0x10);
-  Regs r;
-  r.ah = 0x05;
-  r.al = 1;
-  m.int10(r);
-  r.ah = 0x0E;
-  r.al = 219;
-  m.int10(r);
+  zel_test::bios_call(m, 0x05, 1);
+  zel_test::bios_call(m, 0x0E, 219);
   const Image image = render_display(m, {.pointer = true, .cursor = true});
   EXPECT_EQ(image.at(0, 0), kPalette[15]);
   EXPECT_EQ(image.at(7, 13), kPalette[15]);

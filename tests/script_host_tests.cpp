@@ -45,17 +45,10 @@ class ScriptHostTest : public ::testing::Test {
     int x, y;
   };
   Buttons read_buttons() {
-    Regs r;
-    r.set_ax(3);
-    machine_.int33(r);
+    const Regs r = zel_test::mouse_call(machine_, 3);
     return {r.bx(), r.cx(), r.dx()};
   }
-  std::pair<int, int> read_motion() {
-    Regs r;
-    r.set_ax(0x0B);
-    machine_.int33(r);
-    return {static_cast<int16_t>(r.cx()), static_cast<int16_t>(r.dx())};
-  }
+  std::pair<int, int> read_motion() { return zel_test::mouse_motion(machine_); }
   int read_key() {
     Regs r;
     r.ah = 0;
@@ -185,19 +178,13 @@ TEST_F(ScriptHostTest, AUsedUpScriptEndsTheNextReadOfAnyKindWithStatus0) {
 
 TEST_F(ScriptHostTest, NomouseTakesTheDriverAway) {
   open("nomouse\n");
-  Regs r;
-  r.set_ax(0);
-  machine_.int33(r);
-  EXPECT_EQ(r.ax(), 0);
+  EXPECT_EQ(zel_test::mouse_call(machine_, 0).ax(), 0);
   EXPECT_FALSE(machine_.mouse.installed);
 }
 
 TEST_F(ScriptHostTest, WithoutNomouseTheDriverIsThere) {
   open("key\n");
-  Regs r;
-  r.set_ax(0);
-  machine_.int33(r);
-  EXPECT_NE(r.ax(), 0);
+  EXPECT_NE(zel_test::mouse_call(machine_, 0).ax(), 0);
 }
 
 TEST_F(ScriptHostTest, AMalformedScriptEndsBeforeAnyReadWithStatus2) {

@@ -13,7 +13,7 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/regs.h"
-#include "test_machine.h"
+#include "tests/test_machine.h"
 
 namespace {
 
@@ -41,28 +41,10 @@ class SdlHostTest : public testing::Test {
     return nullptr;
   }
 
-  uint16_t button_state() {
-    Regs r;
-    r.set_ax(3);
-    machine.int33(r);
-    return r.bx();
-  }
-  std::pair<int, int> motion() {
-    Regs r;
-    r.set_ax(0x0B);
-    machine.int33(r);
-    return {static_cast<int16_t>(r.cx()), static_cast<int16_t>(r.dx())};
-  }
-  void show_pointer() {
-    Regs r;
-    r.set_ax(1);
-    machine.int33(r);
-  }
-  void set_mode(uint8_t mode) {
-    Regs r;
-    r.set_ax(mode);
-    machine.int10(r);
-  }
+  uint16_t button_state() { return zel_test::mouse_call(machine, 3).bx(); }
+  std::pair<int, int> motion() { return zel_test::mouse_motion(machine); }
+  void show_pointer() { zel_test::mouse_call(machine, 1); }
+  void set_mode(uint8_t mode) { zel_test::bios_call(machine, 0x00, mode); }
   std::vector<int> keys() {
     std::vector<int> codes;
     while (!machine.keyboard.empty()) codes.push_back(machine.keyboard.pop());

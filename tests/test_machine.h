@@ -47,6 +47,20 @@ inline Regs bios_call(Machine& m, uint8_t ah, uint8_t al = 0) {
   return r;
 }
 
+// One mouse driver call with AX loaded; returns the registers as the driver left them.
+inline Regs mouse_call(Machine& m, uint16_t function) {
+  Regs r;
+  r.set_ax(function);
+  m.int33(r);
+  return r;
+}
+
+// The motion counters as function 0Bh reads them, in signed units.
+inline std::pair<int, int> mouse_motion(Machine& m) {
+  const Regs r = mouse_call(m, 0x0B);
+  return {static_cast<int16_t>(r.cx()), static_cast<int16_t>(r.dx())};
+}
+
 // A host that hands out what a test queues: one key per keyboard wait, one mouse state per read
 // of the buttons, one motion per read of the counters. Reads with nothing queued leave the mouse
 // as it is; a keyboard wait with no key left ends the run with `exit_status_when_out_of_keys`, or
