@@ -14,8 +14,8 @@ for tool in Xvfb xdotool xwd convert; do
 done
 [ -x "$zel" ] || { echo "idle_cpu: no zel at $zel (build it first)" >&2; exit 1; }
 
-# shellcheck source=SCRIPTDIR/../tests/window/x_session.sh
-. "$root/tests/window/x_session.sh"
+# shellcheck source=SCRIPTDIR/../tests/host/window/x_session.sh
+. "$root/tests/host/window/x_session.sh"
 work=$(mktemp -d)
 trap 'stop_session; rm -rf "$work"' EXIT
 fail() {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "machine/cp437.h"
-#include "viewer/shown_word.h"
+#include "message/shown_word.h"
 
 namespace {
 
@@ -45,10 +45,10 @@ int parse_int(std::string_view word, int low, int high, const char* name) {
   if (!word.empty() && word.front() == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec == std::errc::invalid_argument || end != last) {
-    throw LineError{"bad number \"" + zel::shown_word(word) + "\""};
+    throw LineError{"bad number \"" + zel::message::shown_word(word) + "\""};
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    throw LineError{std::string(name) + " " + zel::shown_word(word) + " outside " +
+    throw LineError{std::string(name) + " " + zel::message::shown_word(word) + " outside " +
                     std::to_string(low) + ".." + std::to_string(high)};
   }
   return value;
@@ -134,7 +134,7 @@ ScriptCommand parse_command(std::string_view line, const std::vector<std::string
   } else if (name == "nomouse") {
     throw LineError{"nomouse must be the first command"};
   } else {
-    throw LineError{"unknown command \"" + zel::shown_word(name) + "\""};
+    throw LineError{"unknown command \"" + zel::message::shown_word(name) + "\""};
   }
   return c;
 }

@@ -1,6 +1,6 @@
-#include "viewer/shown_word.h"
+#include "message/shown_word.h"
 
-namespace zel {
+namespace zel::message {
 
 std::string shown_word(std::string_view word) {
   constexpr size_t kShownWord = 24;
@@ -12,4 +12,4 @@ std::string shown_word(std::string_view word) {
   return shown;
 }
 
-}  // namespace zel
+}  // namespace zel::message

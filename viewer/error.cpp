@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/stdio.h"
 
 namespace zel {
 

@@ -16,13 +16,14 @@
 #include <string>
 
 #include "machine/regs.h"
+#include "viewer/arith16.h"
 #include "viewer/display_modes.h"
 #include "viewer/error.h"
-#include "viewer/int16.h"
 #include "viewer/model.h"
-#include "viewer/model_file.h"
+#include "viewer/number_reader.h"
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/stdio.h"
 
 namespace zel {
 
@@ -75,7 +76,7 @@ Problem read_failure(std::FILE* file, const NumberReader& in, NumberReader::Resu
 }
 
 Problem out_of_range(const NumberReader& in, const std::string& what, int64_t low, int64_t high) {
-  return {"line " + std::to_string(in.line()) + ": " + what + " " + shown_word(in.word()) +
+  return {"line " + std::to_string(in.line()) + ": " + what + " " + message::shown_word(in.word()) +
               " is not between " + std::to_string(low) + " and " + std::to_string(high),
           0};
 }

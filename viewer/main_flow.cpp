@@ -13,6 +13,7 @@
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
 #include "viewer/platform/mouse.h"
+#include "viewer/platform/stdio.h"
 #include "viewer/viewing_loop.h"
 
 namespace zel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/shown_word.h"
+#include "message/shown_word.h"
 
 namespace zel {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/arith16.h"
 #include "viewer/display_modes.h"
 #include "viewer/divisor.h"
-#include "viewer/int16.h"
 #include "viewer/viewing_loop.h"
 
 namespace zel {

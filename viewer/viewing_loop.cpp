@@ -7,9 +7,9 @@
 #include "machine/regs.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/model.h"
-#include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
 #include "viewer/platform/mouse.h"
+#include "viewer/platform/stdio.h"
 #include "viewer/projection.h"
 
 namespace zel {

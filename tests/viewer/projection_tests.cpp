@@ -12,8 +12,8 @@
 
 #include "tests/test_machine.h"
 #include "tools/model_generator.h"
+#include "viewer/arith16.h"
 #include "viewer/display_modes.h"
-#include "viewer/int16.h"
 #include "viewer/loader.h"
 #include "viewer/model.h"
 #include "viewer/viewing_loop.h"

@@ -6,6 +6,7 @@
 
 #include "tests/test_machine.h"
 #include "viewer/platform/console.h"
+#include "viewer/platform/stdio.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "viewer/platform/stdio.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
 #include "viewer/platform/pc.h"
 
