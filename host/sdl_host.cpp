@@ -60,10 +60,6 @@ class StopSignals {
   struct sigaction old_term_ {};
 };
 
-bool in_view(const Machine& m) {
-  return m.video.mode != 0x03 || m.hercules.graphics_on();
-}
-
 uint16_t button_bit(uint8_t sdl_button) {
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
@@ -121,7 +117,7 @@ class SdlHost final : public Host {
   void start(Machine& m) {
     if (stop_requested) finish(m);
     if (!window_) open(m);
-    const bool viewing = in_view(m);
+    const bool viewing = m.graphics_mode_on();
     if (viewing != viewing_) {
       viewing_ = viewing;
       buttons_.display_switched();
@@ -141,7 +137,7 @@ class SdlHost final : public Host {
     }
     frame_period_ = std::chrono::microseconds(1000000 / window_->refresh_rate() + 1);
     last_present_ = Clock::now() - frame_period_;
-    viewing_ = in_view(m);
+    viewing_ = m.graphics_mode_on();
     window_->set_relative_mouse(viewing_);
     await_exposure(m);
   }

@@ -1,13 +1,9 @@
-#include "machine/machine.h"
 #include "machine/video_bios.h"
 
 namespace {
 
-constexpr uint16_t kEgaSegment = 0xA000;
 constexpr int kEgaCellHeight = 14;
 constexpr int kCgaCellHeight = 8;
-constexpr uint16_t kCgaSegment = 0xB800;
-constexpr int kBytesPerRow = 80;
 
 // Row `line` of a glyph, blank below the font's own height (an empty font draws blank cells).
 uint8_t glyph_row(const Font& font, uint8_t code, int line) {
@@ -17,32 +13,28 @@ uint8_t glyph_row(const Font& font, uint8_t code, int line) {
 // EGA mode 10h: colour 15 is all four planes, so one write of a glyph row with every plane
 // enabled draws the foreground and clears the background. The registers are left as a mode set
 // leaves them.
-void draw_ega(Machine& m, int row, int column, uint8_t code) {
-  const auto set = [&m](uint16_t port, uint8_t index, uint8_t value) {
-    m.out_word(port, static_cast<uint16_t>(value << 8 | index));
+void draw_ega(const VideoBios& bios, int row, int column, uint8_t code) {
+  Bus& bus = bios.bus;
+  const auto set = [&bus](uint16_t port, uint8_t index, uint8_t value) {
+    bus.out_word(port, static_cast<uint16_t>(value << 8 | index));
   };
   set(EgaSequencer::kIndexPort, EgaSequencer::kMapMaskIndex, 0x0F);  // all planes
   set(EgaGraphicsController::kIndexPort, EgaGraphicsController::kFunctionSelectIndex, 0x00);
   set(EgaGraphicsController::kIndexPort, EgaGraphicsController::kBitMaskIndex, 0xFF);
-  const int page = m.video.active_page * Ega::kSecondPage;
+  const int page = bios.video.active_page * Ega::kSecondPage;
   for (int line = 0; line < kEgaCellHeight; ++line) {
     const int y = row * kEgaCellHeight + line;
-    m.write_byte(kEgaSegment, static_cast<uint16_t>(page + y * kBytesPerRow + column),
-                 glyph_row(m.fonts.text, code, line));
+    bus.write_byte(kEgaPage0Segment, static_cast<uint16_t>(page + y * Ega::kRowBytes + column),
+                   glyph_row(bios.fonts.text, code, line));
   }
 }
 
-// Offset of the first byte of pixel row y in the CGA's two row banks.
-uint16_t cga_row(int y) {
-  return static_cast<uint16_t>((y & 1) * ColourMemory::kOddBank + (y >> 1) * kBytesPerRow);
-}
-
 // CGA 640x200: one bit a pixel, colour 1.
-void draw_cga_high(Machine& m, int row, int column, uint8_t code) {
+void draw_cga_high(const VideoBios& bios, int row, int column, uint8_t code) {
   for (int line = 0; line < kCgaCellHeight; ++line) {
     const int y = row * kCgaCellHeight + line;
-    m.write_byte(kCgaSegment, static_cast<uint16_t>(cga_row(y) + column),
-                 glyph_row(m.fonts.small, code, line));
+    bios.bus.write_byte(kColourSegment, static_cast<uint16_t>(ColourMemory::cga_row(y) + column),
+                        glyph_row(bios.fonts.small, code, line));
   }
 }
 
@@ -55,28 +47,28 @@ uint8_t colour3(uint8_t nibble) {
 }
 
 // CGA 320x200: two bits a pixel, 40 columns, two bytes a glyph row, colour 3.
-void draw_cga_low(Machine& m, int row, int column, uint8_t code) {
+void draw_cga_low(const VideoBios& bios, int row, int column, uint8_t code) {
   for (int line = 0; line < kCgaCellHeight; ++line) {
     const int y = row * kCgaCellHeight + line;
-    const uint8_t bits = glyph_row(m.fonts.small, code, line);
-    const uint16_t offset = static_cast<uint16_t>(cga_row(y) + column * 2);
-    m.write_byte(kCgaSegment, offset, colour3(static_cast<uint8_t>(bits >> 4)));
-    m.write_byte(kCgaSegment, static_cast<uint16_t>(offset + 1), colour3(bits & 0x0F));
+    const uint8_t bits = glyph_row(bios.fonts.small, code, line);
+    const uint16_t offset = static_cast<uint16_t>(ColourMemory::cga_row(y) + column * 2);
+    bios.bus.write_byte(kColourSegment, offset, colour3(static_cast<uint8_t>(bits >> 4)));
+    bios.bus.write_byte(kColourSegment, static_cast<uint16_t>(offset + 1), colour3(bits & 0x0F));
   }
 }
 
 }  // namespace
 
-void draw_graphics_glyph(Machine& m, int row, int column, uint8_t code) {
-  switch (m.video.mode) {
-    case 0x10:
-      draw_ega(m, row, column, code);
+void draw_graphics_glyph(const VideoBios& bios, int row, int column, uint8_t code) {
+  switch (bios.video.mode) {
+    case kEgaMode:
+      draw_ega(bios, row, column, code);
       break;
-    case 0x06:
-      draw_cga_high(m, row, column, code);
+    case kCgaHighMode:
+      draw_cga_high(bios, row, column, code);
       break;
-    case 0x04:
-      draw_cga_low(m, row, column, code);
+    case kCgaLowMode:
+      draw_cga_low(bios, row, column, code);
       break;
     default:
       break;

@@ -1,4 +1,3 @@
-#include "machine/machine.h"
 #include "machine/video_bios.h"
 
 namespace {
@@ -12,34 +11,39 @@ void reset_pages(VideoState& video) {
 
 }  // namespace
 
-void set_video_mode(Machine& m, uint8_t mode) {
+// The modes this PC has an adapter for, and what setting each clears: text mode fills all eight
+// pages with blanks in attribute 07h (grey on black), the EGA mode clears its planes and registers,
+// the two CGA modes share one 16 KiB buffer and clear it to colour 0.
+void set_video_mode(const VideoBios& bios, uint8_t mode) {
   switch (mode) {
-    case 0x03:
+    case kTextMode:
       for (uint16_t offset = 0; offset < kTextPages * kTextPageSize; offset += 2) {
-        m.write_word(kTextSegment, offset, 0x0720);
+        bios.bus.write_word(kColourSegment, offset, 0x0720);
       }
       break;
-    case 0x10:
-      m.ega.reset();
+    case kEgaMode:
+      bios.bus.ega.reset();
       break;
-    case 0x06:
-    case 0x04:
-      for (uint16_t offset = 0; offset < kCgaBytes; ++offset) m.write_byte(0xB800, offset, 0);
+    case kCgaHighMode:
+    case kCgaLowMode:
+      for (uint16_t offset = 0; offset < kCgaBytes; ++offset) {
+        bios.bus.write_byte(kColourSegment, offset, 0);
+      }
       break;
     default:
       // A mode this PC has no adapter for changes nothing.
       return;
   }
-  m.video.mode = mode;
-  reset_pages(m.video);
+  bios.video.mode = mode;
+  reset_pages(bios.video);
 }
 
-void select_page(Machine& m, uint8_t page) {
+void select_page(VideoState& video, uint8_t page) {
   // Text mode has eight pages, the EGA mode two; the CGA modes one.
-  const int pages = m.video.mode == 0x03 ? kTextPages : m.video.mode == 0x10 ? 2 : 1;
-  if (page < pages) m.video.active_page = page;
+  const int pages = video.mode == kTextMode ? kTextPages : video.mode == kEgaMode ? 2 : 1;
+  if (page < pages) video.active_page = page;
 }
 
-bool graphics_mode_on(const Machine& m) {
-  return m.video.mode != 0x03 || m.hercules.graphics_on();
+bool graphics_mode_on(const VideoState& video, const HerculesExtension& hercules) {
+  return video.mode != kTextMode || hercules.graphics_on();
 }

@@ -6,13 +6,14 @@
 #include "machine/ega_graphics.h"
 #include "machine/ega_memory.h"
 #include "machine/ega_sequencer.h"
+#include "machine/video_modes.h"
 
 // The EGA in video mode 10h: four 64 KiB bit planes behind segment A000h, one latch per plane, the
 // sequencer's map mask and the graphics controller's function select and bit mask. Write mode 0
 // with set/reset disabled is the only write mode modelled.
 class Ega {
  public:
-  static constexpr uint32_t kBase = 0xA0000;
+  static constexpr uint32_t kBase = uint32_t{kEgaPage0Segment} << 4;
   static constexpr uint32_t kPlaneSize = 0x10000;
   // Mode 10h: pages of 350 rows of 80 bytes, 640 pixels a row, the second page 8000h bytes on.
   static constexpr int kWidth = 640;

@@ -4,81 +4,22 @@
 #include <functional>
 #include <string_view>
 
-#include "machine/colour_memory.h"
-#include "machine/ega.h"
+#include "machine/bus.h"
 #include "machine/font.h"
-#include "machine/hercules.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/regs.h"
 #include "machine/video_bios.h"
 
-// The virtual PC the viewer runs on: display memory and adapters, video BIOS, keyboard and mouse
-// driver. Each test builds its own; the process builds one and hands it to the viewer.
-class Machine {
+// The virtual PC the viewer runs on: the display hardware on its bus, and above it the video BIOS,
+// the keyboard and the mouse driver, joined here to the host that feeds them. Each test builds
+// its own; the process builds one and hands it to the viewer.
+class Machine : public Bus {
  public:
   explicit Machine(const Fonts& fonts) : fonts(fonts) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
-
-  // Display memory by segment and offset. A000h-AFFFh is the EGA, B800h-BFFFh the colour memory;
-  // elsewhere reads give FFh and writes are dropped. The EGA is tried first, the raster's target,
-  // by its own offset: no segment:offset pair that wraps past 1 MiB lands in it.
-  uint8_t read_byte(uint16_t segment, uint16_t offset) {
-    const uint32_t e = ega_offset(segment, offset);
-    if (e < Ega::kPlaneSize) return ega.read(static_cast<uint16_t>(e));
-    const uint32_t a = linear(segment, offset);
-    if (a - ColourMemory::kBase < ColourMemory::kSize) return colour.bytes[a - ColourMemory::kBase];
-    return 0xFF;
-  }
-  void write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
-    ++generation;
-    const uint32_t e = ega_offset(segment, offset);
-    if (e < Ega::kPlaneSize) {
-      ega.write(static_cast<uint16_t>(e), value);
-      return;
-    }
-    const uint32_t a = linear(segment, offset);
-    if (a - ColourMemory::kBase < ColourMemory::kSize) {
-      if (colour_write_watch) [[unlikely]]
-        watch_colour_write(a, value);
-      colour.bytes[a - ColourMemory::kBase] = value;
-    }
-  }
-  // A word is its low byte at the lower address.
-  uint16_t read_word(uint16_t segment, uint16_t offset) {
-    const uint8_t low = read_byte(segment, offset);
-    return static_cast<uint16_t>(read_byte(segment, static_cast<uint16_t>(offset + 1)) << 8 | low);
-  }
-  // Written low byte first. A word wholly inside the EGA or the colour memory goes there with one
-  // look at the address; any other, or one that a watch follows, goes byte by byte.
-  void write_word(uint16_t segment, uint16_t offset, uint16_t value) {
-    const uint8_t low = static_cast<uint8_t>(value);
-    const uint8_t high = static_cast<uint8_t>(value >> 8);
-    if (offset != 0xFFFF) {
-      const uint32_t e = ega_offset(segment, offset);
-      if (e < Ega::kPlaneSize - 1) {
-        ++generation;
-        ega.write_pair(static_cast<uint16_t>(e), low, high);
-        return;
-      }
-      const uint32_t c = linear(segment, offset) - ColourMemory::kBase;
-      if (c < ColourMemory::kSize - 1 && !colour_write_watch) {
-        ++generation;
-        colour.bytes[c] = low;
-        colour.bytes[c + 1] = high;
-        return;
-      }
-    }
-    write_byte(segment, offset, low);
-    write_byte(segment, static_cast<uint16_t>(offset + 1), high);
-  }
-
-  // I/O ports: the EGA's sequencer (3C4h/3C5h) and graphics controller (3CEh/3CFh). Their
-  // registers decide how later writes land, not what is shown, so they leave generation alone.
-  void out_word(uint16_t port, uint16_t value) { ega.out_word(port, value); }
-  void out_byte(uint16_t port, uint8_t value) { ega.out_byte(port, value); }
 
   // Software interrupts: 10h video BIOS, 16h keyboard BIOS, 33h mouse driver.
   void int10(Regs& r) {
@@ -89,40 +30,21 @@ class Machine {
       hercules.call(r);
       return;
     }
-    video_bios(*this, r);
+    video_bios({*this, video, fonts}, r);
   }
   void int16(Regs& r);
-  void int33(Regs& r) { mouse.call(*this, r); }
+  void int33(Regs& r);
+
+  // A graphics mode is on (10h, 06h, 04h or Hercules graphics) rather than the text mode.
+  bool graphics_mode_on() const { return ::graphics_mode_on(video, hercules); }
 
   const Fonts& fonts;
   Host* host = nullptr;
-  Ega ega;
-  ColourMemory colour;
-  HerculesExtension hercules;
   VideoState video;
   Keyboard keyboard;
   MouseDriver mouse;
 
-  // Changes whenever what the renderer shows may have changed; a window redraws only then.
-  uint64_t generation = 0;
-
-  // For tests that follow the order of writes into the colour memory at B800h: when set, sees
-  // each such write, by linear address, before it lands.
-  std::function<void(uint32_t address, uint8_t value)> colour_write_watch;
-
   // Receives what the program writes to standard output (fd 1) and the error stream (fd 2), besides
   // the screen; the process entry sends it on to the real streams. Text is code page 437.
   std::function<void(int fd, std::string_view text)> stream_mirror;
-
- private:
-  // Kept off the write path, which stays the same whether or not a watch is set.
-  [[gnu::noinline, gnu::cold]] void watch_colour_write(uint32_t address, uint8_t value) {
-    colour_write_watch(address, value);
-  }
-  static uint32_t ega_offset(uint16_t segment, uint16_t offset) {
-    return (static_cast<uint32_t>(segment) << 4) + offset - Ega::kBase;
-  }
-  static uint32_t linear(uint16_t segment, uint16_t offset) {
-    return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
-  }
 };

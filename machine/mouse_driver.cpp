@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "machine/regs.h"
 
 namespace {
 
@@ -16,11 +16,8 @@ int32_t saturate16(int64_t value) {
 
 }  // namespace
 
-void MouseDriver::call(Machine& m, Regs& r) {
-  // What the pointer looks like and where it is are part of the picture; the reads are not.
-  const uint16_t function = r.ax();
-  if (function <= 0x02 || function == 0x04) ++m.generation;
-  switch (function) {
+void MouseDriver::call(Regs& r) {
+  switch (r.ax()) {
     case 0x00:
       if (!installed) {
         r.set_ax(0);
@@ -40,17 +37,14 @@ void MouseDriver::call(Machine& m, Regs& r) {
       if (show_count_ > INT16_MIN) --show_count_;
       break;
     case 0x03:
-      if (m.host != nullptr) m.host->before_button_read(m);
       r.set_bx(buttons_);
       r.set_cx(static_cast<uint16_t>(x_));
       r.set_dx(static_cast<uint16_t>(y_));
       break;
     case 0x04:
       move_to(static_cast<int16_t>(r.cx()), static_cast<int16_t>(r.dx()));
-      if (m.host != nullptr) m.host->pointer_set(m, x_, y_);
       break;
     case 0x0B:
-      if (m.host != nullptr) m.host->before_motion_read(m);
       r.set_cx(static_cast<uint16_t>(motion_x_));
       r.set_dx(static_cast<uint16_t>(motion_y_));
       motion_x_ = motion_y_ = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-class Machine;
 struct Regs;
 
 // The resident mouse driver (INT 33h), functions 0, 1, 2, 3, 4 and 0Bh. Position in the units of
@@ -10,8 +9,11 @@ struct Regs;
 // show/hide counter of the usual drivers (the pointer shows while it is 0).
 class MouseDriver {
  public:
-  // One driver call, function in AX. Functions 3 and 0Bh let the host feed input first.
-  void call(Machine& m, Regs& r);
+  // One driver call, function in AX. The machine lets its host feed input before functions 3 and
+  // 0Bh and tells it of the pointer's new place after function 4.
+  void call(Regs& r);
+  // Functions 0, 1, 2 and 4 change what the pointer looks like or where it is: the picture.
+  static bool changes_picture(uint16_t function) { return function <= 0x02 || function == 0x04; }
 
   // Fed by a host.
   bool installed = true;

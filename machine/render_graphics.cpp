@@ -5,11 +5,10 @@
 namespace {
 
 constexpr int kCgaHeight = 200;
-constexpr int kCgaRowBytes = 80;
+constexpr int kCgaRowBytes = ColourMemory::kCgaRowBytes;
 
-// The CGA row y: even rows in the bank at offset 0, odd rows in the bank at 2000h.
 const uint8_t* cga_row(const ColourMemory& memory, int y) {
-  return &memory.bytes[(y & 1) * ColourMemory::kOddBank + (y >> 1) * kCgaRowBytes];
+  return &memory.bytes[ColourMemory::cga_row(y)];
 }
 
 }  // namespace

@@ -58,11 +58,11 @@ Image render_display(const Machine& m, const Overlay& overlay) {
   Image out;
   if (m.hercules.graphics_on()) {
     render_hercules(m.hercules, out);
-  } else if (m.video.mode == 0x10) {
+  } else if (m.video.mode == kEgaMode) {
     render_ega(m.ega, m.video.active_page, out);
-  } else if (m.video.mode == 0x06) {
+  } else if (m.video.mode == kCgaHighMode) {
     render_cga_high(m.colour, out);
-  } else if (m.video.mode == 0x04) {
+  } else if (m.video.mode == kCgaLowMode) {
     render_cga_low(m.colour, out);
   } else {
     render_text(m, overlay, out);

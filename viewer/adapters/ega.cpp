@@ -2,9 +2,11 @@
 #include "viewer/adapters/qdraw2.h"
 #include "viewer/adapters/video_call.h"
 
+#include "machine/video_modes.h"
+
 namespace zel {
 
-uint16_t page_addr[2] = {0xA000, 0xA800};
+uint16_t page_addr[2] = {kEgaPage0Segment, kEgaPage1Segment};
 
 namespace {
 
@@ -23,6 +25,8 @@ void EGAdraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int
 void EGAdisplay(int16_t page) {
   video_call(0x05, static_cast<uint8_t>(page));
   const int16_t other = page == 0 ? 1 : 0;
+  // The viewport is the 480 pixels right of the readout strip: from byte 20 (pixel 160) of each
+  // row, 60 bytes wide. The strip keeps its text while the pages swap.
   ECLEAR(20, 60, 350, page_segment(other));
 }
 

@@ -1,21 +1,25 @@
 #include "viewer/adapters/adapters.h"
 #include "viewer/adapters/video_call.h"
 
+#include "machine/video_modes.h"
+
 namespace zel {
 
 void initgraphics(int16_t mode) {
   switch (mode) {
     case 1:
-      video_call(0x00, 0x10);
+      video_call(0x00, kEgaMode);
       video_call(0x05, 0x00);
       break;
     case 2:
-      video_call(0x00, 0x06);
+      video_call(0x00, kCgaHighMode);
       break;
     case 3:
-      video_call(0x00, 0x04);
+      video_call(0x00, kCgaLowMode);
       break;
     case 4:
+      // The Hercules extension's graphics on (40h), then its pages as each frame's display leaves
+      // them.
       video_call(0x40);
       HERdisplay(1);
       break;
@@ -26,9 +30,9 @@ void initgraphics(int16_t mode) {
 
 void exitgraphics(int16_t mode) {
   if (mode == 4) {
-    video_call(0x41);
+    video_call(0x41);  // the Hercules extension's graphics off
   } else {
-    video_call(0x00, 0x03);
+    video_call(0x00, kTextMode);
   }
 }
 

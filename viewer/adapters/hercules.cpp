@@ -16,11 +16,15 @@ void extension_at(uint8_t function, int16_t x, int16_t y) {
 
 }  // namespace
 
+// The extension draws its own lines: 48h moves the current point, 49h draws from it, both ends
+// included and clipped to the page.
 void HERdraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t, int16_t) {
   extension_at(0x48, x1, y1);
   extension_at(0x49, x2, y2);
 }
 
+// Shows the page just drawn (45h), makes the other one the drawing page (43h) and clears it
+// (42h): the next frame is drawn out of sight.
 void HERdisplay(int16_t page) {
   video_call(0x45, static_cast<uint8_t>(page));
   video_call(0x43, page == 0 ? 1 : 0);

@@ -3,6 +3,8 @@
 #include <bit>
 #include <initializer_list>
 
+#include "machine/colour_memory.h"
+#include "machine/video_modes.h"
 #include "viewer/adapters/line_walk.h"
 #include "viewer/platform/memory.h"
 
@@ -18,9 +20,9 @@ constexpr int kBufferRows = 200;
 
 constexpr uint16_t kSequencer = 0x3C4;
 constexpr uint16_t kGraphics = 0x3CE;
-constexpr uint16_t kEvenBank = 0xB800;
-constexpr uint16_t kOddBank = 0xBA00;
-constexpr int kCgaRowBytes = 80;
+constexpr uint16_t kEvenBank = kColourSegment;
+constexpr uint16_t kOddBank = kColourSegment + ColourMemory::kOddBank / 16;
+constexpr int kCgaRowBytes = ColourMemory::kCgaRowBytes;
 
 // A register write: index in the low byte, value in the high byte.
 void set_register(uint16_t port, uint8_t index, uint8_t value) {

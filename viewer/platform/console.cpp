@@ -47,7 +47,7 @@ void scroll(uint8_t lines, int top, int left, int bottom, int right) {
 }
 
 void write_cell(Position p, uint8_t code) {
-  pc().write_word(kTextSegment, static_cast<uint16_t>((p.row * kTextColumns + p.column) * 2),
+  pc().write_word(kColourSegment, static_cast<uint16_t>((p.row * kTextColumns + p.column) * 2),
                   static_cast<uint16_t>(kAttribute << 8 | code));
 }
 
@@ -83,6 +83,10 @@ void putch(int code) {
   Position p = cursor();
   if (p.row >= kTextRows) p.row = kTextRows - 1;
   if (p.column >= kTextColumns) p.column = kTextColumns - 1;
+  // The four controls of a DOS console, as the program's own messages use them: bell (7) makes no
+  // sound here and moves nothing; backspace (8) moves left without erasing; line feed (10) moves
+  // down a row, keeping the column; carriage return (13) goes back to column 1. Every other code
+  // is a glyph.
   switch (code) {
     case 7:
       return;

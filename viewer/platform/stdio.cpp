@@ -27,7 +27,7 @@ std::string pending_file_error;
 // stream unless a graphics mode is on (the readout beside a view stays on the screen).
 void write_stream(int fd, std::string_view text) {
   Machine& m = pc();
-  const bool mirror = m.stream_mirror && !graphics_mode_on(m);
+  const bool mirror = m.stream_mirror && !m.graphics_mode_on();
   for (const char c : text) {
     Regs r;
     r.ah = 0x0E;
