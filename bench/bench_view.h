@@ -13,6 +13,9 @@
 
 namespace zel_bench {
 
+using zel::machine::Fonts;
+using zel::machine::Machine;
+
 // The largest model the format allows.
 constexpr int kMostRecords = 16383;
 

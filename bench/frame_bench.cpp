@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel_bench::Segment;
 using zel_bench::View;
 

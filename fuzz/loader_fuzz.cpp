@@ -23,6 +23,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 // Every key the loader waits for is there at once.
 class AnyKeyHost : public Host {
  public:

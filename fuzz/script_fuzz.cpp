@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace zel::host;
+
 void check(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "script fuzz: %s\n", what);

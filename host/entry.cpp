@@ -49,25 +49,27 @@ int run(int argc, char** argv) {
   }
 
   std::string font_error;
-  const auto fonts = load_system_fonts(font_error);
+  const auto fonts = zel::machine::load_system_fonts(font_error);
   if (!fonts) {
     std::fprintf(stderr, "zel: %s\n", font_error.c_str());
     return 1;
   }
 
-  Machine machine(*fonts);
-  machine.stream_mirror = [](int fd, std::string_view text) { write_all(fd, cp437_to_utf8(text)); };
+  zel::machine::Machine machine(*fonts);
+  machine.stream_mirror = [](int fd, std::string_view text) {
+    write_all(fd, zel::machine::cp437_to_utf8(text));
+  };
   zel::attach_machine(&machine);
   zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
 
   try {
     const char* script = std::getenv("ZEL_SCRIPT");
     const std::string model = argc > 1 ? argv[1] : "";
-    auto host =
-        script && *script ? open_script_host(machine, script) : open_sdl_host(machine, model);
+    auto host = script && *script ? zel::host::open_script_host(machine, script)
+                                  : zel::host::open_sdl_host(machine, model);
     machine.host = host.get();
     zel::main(argc, argv);
-  } catch (const ProgramExit& e) {
+  } catch (const zel::machine::ProgramExit& e) {
     zel::attach_machine(nullptr);
     return e.status;
   }

@@ -6,6 +6,8 @@
 #include "machine/cp437.h"
 #include "message/shown_word.h"
 
+namespace zel::host {
+
 namespace {
 
 constexpr int kColumns = 80;
@@ -58,7 +60,7 @@ int parse_int(std::string_view word, int low, int high, const char* name) {
 int cp437_code(char32_t cp) {
   for (int code = 32; code < 256; ++code) {
     if (code == 127) continue;
-    if (kCp437[code] == cp) return code;
+    if (machine::kCp437[code] == cp) return code;
   }
   return -1;
 }
@@ -176,3 +178,5 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
   }
   return script;
 }
+
+}  // namespace zel::host

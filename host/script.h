@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zel::host {
+
 // One command of a ZEL_SCRIPT file.
 struct ScriptCommand {
   enum class Kind { click, press, release, move, type, key, wait, snap };
@@ -32,3 +34,5 @@ struct Script {
 // Reads a whole script. On the first malformed line returns nothing and sets error to
 // "script: line N: <what is wrong>".
 std::optional<Script> parse_script(std::string_view text, std::string& error);
+
+}  // namespace zel::host

@@ -11,6 +11,8 @@
 #include "machine/program_exit.h"
 #include "machine/renderer.h"
 
+namespace zel::host {
+
 namespace {
 
 // A viewer that polls this often in a row without taking the next command will never take it.
@@ -19,14 +21,14 @@ constexpr uint16_t kLeftButton = 1;
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
-  throw ProgramExit{2};
+  throw machine::ProgramExit{2};
 }
 
-class ScriptHost final : public Host {
+class ScriptHost final : public machine::Host {
  public:
   explicit ScriptHost(Script script) : script_(std::move(script)) {}
 
-  void before_button_read(Machine& m) override {
+  void before_button_read(machine::Machine& m) override {
     end_if_used_up();
     bool taken = take_sync_points(m);
     if (release_pending_) {
@@ -56,7 +58,7 @@ class ScriptHost final : public Host {
     if (!taken) count_idle_poll();
   }
 
-  void before_motion_read(Machine& m) override {
+  void before_motion_read(machine::Machine& m) override {
     end_if_used_up();
     const ScriptCommand* c = next();
     if (c != nullptr && c->kind == ScriptCommand::Kind::move) {
@@ -67,11 +69,11 @@ class ScriptHost final : public Host {
     }
   }
 
-  void wait_for_key(Machine& m) override {
+  void wait_for_key(machine::Machine& m) override {
     end_if_used_up();
     take_sync_points(m);
     const ScriptCommand* c = next();
-    if (c == nullptr) throw ProgramExit{0};
+    if (c == nullptr) throw machine::ProgramExit{0};
     if (c->kind == ScriptCommand::Kind::type) {
       for (const char code : c->argument) m.keyboard.push(static_cast<uint8_t>(code));
       m.keyboard.push(13);
@@ -96,11 +98,11 @@ class ScriptHost final : public Host {
 
   // A click's release still belongs to the script: the read that shows it comes first.
   void end_if_used_up() const {
-    if (next() == nullptr && !release_pending_) throw ProgramExit{0};
+    if (next() == nullptr && !release_pending_) throw machine::ProgramExit{0};
   }
 
   // snap and wait are taken by whichever read of the buttons or the keyboard comes first.
-  bool take_sync_points(Machine& m) {
+  bool take_sync_points(machine::Machine& m) {
     bool taken = false;
     for (const ScriptCommand* c = next(); c != nullptr && (c->kind == ScriptCommand::Kind::snap ||
                                                            c->kind == ScriptCommand::Kind::wait);
@@ -111,14 +113,14 @@ class ScriptHost final : public Host {
     return taken;
   }
 
-  static void snap(const Machine& m, const ScriptCommand& c) {
+  static void snap(const machine::Machine& m, const ScriptCommand& c) {
     std::string error;
-    if (!write_png(c.argument, render_display(m), error)) {
+    if (!write_png(c.argument, machine::render_display(m), error)) {
       fail("script: line " + std::to_string(c.line) + ": snap: " + error);
     }
   }
 
-  static void place_pointer(Machine& m, const ScriptCommand& c) {
+  static void place_pointer(machine::Machine& m, const ScriptCommand& c) {
     if (c.column > 0) m.mouse.move_to(8 * (c.column - 1), 8 * (c.row - 1));
   }
 
@@ -140,7 +142,8 @@ class ScriptHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> open_script_host(Machine& machine, const std::string& script_path) {
+std::unique_ptr<machine::Host> open_script_host(machine::Machine& machine,
+                                                const std::string& script_path) {
   // Read through stdio so that a failed read, as of a directory, is told from an empty script.
   std::FILE* file = std::fopen(script_path.c_str(), "rb");
   if (file == nullptr) fail("script: cannot read " + script_path + ": " + std::strerror(errno));
@@ -157,3 +160,5 @@ std::unique_ptr<Host> open_script_host(Machine& machine, const std::string& scri
   if (script->no_mouse) machine.mouse.installed = false;
   return std::make_unique<ScriptHost>(std::move(*script));
 }
+
+}  // namespace zel::host

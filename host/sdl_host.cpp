@@ -19,6 +19,8 @@
 #include "machine/regs.h"
 #include "machine/renderer.h"
 
+namespace zel::host {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -82,17 +84,17 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 
-class SdlHost final : public Host {
+class SdlHost final : public machine::Host {
  public:
   explicit SdlHost(std::string title) : title_(std::move(title)) {}
 
-  void before_button_read(Machine& m) override {
+  void before_button_read(machine::Machine& m) override {
     poll(m);
     m.mouse.set_buttons(buttons_.take_for_read());
   }
-  void before_motion_read(Machine& m) override { poll(m); }
+  void before_motion_read(machine::Machine& m) override { poll(m); }
 
-  void wait_for_key(Machine& m) override {
+  void wait_for_key(machine::Machine& m) override {
     if (!take_keys_) blink_start_ = Clock::now();
     take_keys_ = true;
     start(m);
@@ -103,7 +105,7 @@ class SdlHost final : public Host {
     take_keys_ = false;
   }
 
-  void pointer_set(Machine& m, int x, int y) override {
+  void pointer_set(machine::Machine& m, int x, int y) override {
     start(m);
     if (viewing_ || !window_->has_focus()) return;
     warp_target_ = window::cell_centre(window_->picture(), {x, y});
@@ -114,7 +116,7 @@ class SdlHost final : public Host {
  private:
   // Every hook begins here: the window opens at the first one, so a run that ends before it ever
   // reads input shows no window.
-  void start(Machine& m) {
+  void start(machine::Machine& m) {
     if (stop_requested) finish(m);
     if (!window_) open(m);
     const bool viewing = m.graphics_mode_on();
@@ -126,14 +128,14 @@ class SdlHost final : public Host {
     }
   }
 
-  void open(Machine& m) {
+  void open(machine::Machine& m) {
     std::string error;
     window_ = SdlWindow::open(title_, error);
     if (!window_) {
       std::fprintf(stderr,
                    "zel: cannot open a window: %s; ZEL_SCRIPT=FILE runs zel without a window\n",
                    error.c_str());
-      throw ProgramExit{1};
+      throw machine::ProgramExit{1};
     }
     frame_period_ = std::chrono::microseconds(1000000 / window_->refresh_rate() + 1);
     last_present_ = Clock::now() - frame_period_;
@@ -144,7 +146,7 @@ class SdlHost final : public Host {
 
   // The window appears some moments after it is made; until then it has no focus and the
   // program's first placement of the pointer could not move the host pointer.
-  void await_exposure(Machine& m) {
+  void await_exposure(machine::Machine& m) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(500);
     SDL_Event e;
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
@@ -156,7 +158,7 @@ class SdlHost final : public Host {
   }
 
   // One read hook: take what came in; with nothing new, sleep until input or a short timeout.
-  void poll(Machine& m) {
+  void poll(machine::Machine& m) {
     start(m);
     const bool input = drain(m);
     present_if_due(m);
@@ -167,7 +169,7 @@ class SdlHost final : public Host {
   }
 
   // Handles the events that are waiting; says whether any of them was input for the viewer.
-  bool drain(Machine& m) {
+  bool drain(machine::Machine& m) {
     bool input = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) input |= handle(m, e);
@@ -176,7 +178,7 @@ class SdlHost final : public Host {
   }
 
   // Waits for the next event, but no longer than until a screen change is due or the cursor blinks.
-  void sleep(Machine& m) {
+  void sleep(machine::Machine& m) {
     const auto now = Clock::now();
     auto until = now + kIdleWait;
     if (wanted(m) != shown_ || dirty_) until = std::min(until, last_present_ + frame_period_);
@@ -190,7 +192,7 @@ class SdlHost final : public Host {
     if (stop_requested) finish(m);
   }
 
-  bool handle(Machine& m, const SDL_Event& e) {
+  bool handle(machine::Machine& m, const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
         finish(m);
@@ -227,7 +229,7 @@ class SdlHost final : public Host {
     }
   }
 
-  bool mouse_motion(Machine& m, const SDL_MouseMotionEvent& e) {
+  bool mouse_motion(machine::Machine& m, const SDL_MouseMotionEvent& e) {
     if (viewing_) {
       const window::Point units = motion_.add(e.xrel, e.yrel, window_->width());
       if (units.x == 0 && units.y == 0) return false;
@@ -245,12 +247,12 @@ class SdlHost final : public Host {
     return true;
   }
 
-  void move_pointer(Machine& m, int x, int y) {
+  void move_pointer(machine::Machine& m, int x, int y) {
     const window::Point units = window::to_units(window_->picture(), {x, y});
     m.mouse.move_to(units.x, units.y);
   }
 
-  bool key_down(Machine& m, const SDL_KeyboardEvent& e) {
+  bool key_down(machine::Machine& m, const SDL_KeyboardEvent& e) {
     if (e.keysym.sym == SDLK_F12) {
       if (!e.repeat) save_snapshot(m);
       return false;
@@ -281,7 +283,7 @@ class SdlHost final : public Host {
     return (now - blink_start_) % (2 * kBlinkHalf) < kBlinkHalf;
   }
 
-  Shown wanted(const Machine& m) const {
+  Shown wanted(const machine::Machine& m) const {
     Shown s;
     s.generation = m.generation;
     s.pointer = !viewing_ && m.mouse.pointer_visible();
@@ -291,18 +293,19 @@ class SdlHost final : public Host {
   }
 
   // Puts a changed screen on, but not sooner than one display refresh after the last one.
-  void present_if_due(Machine& m) {
+  void present_if_due(machine::Machine& m) {
     const Shown now_wanted = wanted(m);
     if (now_wanted == shown_ && !dirty_) return;
     const auto now = Clock::now();
     if (now - last_present_ < frame_period_) return;
-    window_->show(render_display(m, Overlay{now_wanted.pointer, now_wanted.cursor}));
+    window_->show(
+        machine::render_display(m, machine::Overlay{now_wanted.pointer, now_wanted.cursor}));
     shown_ = now_wanted;
     dirty_ = false;
     last_present_ = now;
   }
 
-  void save_snapshot(Machine& m) {
+  void save_snapshot(machine::Machine& m) {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
@@ -313,7 +316,7 @@ class SdlHost final : public Host {
       name.insert(name.size() - 4, "-" + std::to_string(n));
     }
     std::string error;
-    if (write_png(name, render_display(m), error)) {
+    if (write_png(name, machine::render_display(m), error)) {
       std::fprintf(stderr, "zel: snapshot saved as %s\n", name.c_str());
     } else {
       std::fprintf(stderr, "zel: snapshot not saved: %s\n", error.c_str());
@@ -322,12 +325,12 @@ class SdlHost final : public Host {
 
   // Closing the window or a stop signal: the program ends as after EXIT, with the display back in
   // text mode and the window gone.
-  [[noreturn]] void finish(Machine& m) {
-    Regs r;
+  [[noreturn]] void finish(machine::Machine& m) {
+    machine::Regs r;
     r.set_ax(0x0003);
     m.int10(r);
     window_.reset();
-    throw ProgramExit{0};
+    throw machine::ProgramExit{0};
   }
 
   StopSignals stop_signals_;
@@ -348,6 +351,8 @@ class SdlHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> open_sdl_host(Machine&, const std::string& model_name) {
+std::unique_ptr<machine::Host> open_sdl_host(machine::Machine&, const std::string& model_name) {
   return std::make_unique<SdlHost>(model_name.empty() ? "ZEL" : "ZEL - " + model_name);
 }
+
+}  // namespace zel::host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace zel::host {
+
 namespace {
 
 // SDL falls back to drivers that draw nowhere (offscreen, dummy); without a display the window must
@@ -91,7 +93,7 @@ bool SdlWindow::ensure_textures(int w, int h, window::Rect target) {
   return true;
 }
 
-void SdlWindow::show(const Image& image) {
+void SdlWindow::show(const machine::Image& image) {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   const window::Rect r = window::letterbox({out_w, out_h});
@@ -151,3 +153,5 @@ void SdlWindow::set_relative_mouse(bool on) {
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
   SDL_ShowCursor(SDL_DISABLE);
 }
+
+}  // namespace zel::host

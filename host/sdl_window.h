@@ -8,6 +8,8 @@
 #include "host/window_layout.h"
 #include "machine/image.h"
 
+namespace zel::host {
+
 // The SDL window and its picture: the display image letterboxed to 4:3 and kept sharp (scaled up
 // by whole pixels, then smoothly to the final size).
 class SdlWindow {
@@ -18,7 +20,7 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  void show(const Image& image);
+  void show(const machine::Image& image);
 
   // The picture's place and the window's size, in window coordinates (those of mouse events).
   window::Rect picture() const;
@@ -41,3 +43,5 @@ class SdlWindow {
   int scaled_w_ = 0, scaled_h_ = 0;
   bool targets_work_ = true;
 };
+
+}  // namespace zel::host

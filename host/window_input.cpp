@@ -4,6 +4,8 @@
 
 #include "machine/cp437.h"
 
+namespace zel::host {
+
 namespace window {
 
 void ButtonLatch::press(uint16_t bit) {
@@ -82,7 +84,7 @@ std::string text_to_keys(std::string_view utf8) {
     }
     if (code < 0x80) continue;
     for (int k = 0x80; k < 0x100; ++k) {
-      if (kCp437[k] == code) {
+      if (machine::kCp437[k] == code) {
         keys.push_back(static_cast<char>(k));
         break;
       }
@@ -92,3 +94,5 @@ std::string text_to_keys(std::string_view utf8) {
 }
 
 }  // namespace window
+
+}  // namespace zel::host

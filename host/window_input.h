@@ -6,6 +6,8 @@
 
 #include "host/window_layout.h"
 
+namespace zel::host {
+
 // How the window's mouse and keyboard events become what the viewer's reads see.
 namespace window {
 
@@ -54,3 +56,5 @@ class MotionScale {
 std::string text_to_keys(std::string_view utf8);
 
 }  // namespace window
+
+}  // namespace zel::host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace zel::host {
+
 namespace window {
 
 Rect letterbox(Size area) {
@@ -60,3 +62,5 @@ std::string snapshot_name(const std::tm& t) {
 }
 
 }  // namespace window
+
+}  // namespace zel::host

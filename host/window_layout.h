@@ -3,6 +3,8 @@
 #include <ctime>
 #include <string>
 
+namespace zel::host {
+
 // Where the display goes in the window and how window positions map to the mouse driver's units.
 // The picture always has the 4:3 shape of a monitor, whatever the mode's pixel size.
 namespace window {
@@ -47,3 +49,5 @@ Point cell_centre(const Rect& picture, Point units);
 std::string snapshot_name(const std::tm& local);
 
 }  // namespace window
+
+}  // namespace zel::host

@@ -1,5 +1,7 @@
 #include "machine/video_bios.h"
 
+namespace zel::machine {
+
 namespace {
 
 constexpr int kEgaCellHeight = 14;
@@ -74,3 +76,5 @@ void draw_graphics_glyph(const VideoBios& bios, int row, int column, uint8_t cod
       break;
   }
 }
+
+}  // namespace zel::machine

@@ -1,5 +1,7 @@
 #include "machine/video_bios.h"
 
+namespace zel::machine {
+
 namespace {
 
 constexpr uint16_t kCgaBytes = 0x4000;
@@ -47,3 +49,5 @@ void select_page(VideoState& video, uint8_t page) {
 bool graphics_mode_on(const VideoState& video, const HerculesExtension& hercules) {
   return video.mode != kTextMode || hercules.graphics_on();
 }
+
+}  // namespace zel::machine

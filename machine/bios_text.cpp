@@ -2,6 +2,8 @@
 
 #include "machine/video_bios.h"
 
+namespace zel::machine {
+
 namespace {
 
 uint16_t cell_offset(int page, int row, int column) {
@@ -87,3 +89,5 @@ void teletype(const VideoBios& bios, uint8_t code) {
     line_feed(bios, c);
   }
 }
+
+}  // namespace zel::machine

@@ -7,6 +7,8 @@
 #include "machine/ega.h"
 #include "machine/hercules.h"
 
+namespace zel::machine {
+
 // The display hardware as a processor reaches it: memory by segment and offset, the I/O ports, and
 // the Hercules card with its graphics extension. The BIOS drives it through these accessors only,
 // as the raster routines do.
@@ -94,3 +96,5 @@ class Bus {
     return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
   }
 };
+
+}  // namespace zel::machine

@@ -5,6 +5,8 @@
 
 #include "machine/video_modes.h"
 
+namespace zel::machine {
+
 // The 32 KiB of display memory at B800h: the cells of text mode 03h (character, then attribute,
 // 80 by 25 from offset 0) and the two row banks of the CGA graphics modes (even rows from offset 0,
 // odd rows from offset 2000h).
@@ -22,3 +24,5 @@ struct ColourMemory {
 
   std::array<uint8_t, kSize> bytes{};
 };
+
+}  // namespace zel::machine

@@ -1,5 +1,7 @@
 #include "machine/cp437.h"
 
+namespace zel::machine {
+
 // Code page 437 as the display draws it: codes 1 to 31 and 127 are the graphic characters of the
 // display, not controls.
 const std::array<char16_t, 256> kCp437 = {
@@ -47,3 +49,5 @@ std::string cp437_to_utf8(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace zel::machine

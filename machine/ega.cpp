@@ -1,5 +1,7 @@
 #include "machine/ega.h"
 
+namespace zel::machine {
+
 // Out of line and cold: the register writes stay inline and fold when nothing records.
 [[gnu::cold]] void Ega::record_port(uint16_t port, uint16_t value, bool word) {
   port_writes.push_back({port, value, word});
@@ -10,3 +12,5 @@ void Ega::reset() {
   graphics_.reset();
   memory_.clear();
 }
+
+}  // namespace zel::machine

@@ -8,6 +8,8 @@
 #include "machine/ega_sequencer.h"
 #include "machine/video_modes.h"
 
+namespace zel::machine {
+
 // The EGA in video mode 10h: four 64 KiB bit planes behind segment A000h, one latch per plane, the
 // sequencer's map mask and the graphics controller's function select and bit mask. Write mode 0
 // with set/reset disabled is the only write mode modelled.
@@ -128,3 +130,5 @@ class Ega {
   EgaGraphicsController graphics_;
   EgaMemory memory_;
 };
+
+}  // namespace zel::machine

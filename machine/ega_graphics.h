@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace zel::machine {
+
 // Graphics controller index 3: data rotate and function select (port 3CEh/3CFh). Bits 0-2 rotate
 // the processor's byte right before it is combined; bits 3-4 choose how it meets the latches.
 struct FunctionSelect {
@@ -77,3 +79,5 @@ class EgaGraphicsController {
   uint8_t index_ = 0;
   std::array<uint8_t, 9> registers_{};
 };
+
+}  // namespace zel::machine

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace zel::machine {
+
 // The four 64 KiB bit planes and their latches. The four planes' bytes at one address share one
 // 32-bit word, plane k in bits 8k to 8k+7, so that one write reaches every plane at once; the
 // latches are packed the same way.
@@ -23,3 +25,5 @@ class EgaMemory {
   std::array<uint32_t, kSize> words_{};
   uint32_t latches_ = 0;
 };
+
+}  // namespace zel::machine

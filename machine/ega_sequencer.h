@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace zel::machine {
+
 // Sequencer index 2: map mask (port 3C4h/3C5h). Bit k lets processor writes reach plane k.
 struct MapMask {
   uint8_t value = 0x0F;
@@ -51,3 +53,5 @@ class EgaSequencer {
   uint8_t index_ = 0;
   std::array<uint8_t, 5> registers_{};
 };
+
+}  // namespace zel::machine

@@ -10,6 +10,8 @@
 
 #include "machine/cp437.h"
 
+namespace zel::machine {
+
 namespace {
 
 constexpr int kCodes = 256;
@@ -212,3 +214,5 @@ std::optional<Fonts> load_system_fonts(std::string& error) {
   }
   return fonts;
 }
+
+}  // namespace zel::machine

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zel::machine {
+
 // An 8-pixel-wide bitmap font indexed by code page 437, read from a PSF console font through its
 // Unicode table. A glyph is `height()` bytes, one a row, the leftmost pixel in bit 7.
 class Font {
@@ -31,3 +33,5 @@ struct Fonts {
 // is set. On failure the error names the missing file, the folders searched and the Debian package
 // that has it. Codes the font lacks, and code 0, get a blank glyph.
 std::optional<Fonts> load_system_fonts(std::string& error);
+
+}  // namespace zel::machine

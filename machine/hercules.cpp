@@ -4,6 +4,8 @@
 
 #include "machine/regs.h"
 
+namespace zel::machine {
+
 void HerculesExtension::call(Regs& r) {
   if (recording) [[unlikely]]
     calls.push_back({r.ah, r.al, r.di, r.bp});
@@ -83,3 +85,5 @@ void HerculesExtension::line_to(int x, int y) {
   x_ = x;
   y_ = y;
 }
+
+}  // namespace zel::machine

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zel::machine {
+
 struct Regs;
 
 // The Hercules graphics extension of the video BIOS, functions 40h to 49h: two 720x348 pages, a
@@ -54,3 +56,5 @@ class HerculesExtension {
   int x_ = 0, y_ = 0;
   std::array<std::array<uint8_t, kRowBytes * kHeight>, 2> pages_{};
 };
+
+}  // namespace zel::machine

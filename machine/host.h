@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zel::machine {
+
 class Machine;
 
 // What runs the virtual PC: a window with a real mouse and keyboard, or a script. The machine calls
@@ -18,3 +20,5 @@ class Host {
   // The program moved the mouse pointer itself (driver function 4), in driver units.
   virtual void pointer_set(Machine&, int /*x*/, int /*y*/) {}
 };
+
+}  // namespace zel::machine

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zel::machine {
+
 // An RGB picture of the visible display, 3 bytes a pixel, rows top to bottom.
 struct Image {
   int width = 0;
@@ -27,3 +29,5 @@ struct Image {
     p[2] = static_cast<uint8_t>(colour);
   }
 };
+
+}  // namespace zel::machine

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <deque>
 
+namespace zel::machine {
+
 // The keyboard buffer: key codes as the keyboard BIOS returns them in AL (ASCII; Enter 13,
 // Backspace 8, Escape 27).
 class Keyboard {
@@ -19,3 +21,5 @@ class Keyboard {
  private:
   std::deque<uint8_t> keys_;
 };
+
+}  // namespace zel::machine

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace zel::machine {
+
 void keyboard_bios(Keyboard& keyboard, Regs& r) {
   switch (r.ah) {
     case 0x00:
@@ -15,3 +17,5 @@ void keyboard_bios(Keyboard& keyboard, Regs& r) {
       break;
   }
 }
+
+}  // namespace zel::machine

@@ -4,6 +4,8 @@
 
 #include "machine/keyboard_bios.h"
 
+namespace zel::machine {
+
 void Machine::int16(Regs& r) {
   if (r.ah == 0x00 && keyboard.empty()) {
     // Nothing can ever arrive without a host.
@@ -22,3 +24,5 @@ void Machine::int33(Regs& r) {
   mouse.call(r);
   if (host != nullptr && function == 0x04) host->pointer_set(*this, mouse.x(), mouse.y());
 }
+
+}  // namespace zel::machine

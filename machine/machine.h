@@ -12,6 +12,8 @@
 #include "machine/regs.h"
 #include "machine/video_bios.h"
 
+namespace zel::machine {
+
 // The virtual PC the viewer runs on: the display hardware on its bus, and above it the video BIOS,
 // the keyboard and the mouse driver, joined here to the host that feeds them. Each test builds
 // its own; the process builds one and hands it to the viewer.
@@ -36,7 +38,7 @@ class Machine : public Bus {
   void int33(Regs& r);
 
   // A graphics mode is on (10h, 06h, 04h or Hercules graphics) rather than the text mode.
-  bool graphics_mode_on() const { return ::graphics_mode_on(video, hercules); }
+  bool graphics_mode_on() const { return machine::graphics_mode_on(video, hercules); }
 
   const Fonts& fonts;
   Host* host = nullptr;
@@ -48,3 +50,5 @@ class Machine : public Bus {
   // the screen; the process entry sends it on to the real streams. Text is code page 437.
   std::function<void(int fd, std::string_view text)> stream_mirror;
 };
+
+}  // namespace zel::machine

@@ -5,6 +5,8 @@
 
 #include "machine/regs.h"
 
+namespace zel::machine {
+
 namespace {
 
 constexpr int kMaxX = 639;
@@ -63,3 +65,5 @@ void MouseDriver::add_motion(int dx, int dy) {
   motion_x_ = saturate16(int64_t{motion_x_} + dx);
   motion_y_ = saturate16(int64_t{motion_y_} + dy);
 }
+
+}  // namespace zel::machine

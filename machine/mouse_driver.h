@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace zel::machine {
+
 struct Regs;
 
 // The resident mouse driver (INT 33h), functions 0, 1, 2, 3, 4 and 0Bh. Position in the units of
@@ -32,3 +34,5 @@ class MouseDriver {
   int32_t motion_x_ = 0, motion_y_ = 0;
   int show_count_ = -1;
 };
+
+}  // namespace zel::machine

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace zel::machine {
+
 // The 16 colours of text mode and of the EGA's default palette, as 0xRRGGBB.
 inline constexpr std::array<uint32_t, 16> kPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -11,3 +13,5 @@ inline constexpr std::array<uint32_t, 16> kPalette = {
 
 // CGA 320x200 with its default palette: black, cyan, magenta, white.
 inline constexpr std::array<uint32_t, 4> kCgaLowPalette = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+
+}  // namespace zel::machine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace zel::machine {
+
 // The registers of a software interrupt call, as the BIOS and the mouse driver see them: the byte
 // halves of AX, BX, CX and DX, and the 16-bit SI, DI and BP.
 struct Regs {
@@ -23,3 +25,5 @@ struct Regs {
     high = static_cast<uint8_t>(v >> 8);
   }
 };
+
+}  // namespace zel::machine

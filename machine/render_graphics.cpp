@@ -2,6 +2,8 @@
 
 #include "machine/palette.h"
 
+namespace zel::machine {
+
 namespace {
 
 constexpr int kCgaHeight = 200;
@@ -59,3 +61,5 @@ void render_hercules(const HerculesExtension& herc, Image& out) {
     }
   }
 }
+
+}  // namespace zel::machine

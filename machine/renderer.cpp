@@ -6,6 +6,8 @@
 #include "machine/palette.h"
 #include "machine/render_graphics.h"
 
+namespace zel::machine {
+
 namespace {
 
 constexpr int kCellWidth = 8;
@@ -69,3 +71,5 @@ Image render_display(const Machine& m, const Overlay& overlay) {
   }
   return out;
 }
+
+}  // namespace zel::machine

@@ -2,6 +2,8 @@
 
 #include "machine/image.h"
 
+namespace zel::machine {
+
 class Machine;
 
 // What a person sees besides the display memory: the mouse pointer (an inverted cell in text mode,
@@ -14,3 +16,5 @@ struct Overlay {
 // The visible display as an RGB image, at the current mode's own size: text 640x350, EGA 640x350,
 // CGA 640x200 or 320x200, Hercules 720x348.
 Image render_display(const Machine& m, const Overlay& overlay = {});
+
+}  // namespace zel::machine

@@ -1,5 +1,7 @@
 #include "machine/video_bios.h"
 
+namespace zel::machine {
+
 void video_bios(const VideoBios& bios, Regs& r) {
   if (r.ah >= 0x40 && r.ah <= 0x49) {
     const uint8_t function = r.ah;
@@ -34,3 +36,5 @@ void video_bios(const VideoBios& bios, Regs& r) {
       break;
   }
 }
+
+}  // namespace zel::machine

@@ -7,6 +7,8 @@
 #include "machine/regs.h"
 #include "machine/video_modes.h"
 
+namespace zel::machine {
+
 // What the video BIOS keeps between calls.
 struct VideoState {
   struct Cursor {
@@ -48,3 +50,5 @@ void scroll_up(const VideoBios& bios, uint8_t lines, uint8_t attribute, uint8_t 
 void teletype(const VideoBios& bios, uint8_t code);
 // Draws the glyph of code into the cell at row, column of the page shown (bios_graphics_text.cpp).
 void draw_graphics_glyph(const VideoBios& bios, int row, int column, uint8_t code);
+
+}  // namespace zel::machine

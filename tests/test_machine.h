@@ -23,12 +23,18 @@
 
 namespace zel_test {
 
+using zel::machine::Fonts;
+using zel::machine::Host;
+using zel::machine::Machine;
+using zel::machine::ProgramExit;
+using zel::machine::Regs;
+
 // The console fonts of the system, read once for the whole test binary. Missing fonts fail the
 // test that asked for them and give empty fonts (blank glyphs).
 inline const Fonts& test_fonts() {
   static const Fonts fonts = [] {
     std::string error;
-    std::optional<Fonts> loaded = load_system_fonts(error);
+    std::optional<Fonts> loaded = zel::machine::load_system_fonts(error);
     if (!loaded) {
       ADD_FAILURE() << error;
       return Fonts{};

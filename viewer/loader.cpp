@@ -169,7 +169,7 @@ std::optional<Problem> read_model(std::FILE* file, PendingModel& model) {
 
 // Blanks the whole text screen through the video BIOS; the cursor stays where it is.
 void blank_screen() {
-  Regs r;
+  machine::Regs r;
   r.ah = 0x06;
   r.al = 0x00;
   r.bh = 0x07;

@@ -39,7 +39,7 @@ int degrees(double angle) {
 
 void update(double latitude, double longitude, int16_t page) {
   if (noherc == 0) return;
-  Regs r;
+  machine::Regs r;
   r.ah = 0x02;
   r.bh = static_cast<uint8_t>(cga != 0 ? 0 : page);
   r.dh = 10;

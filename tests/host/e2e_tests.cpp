@@ -24,6 +24,9 @@
 
 namespace {
 
+using namespace zel::machine;
+using namespace zel::host;
+
 namespace fs = std::filesystem;
 
 const Fonts& fonts() {

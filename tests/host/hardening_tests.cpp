@@ -30,6 +30,9 @@
 
 namespace {
 
+using namespace zel::machine;
+using namespace zel::host;
+
 namespace fs = std::filesystem;
 using Xyz = std::vector<int>;
 

@@ -18,6 +18,9 @@
 
 namespace {
 
+using namespace zel::machine;
+using namespace zel::host;
+
 namespace fs = std::filesystem;
 
 const Fonts& fonts() {

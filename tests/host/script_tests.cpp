@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace zel::host;
+
 using Kind = ScriptCommand::Kind;
 
 Script parse_ok(const std::string& text) {

@@ -17,6 +17,9 @@
 
 namespace {
 
+using namespace zel::machine;
+using namespace zel::host;
+
 class SdlHostTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace zel::host;
+
 using window::ButtonLatch;
 using window::kLeftButton;
 using window::kRightButton;

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace zel::host;
+
 using window::Point;
 using window::Rect;
 using window::Size;

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 // Everything a word write can change: the four planes and the latches, and the colour memory.
 struct Snapshot {
   std::vector<uint32_t> planes;

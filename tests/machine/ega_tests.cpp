@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 // The adapter's data model in its plainest form, plane by plane and bit by bit, to hold the packed
 // model against.
 struct ReferenceEga {

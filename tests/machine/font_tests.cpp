@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 namespace fs = std::filesystem;
 using zel_test::test_fonts;
 

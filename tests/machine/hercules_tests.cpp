@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 void call(HerculesExtension& herc, uint8_t ah, uint8_t al = 0, int di = 0, int bp = 0) {
   Regs r;
   r.ah = ah;

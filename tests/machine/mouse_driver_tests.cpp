@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel_test::TestMachine;
 
 TEST(MouseDriver, ResetReportsTwoButtonsCentresAndHides) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 // Pixel (x, y) of the EGA page at byte offset page_start takes colour, plane by plane.
 void set_ega_pixel(Ega& ega, uint16_t page_start, int x, int y, int colour) {
   const uint16_t address = static_cast<uint16_t>(page_start + y * 80 + x / 8);

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel_test::test_fonts;
 
 void put_cell(Machine& m, int row, int column, uint8_t code, uint8_t attribute) {

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel_test::bios_call;
 using zel_test::test_fonts;
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+using zel::host::read_png;
+using zel::machine::Image;
+
 using setup_support::Outcome;
 using setup_support::read_bytes;
 using setup_support::ScratchDir;

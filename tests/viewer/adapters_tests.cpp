@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 // Fills both EGA pages, all planes, with FFh through the default write state.
 void fill_ega(Machine& m) {
   for (uint32_t a = 0; a < 0x10000; ++a) m.write_byte(0xA000, static_cast<uint16_t>(a), 0xFF);

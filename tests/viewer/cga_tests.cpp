@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel::scrnbuff;
 
 // The byte at column of CGA screen row y: even rows in the bank at B800h, odd rows at BA00h.

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel_test::TestMachine;
 
 // Every row gets its own letter, so a scroll shows.

@@ -24,6 +24,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel::LineRecord;
 using zel::Point3;
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel_test::TestMachine;
 
 using zel_test::Cell;

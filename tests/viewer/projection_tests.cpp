@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel::LineRecord;
 using zel::Point2;
 using zel::Point3;

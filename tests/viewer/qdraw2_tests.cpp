@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel::CCLEAR;
 using zel::CLINE;
 using zel::CLINEH;

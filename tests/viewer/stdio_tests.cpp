@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 using zel_test::TestMachine;
 
 using zel_test::bios_call;

@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace zel::machine;
+
 // One pass of the loop as the mouse sees it: the button state of its button read and the motion
 // that its motion read returns. After the last pass a button is down.
 struct Pass {

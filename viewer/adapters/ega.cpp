@@ -6,7 +6,7 @@
 
 namespace zel {
 
-uint16_t page_addr[2] = {kEgaPage0Segment, kEgaPage1Segment};
+uint16_t page_addr[2] = {machine::kEgaPage0Segment, machine::kEgaPage1Segment};
 
 namespace {
 

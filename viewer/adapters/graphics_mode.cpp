@@ -8,14 +8,14 @@ namespace zel {
 void initgraphics(int16_t mode) {
   switch (mode) {
     case 1:
-      video_call(0x00, kEgaMode);
+      video_call(0x00, machine::kEgaMode);
       video_call(0x05, 0x00);
       break;
     case 2:
-      video_call(0x00, kCgaHighMode);
+      video_call(0x00, machine::kCgaHighMode);
       break;
     case 3:
-      video_call(0x00, kCgaLowMode);
+      video_call(0x00, machine::kCgaLowMode);
       break;
     case 4:
       // The Hercules extension's graphics on (40h), then its pages as each frame's display leaves
@@ -32,7 +32,7 @@ void exitgraphics(int16_t mode) {
   if (mode == 4) {
     video_call(0x41);  // the Hercules extension's graphics off
   } else {
-    video_call(0x00, kTextMode);
+    video_call(0x00, machine::kTextMode);
   }
 }
 

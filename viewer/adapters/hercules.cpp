@@ -7,7 +7,7 @@ namespace zel {
 namespace {
 
 void extension_at(uint8_t function, int16_t x, int16_t y) {
-  Regs r;
+  machine::Regs r;
   r.ah = function;
   r.di = static_cast<uint16_t>(x);
   r.bp = static_cast<uint16_t>(y);

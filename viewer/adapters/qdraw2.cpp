@@ -20,9 +20,9 @@ constexpr int kBufferRows = 200;
 
 constexpr uint16_t kSequencer = 0x3C4;
 constexpr uint16_t kGraphics = 0x3CE;
-constexpr uint16_t kEvenBank = kColourSegment;
-constexpr uint16_t kOddBank = kColourSegment + ColourMemory::kOddBank / 16;
-constexpr int kCgaRowBytes = ColourMemory::kCgaRowBytes;
+constexpr uint16_t kEvenBank = machine::kColourSegment;
+constexpr uint16_t kOddBank = machine::kColourSegment + machine::ColourMemory::kOddBank / 16;
+constexpr int kCgaRowBytes = machine::ColourMemory::kCgaRowBytes;
 
 // A register write: index in the low byte, value in the high byte.
 void set_register(uint16_t port, uint8_t index, uint8_t value) {

@@ -7,6 +7,9 @@ namespace zel {
 
 namespace {
 
+using machine::kTextColumns;
+using machine::kTextRows;
+
 constexpr uint8_t kAttribute = 0x07;
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
@@ -17,7 +20,7 @@ struct Position {
 };
 
 Position cursor() {
-  Regs r;
+  machine::Regs r;
   r.ah = 0x03;
   r.bh = 0;
   int86(0x10, r);
@@ -25,7 +28,7 @@ Position cursor() {
 }
 
 void set_cursor(Position p) {
-  Regs r;
+  machine::Regs r;
   r.ah = 0x02;
   r.bh = 0;
   r.dh = static_cast<uint8_t>(p.row);
@@ -35,7 +38,7 @@ void set_cursor(Position p) {
 
 // Scrolls a window of page 0 up (lines 0 blanks it), new cells blank in the console's attribute.
 void scroll(uint8_t lines, int top, int left, int bottom, int right) {
-  Regs r;
+  machine::Regs r;
   r.ah = 0x06;
   r.al = lines;
   r.bh = kAttribute;
@@ -47,7 +50,8 @@ void scroll(uint8_t lines, int top, int left, int bottom, int right) {
 }
 
 void write_cell(Position p, uint8_t code) {
-  pc().write_word(kColourSegment, static_cast<uint16_t>((p.row * kTextColumns + p.column) * 2),
+  pc().write_word(machine::kColourSegment,
+                  static_cast<uint16_t>((p.row * kTextColumns + p.column) * 2),
                   static_cast<uint16_t>(kAttribute << 8 | code));
 }
 
@@ -123,7 +127,7 @@ int wherey() {
 }
 
 int getch() {
-  Regs r;
+  machine::Regs r;
   r.ah = 0x00;
   int86(0x16, r);
   return r.al;

@@ -8,7 +8,7 @@
 
 namespace zel {
 
-void int86(int number, Regs& r) {
+void int86(int number, machine::Regs& r) {
   switch (number) {
     case 0x10:
       pc().int10(r);
@@ -26,7 +26,7 @@ void int86(int number, Regs& r) {
 }
 
 void exit(int status) {
-  throw ProgramExit{status};
+  throw machine::ProgramExit{status};
 }
 
 }  // namespace zel

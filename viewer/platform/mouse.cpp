@@ -6,8 +6,8 @@ namespace zel {
 
 namespace {
 
-Regs mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
-  Regs r;
+machine::Regs mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
+  machine::Regs r;
   r.set_ax(function);
   r.set_cx(cx);
   r.set_dx(dx);
@@ -18,7 +18,7 @@ Regs mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
 }  // namespace
 
 int16_t mouse_reset(int16_t& buttons) {
-  const Regs r = mouse_call(0);
+  const machine::Regs r = mouse_call(0);
   buttons = static_cast<int16_t>(r.bx());
   return static_cast<int16_t>(r.ax());
 }
@@ -32,7 +32,7 @@ void mouse_hide() {
 }
 
 uint16_t mouse_status(int16_t& x, int16_t& y) {
-  const Regs r = mouse_call(3);
+  const machine::Regs r = mouse_call(3);
   x = static_cast<int16_t>(r.cx());
   y = static_cast<int16_t>(r.dx());
   return r.bx();
@@ -43,7 +43,7 @@ void mouse_set_position(int16_t x, int16_t y) {
 }
 
 void mouse_motion(int16_t& mx, int16_t& my) {
-  const Regs r = mouse_call(0x0B);
+  const machine::Regs r = mouse_call(0x0B);
   mx = static_cast<int16_t>(r.cx());
   my = static_cast<int16_t>(r.dx());
 }

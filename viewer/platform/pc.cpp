@@ -5,9 +5,9 @@
 
 namespace zel {
 
-Machine* attached_machine = nullptr;
+machine::Machine* attached_machine = nullptr;
 
-void attach_machine(Machine* machine) {
+void attach_machine(machine::Machine* machine) {
   attached_machine = machine;
 }
 

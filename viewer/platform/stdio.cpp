@@ -26,10 +26,10 @@ std::string pending_file_error;
 // On the screen through the BIOS's character output, "\n" as CR LF, and on the process's real
 // stream unless a graphics mode is on (the readout beside a view stays on the screen).
 void write_stream(int fd, std::string_view text) {
-  Machine& m = pc();
+  machine::Machine& m = pc();
   const bool mirror = m.stream_mirror && !m.graphics_mode_on();
   for (const char c : text) {
-    Regs r;
+    machine::Regs r;
     r.ah = 0x0E;
     r.bh = m.video.active_page;
     if (c == '\n') {
