@@ -40,7 +40,7 @@ bench: deps-test
 	  --benchmark_display_aggregates_only=true
 
 test: deps-test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=ON -DZEL_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
@@ -51,7 +51,7 @@ test: deps-test
 # to stderr instead); any such file fails the run.
 test-sanitized: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZEL_SANITIZE=ON -DZEL_TESTS=ON
+	  -DZEL_SANITIZE=ON -DZEL_TESTS=ON -DZEL_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	rm -rf $(SANITIZER_REPORTS)
 	mkdir -p $(SANITIZER_REPORTS)
@@ -67,9 +67,10 @@ test-sanitized: deps-test
 
 # The libFuzzer targets (clang), each run for FUZZ_SECONDS, all at once.
 fuzz: deps-test
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON \
+	  -DZEL_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz script_fuzz
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

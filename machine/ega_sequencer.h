@@ -19,13 +19,13 @@ struct MapMask {
  private:
   // Bit k of a mask fills lane k.
   static constexpr std::array<uint32_t, 16> kLanes = [] {
-    std::array<uint32_t, 16> lanes{};
+    std::array<uint32_t, 16> table{};
     for (uint32_t x = 0; x < 16; ++x) {
       for (int k = 0; k < 4; ++k) {
-        if (x >> k & 1) lanes[x] |= 0xFFu << (8 * k);
+        if (x >> k & 1) table[x] |= 0xFFu << (8 * k);
       }
     }
-    return lanes;
+    return table;
   }();
 };
 

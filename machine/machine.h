@@ -19,7 +19,7 @@ namespace zel::machine {
 // its own; the process builds one and hands it to the viewer.
 class Machine : public Bus {
  public:
-  explicit Machine(const Fonts& fonts) : fonts(fonts) {}
+  explicit Machine(const Fonts& display_fonts) : fonts(display_fonts) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
