@@ -169,6 +169,11 @@ Cells text_screen(const std::vector<std::pair<int, std::string>>& lines) {
 // ---------------------------------------------------------------------------------------------
 // Golden snapshots
 
+// Where a snapshot that differs from its golden one is written, for a person to look at.
+std::string actual_snapshot_path(const std::string& name) {
+  return std::string(ZEL_BIN_DIR) + "/" + name + "-ACTUAL.png";
+}
+
 void expect_golden(const Image& actual, const std::string& name) {
   const std::string golden = std::string(ZEL_SOURCE_DIR) + "/tests/golden/" + name + ".png";
   std::string error;
@@ -179,8 +184,13 @@ void expect_golden(const Image& actual, const std::string& name) {
   const auto expected = read_png(golden, error);
   const bool same = expected && expected->width == actual.width &&
                     expected->height == actual.height && expected->rgb == actual.rgb;
-  if (same) return;
-  const std::string written = std::string(ZEL_BIN_DIR) + "/" + name + "-ACTUAL.png";
+  const std::string written = actual_snapshot_path(name);
+  if (same) {
+    // A snapshot left by an earlier mismatch would show a fault that is gone.
+    std::error_code ignored;
+    fs::remove(written, ignored);
+    return;
+  }
   write_png(written, actual, error);
   if (!expected) {
     ADD_FAILURE() << "no golden snapshot: " << error << "; this run's is " << written;
@@ -201,6 +211,21 @@ void expect_golden(const Image& actual, const std::string& name) {
   ADD_FAILURE() << "snapshot differs from " << golden << " (" << actual.width << "x"
                 << actual.height << " against " << expected->width << "x" << expected->height
                 << ", " << differ << " pixels, " << first << "); this run's is " << written;
+}
+
+// A golden test that passes again takes away the snapshot its last mismatch left, so what lies
+// in the build's output is only what differs now.
+TEST(GoldenSnapshot, AMatchRemovesTheSnapshotOfAnEarlierMismatch) {
+  std::string error;
+  const auto golden =
+      read_png(std::string(ZEL_SOURCE_DIR) + "/tests/golden/options-first.png", error);
+  ASSERT_TRUE(golden) << error;
+  const std::string stale = actual_snapshot_path("options-first");
+  Image mismatch;
+  mismatch.resize(1, 1);
+  ASSERT_TRUE(write_png(stale, mismatch, error)) << error;
+  expect_golden(*golden, "options-first");
+  EXPECT_FALSE(fs::exists(stale));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -30,31 +30,57 @@ Snapshot snapshot(const Machine& m) {
 
 // A word write lands exactly as its two byte writes, low byte first, wherever it falls: inside
 // either memory, across either memory's ends, across the end of a segment and of the first MiB,
-// and with the EGA in a write state other than the default.
+// and in every write state of the EGA. Each state that is not the default differs from it in one
+// register, so the fast path for the default state must check each register on its own.
 TEST(DisplayMemory, WordWriteIsItsTwoByteWrites) {
   struct Case {
     uint16_t segment, offset;
   };
   const Case cases[] = {
-      {0xA000, 0x0000}, {0xA000, 0x1234}, {0xA800, 0x7FFE}, {0xA800, 0x7FFF},
-      {0xA000, 0xFFFE}, {0xA000, 0xFFFF}, {0x9FFF, 0x000F}, {0xAFFF, 0x000F},
-      {0xB800, 0x0000}, {0xB800, 0x7FFE}, {0xB800, 0x7FFF}, {0xB7FF, 0x000F},
-      {0xBA00, 0x1F3F}, {0xFFFF, 0x000F}, {0xFFFF, 0xFFFF}, {0x0000, 0x0100},
+      {0xA000, 0x0000},
+      {0xA000, 0x1234},
+      {0xA800, 0x7FFE},
+      {0xA800, 0x7FFF},
+      {0xA000, 0xFFFE},
+      {0xA000, 0xFFFF},
+      {0x9FFF, 0x000F},
+      {0xAFFF, 0x000F},
+      {0xB800, 0x0000},
+      {0xB800, 0x7FFE},
+      {0xB800, 0x7FFF},
+      {0xB7FF, 0x000F},
+      {0xBA00, 0x1F3F},
+      {0xFFFF, 0x000F},
+      {0xFFFF, 0xFFFF},
+      {0x0000, 0x0100},
+      // At offset FFFFh the high byte wraps to offset 0 of the same segment: the low byte lands
+      // near the start of one memory, the high byte outside it (into the EGA for A801h).
+      {0x9001, 0xFFFF},
+      {0xA801, 0xFFFF},
+  };
+  struct WriteState {
+    const char* name;
+    std::vector<uint16_t> sequencer, graphics;  // OUT words to 3C4h and 3CEh
+  };
+  const WriteState states[] = {
+      {"default", {}, {}},
+      {"function select OR", {}, {0x1003}},
+      {"bit mask 0Fh", {}, {0x0F08}},
+      {"map mask 5", {0x0502}, {}},
+      {"OR and map mask 5", {0x0502}, {0x1003}},
   };
   const Fonts fonts;
-  for (const bool or_with_latches : {false, true}) {
+  for (const WriteState& state : states) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message()
-                   << std::hex << c.segment << ":" << c.offset << " or " << or_with_latches);
+                   << std::hex << c.segment << ":" << c.offset << " " << state.name);
       auto by_word = std::make_unique<Machine>(fonts);
       auto by_bytes = std::make_unique<Machine>(fonts);
       for (Machine* m : {by_word.get(), by_bytes.get()}) {
-        m->write_byte(0xA000, 0x0100, 0x5A);
-        m->read_byte(0xA000, 0x0100);
-        if (or_with_latches) {
-          m->out_word(0x3CE, 0x1003);
-          m->out_word(0x3C4, 0x0502);
-        }
+        m->write_byte(kEgaPage0Segment, 0x0100, 0x5A);
+        m->read_byte(kEgaPage0Segment, 0x0100);
+        for (const uint16_t value : state.sequencer) m->out_word(0x3C4, value);
+        for (const uint16_t value : state.graphics) m->out_word(0x3CE, value);
       }
       const uint64_t before = by_word->generation;
       by_word->write_word(c.segment, c.offset, 0xC381);
@@ -74,7 +100,7 @@ TEST(DisplayMemory, WatchSeesBothBytesOfAWord) {
   m.colour_write_watch = [&](uint32_t address, uint8_t value) {
     seen.emplace_back(address, value);
   };
-  m.write_word(0xB800, 0x0014, 0xC381);
+  m.write_word(kColourSegment, 0x0014, 0xC381);
   const std::vector<std::pair<uint32_t, uint8_t>> expected = {{0xB8014, 0x81}, {0xB8015, 0xC3}};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(m.colour.bytes[0x14], 0x81);
