@@ -1,6 +1,6 @@
-// Bad input of every kind a user or a file can give: each gets its own clear answer, and nothing
-// crashes, hangs or changes what it must not. The model files are in tests/fixtures/bad/; cases
-// other test files pin already are not repeated here.
+// Bad input of every kind a user can give the program: each gets its own clear answer, and nothing
+// crashes, hangs or changes what it must not. Bad model files are the loader tests'; cases other
+// test files pin already are not repeated here.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,15 +18,8 @@
 #include "host/png_writer.h"
 #include "host/script.h"
 #include "machine/image.h"
-#include "machine/program_exit.h"
 #include "tests/child_process.h"
 #include "tests/setup_support.h"
-#include "tests/test_machine.h"
-#include "viewer/display_modes.h"
-#include "viewer/loader.h"
-#include "viewer/model.h"
-#include "viewer/options_screen.h"
-#include "viewer/platform/console.h"
 
 namespace {
 
@@ -34,119 +27,10 @@ using namespace zel::machine;
 using namespace zel::host;
 
 namespace fs = std::filesystem;
-using Xyz = std::vector<int>;
 
 const fs::path kBad = fs::path(ZEL_SOURCE_DIR) / "tests" / "fixtures" / "bad";
 
-// The square of the models folder in the EGA mode, orthogonal.
-const std::vector<Xyz> kSquarePoints = {
-    {-169, -169, 0}, {169, -169, 0}, {169, 169, 0}, {-169, 169, 0}};
-const std::vector<std::pair<int, int>> kSquareLines = {{1, 0}, {2, 1}, {3, 1}, {4, 1}, {1, 1}};
-
-std::vector<Xyz> loaded_points() {
-  std::vector<Xyz> result;
-  for (int k = 0; k < zel::np; ++k) {
-    result.push_back({zel::points[k].x, zel::points[k].y, zel::points[k].z});
-  }
-  return result;
-}
-std::vector<std::pair<int, int>> loaded_lines() {
-  std::vector<std::pair<int, int>> result;
-  for (int k = 0; k < zel::nl; ++k) result.emplace_back(zel::lines[k].point, zel::lines[k].colour);
-  return result;
-}
-
-// loadfile in the EGA mode on a fresh machine, with the FILE hot spot where the options screen has
-// it.
-class BadModel : public testing::Test {
- protected:
-  BadModel() {
-    hotspots[7] = {17, 17, 3};
-    zel::gmode(1);
-  }
-  ~BadModel() override { zel::free_model(); }
-
-  int16_t load(const fs::path& path) {
-    const std::string name = path.string();
-    std::string record;
-    record += static_cast<char>(37);
-    record += static_cast<char>(name.size());
-    record += name;
-    record += '\0';
-    return zel::loadfile(record.data(), hotspots, 0);
-  }
-
-  zel_test::TestMachine tm;
-  zel::Hotspot hotspots[zel::kHotspots]{};
-};
-
-TEST_F(BadModel, EachRefusedFileIsNamedWithItsPlaceAndTheModelBeforeStays) {
-  struct Case {
-    const char* file;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"garbage.dat", "line 1: expected the point count, found \"?ELF" + std::string(6, '?') +
-                          "\xff\xfe" + std::string(4, '?') + ">?\""},
-      {"point_number_past_np.dat", "line 10: point number 5 is not between 1 and 4"},
-      {"coordinate_1e39.dat", "line 3: x of point 2 is 1e39, beyond the 32-bit real range"},
-      {"coordinate_minus_1e39.dat", "line 4: y of point 3 is -1e39, beyond the 32-bit real range"},
-      {"long_count.dat",
-       "line 1: point count +00000000000000000000000... is not between 0 and 5461"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    ASSERT_EQ(load(fs::path(ZEL_SOURCE_DIR) / "models" / "square.dat"), 0);
-    const zel::Point3* model = zel::points;
-    tm.err.clear();
-    tm.host.keys.push_back(' ');
-
-    EXPECT_EQ(load(kBad / c.file), -1);
-
-    EXPECT_EQ(tm.err, "File error: " + c.message + "\n");
-    EXPECT_EQ(tm.text_at(37, 19, 12), "File error: ");
-    EXPECT_TRUE(tm.host.keys.empty());
-    EXPECT_EQ(zel::points, model);
-    EXPECT_EQ(loaded_points(), kSquarePoints);
-    EXPECT_EQ(loaded_lines(), kSquareLines);
-  }
-}
-
-// Signs and leading zeros are part of a decimal number; CR before a line end is white space; what
-// follows the last record is never read.
-TEST_F(BadModel, FilesThatOnlyLookOddLoadAsTheSquare) {
-  for (const char* file :
-       {"signed_counts.dat", "leading_zeros.dat", "crlf.dat", "trailing_text.dat"}) {
-    SCOPED_TRACE(file);
-    tm.err.clear();
-    ASSERT_EQ(load(kBad / file), 0) << tm.err;
-    EXPECT_EQ(loaded_points(), kSquarePoints);
-    EXPECT_EQ(loaded_lines(), kSquareLines);
-    EXPECT_EQ(tm.err, "");
-    EXPECT_EQ(tm.host.key_waits, 0);
-  }
-}
-
-TEST_F(BadModel, CoordinatesOf1e30AreAModelLikeAnyOther) {
-  ASSERT_EQ(load(kBad / "coordinate_1e30.dat"), 0) << tm.err;
-  EXPECT_EQ(loaded_points(), kSquarePoints);
-  EXPECT_EQ(loaded_lines(), kSquareLines);
-}
-
-TEST_F(BadModel, ACountOfMinusZeroIsACountOfZero) {
-  int status = -1;
-  try {
-    load(kBad / "minus_zero_count.dat");
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(tm.out, "OUT OF MEMORY\n");
-}
-
-// ---------------------------------------------------------------------------------------------
 // The zel program itself, run as a user would run it.
-
 using RunResult = zel_test::ChildResult;
 
 std::string read_text(const fs::path& path) {

@@ -468,4 +468,82 @@ TEST_F(Loader, EverySampleModelLoadsInEveryMode) {
   EXPECT_GE(count, 6);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Bad model files of every kind a user can give, from tests/fixtures/bad/: each gets its own clear
+// answer, and nothing crashes or changes what it must not.
+
+namespace fs = std::filesystem;
+using BadModel = Loader;
+
+const fs::path kBad = fs::path(ZEL_SOURCE_DIR) / "tests" / "fixtures" / "bad";
+
+// The square of the models folder in the EGA mode, orthogonal.
+const std::vector<Xyz> kSquarePoints = {
+    {-169, -169, 0}, {169, -169, 0}, {169, 169, 0}, {-169, 169, 0}};
+const std::vector<Record> kSquareLines = {{1, 0}, {2, 1}, {3, 1}, {4, 1}, {1, 1}};
+
+TEST_F(BadModel, EachRefusedFileIsNamedWithItsPlaceAndTheModelBeforeStays) {
+  struct Case {
+    const char* file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"garbage.dat", "line 1: expected the point count, found \"?ELF" + std::string(6, '?') +
+                          "\xff\xfe" + std::string(4, '?') + ">?\""},
+      {"point_number_past_np.dat", "line 10: point number 5 is not between 1 and 4"},
+      {"coordinate_1e39.dat", "line 3: x of point 2 is 1e39, beyond the 32-bit real range"},
+      {"coordinate_minus_1e39.dat", "line 4: y of point 3 is -1e39, beyond the 32-bit real range"},
+      {"long_count.dat",
+       "line 1: point count +00000000000000000000000... is not between 0 and 5461"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(load_path(fs::path(ZEL_SOURCE_DIR) / "models" / "square.dat"), 0);
+    const zel::Point3* model = zel::points;
+    tm.err.clear();
+    tm.host.keys.push_back(' ');
+
+    EXPECT_EQ(load_path(kBad / c.file), -1);
+
+    EXPECT_EQ(tm.err, "File error: " + c.message + "\n");
+    EXPECT_EQ(tm.text_at(37, 19, 12), "File error: ");
+    EXPECT_TRUE(tm.host.keys.empty());
+    EXPECT_EQ(zel::points, model);
+    EXPECT_EQ(loaded_points(), kSquarePoints);
+    EXPECT_EQ(loaded_lines(), kSquareLines);
+  }
+}
+
+// Signs and leading zeros are part of a decimal number; CR before a line end is white space; what
+// follows the last record is never read.
+TEST_F(BadModel, FilesThatOnlyLookOddLoadAsTheSquare) {
+  for (const char* file :
+       {"signed_counts.dat", "leading_zeros.dat", "crlf.dat", "trailing_text.dat"}) {
+    SCOPED_TRACE(file);
+    tm.err.clear();
+    ASSERT_EQ(load_path(kBad / file), 0) << tm.err;
+    EXPECT_EQ(loaded_points(), kSquarePoints);
+    EXPECT_EQ(loaded_lines(), kSquareLines);
+    EXPECT_EQ(tm.err, "");
+    EXPECT_EQ(tm.host.key_waits, 0);
+  }
+}
+
+TEST_F(BadModel, CoordinatesOf1e30AreAModelLikeAnyOther) {
+  ASSERT_EQ(load_path(kBad / "coordinate_1e30.dat"), 0) << tm.err;
+  EXPECT_EQ(loaded_points(), kSquarePoints);
+  EXPECT_EQ(loaded_lines(), kSquareLines);
+}
+
+TEST_F(BadModel, ACountOfMinusZeroIsACountOfZero) {
+  int status = -1;
+  try {
+    load_path(kBad / "minus_zero_count.dat");
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(tm.out, "OUT OF MEMORY\n");
+}
+
 }  // namespace
