@@ -44,6 +44,16 @@ inline const Fonts& test_fonts() {
   return fonts;
 }
 
+// How many pixels of a Hercules page are on.
+inline int lit_pixels(const zel::machine::HerculesExtension& herc, int page) {
+  int count = 0;
+  for (int y = 0; y < zel::machine::HerculesExtension::kHeight; ++y) {
+    for (int x = 0; x < zel::machine::HerculesExtension::kWidth; ++x)
+      count += herc.pixel(page, x, y);
+  }
+  return count;
+}
+
 // One video BIOS call with AH and AL loaded; returns the registers as the BIOS left them.
 inline Regs bios_call(Machine& m, uint8_t ah, uint8_t al = 0) {
   Regs r;

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "machine/hercules.h"
 #include "machine/regs.h"
 #include "tests/test_machine.h"
-#include "viewer/adapters/adapters.h"
 
 namespace {
 
@@ -23,14 +19,6 @@ void call(HerculesExtension& herc, uint8_t ah, uint8_t al = 0, int di = 0, int b
   r.di = static_cast<uint16_t>(di);
   r.bp = static_cast<uint16_t>(bp);
   herc.call(r);
-}
-
-int lit_pixels(const HerculesExtension& herc, int page) {
-  int count = 0;
-  for (int y = 0; y < HerculesExtension::kHeight; ++y) {
-    for (int x = 0; x < HerculesExtension::kWidth; ++x) count += herc.pixel(page, x, y);
-  }
-  return count;
 }
 
 TEST(HerculesExtension, GraphicsOnStartsBlankOnPageZeroAtTheOrigin) {
@@ -46,9 +34,9 @@ TEST(HerculesExtension, GraphicsOnStartsBlankOnPageZeroAtTheOrigin) {
   EXPECT_TRUE(herc.graphics_on());
   EXPECT_EQ(herc.display_page(), 0);
   EXPECT_EQ(herc.drawing_page(), 0);
-  EXPECT_EQ(lit_pixels(herc, 1), 0);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 1), 0);
   call(herc, 0x49, 0, 3, 0);
-  EXPECT_EQ(lit_pixels(herc, 0), 4);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 4);
   for (int x = 0; x <= 3; ++x) EXPECT_TRUE(herc.pixel(0, x, 0)) << x;
 }
 
@@ -66,7 +54,7 @@ TEST(HerculesExtension, LineSetsBothEndsAndOnePixelPerStep) {
     call(herc, 0x48, 0, c.x1, c.y1);
     call(herc, 0x49, 0, c.x2, c.y2);
     const int dx = std::abs(c.x2 - c.x1), dy = std::abs(c.y2 - c.y1);
-    EXPECT_EQ(lit_pixels(herc, 0), std::max(dx, dy) + 1);
+    EXPECT_EQ(zel_test::lit_pixels(herc, 0), std::max(dx, dy) + 1);
     EXPECT_TRUE(herc.pixel(0, c.x1, c.y1));
     EXPECT_TRUE(herc.pixel(0, c.x2, c.y2));
     // One pixel in each column of an x-major line, each row of a y-major one.
@@ -88,11 +76,11 @@ TEST(HerculesExtension, LinesContinueFromTheCurrentPoint) {
   call(herc, 0x48, 0, 10, 10);
   call(herc, 0x49, 0, 12, 10);
   call(herc, 0x49, 0, 12, 12);
-  EXPECT_EQ(lit_pixels(herc, 0), 5);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 5);
   EXPECT_TRUE(herc.pixel(0, 12, 12));
   // A move draws nothing.
   call(herc, 0x48, 0, 300, 300);
-  EXPECT_EQ(lit_pixels(herc, 0), 5);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 5);
 }
 
 TEST(HerculesExtension, PagesAreChosenAndClearedApart) {
@@ -104,11 +92,11 @@ TEST(HerculesExtension, PagesAreChosenAndClearedApart) {
   call(herc, 0x48, 0, 0, 5);
   call(herc, 0x49, 0, 0, 9);
   EXPECT_EQ(herc.drawing_page(), 1);
-  EXPECT_EQ(lit_pixels(herc, 0), 10);
-  EXPECT_EQ(lit_pixels(herc, 1), 5);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 10);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 1), 5);
   call(herc, 0x42);
-  EXPECT_EQ(lit_pixels(herc, 0), 10);
-  EXPECT_EQ(lit_pixels(herc, 1), 0);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 10);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 1), 0);
   call(herc, 0x45, 1);
   EXPECT_EQ(herc.display_page(), 1);
   // A page number other than 0 or 1 is ignored.
@@ -124,30 +112,30 @@ TEST(HerculesExtension, PixelsOffThePageAreDropped) {
   // Past the right edge: columns 715 to 719 only, nothing wraps onto the next row.
   call(herc, 0x48, 0, 715, 5);
   call(herc, 0x49, 0, 725, 5);
-  EXPECT_EQ(lit_pixels(herc, 0), 5);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 5);
   EXPECT_TRUE(herc.pixel(0, 719, 5));
   EXPECT_FALSE(herc.pixel(0, 0, 6));
   // The column just past the edge, top to bottom: nothing.
   call(herc, 0x48, 0, 720, 0);
   call(herc, 0x49, 0, 720, 347);
-  EXPECT_EQ(lit_pixels(herc, 0), 5);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 5);
   // From above the top-left corner: the part inside is the line's own.
   call(herc, 0x48, 0, -5, -5);
   call(herc, 0x49, 0, 5, 5);
-  EXPECT_EQ(lit_pixels(herc, 0), 11);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 11);
   for (int i = 0; i <= 5; ++i) EXPECT_TRUE(herc.pixel(0, i, i)) << i;
   // Past the bottom.
   call(herc, 0x48, 0, 30, 340);
   call(herc, 0x49, 0, 30, 400);
-  EXPECT_EQ(lit_pixels(herc, 0), 19);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 19);
   // The current point may lie outside: the next line starts there.
   call(herc, 0x49, 0, 30, 345);
-  EXPECT_EQ(lit_pixels(herc, 0), 19);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 19);
   // Corner to corner of the 16-bit range: the diagonal through the page, and nothing else.
   call(herc, 0x42);
   call(herc, 0x48, 0, -32768, -32768);
   call(herc, 0x49, 0, 32767, 32767);
-  EXPECT_EQ(lit_pixels(herc, 0), HerculesExtension::kHeight);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), HerculesExtension::kHeight);
   for (int i = 0; i < HerculesExtension::kHeight; ++i) EXPECT_TRUE(herc.pixel(0, i, i)) << i;
 }
 
@@ -158,71 +146,10 @@ TEST(HerculesExtension, OtherFunctionsDoNothing) {
   for (const uint8_t ah : {0x44, 0x46, 0x47}) call(herc, ah, 1, 7, 7);
   EXPECT_EQ(herc.display_page(), 0);
   EXPECT_EQ(herc.drawing_page(), 0);
-  EXPECT_EQ(lit_pixels(herc, 0), 0);
+  EXPECT_EQ(zel_test::lit_pixels(herc, 0), 0);
   call(herc, 0x49, 0, 50, 51);
   EXPECT_TRUE(herc.pixel(0, 50, 50));
   EXPECT_FALSE(herc.pixel(0, 7, 7));
-}
-
-// What the viewer asked of the extension, one line a call: the function, then the registers that
-// function takes.
-std::vector<std::string> calls_made(const HerculesExtension& herc) {
-  std::vector<std::string> lines;
-  for (const HerculesExtension::Call& c : herc.calls) {
-    char function[8];
-    std::snprintf(function, sizeof function, "%02Xh", c.ah);
-    std::string line = function;
-    if (c.ah == 0x43 || c.ah == 0x45) line += " AL " + std::to_string(c.al);
-    if (c.ah == 0x48 || c.ah == 0x49) {
-      line += " " + std::to_string(static_cast<int16_t>(c.di)) + "," +
-              std::to_string(static_cast<int16_t>(c.bp));
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-TEST(HerculesRoutines, TwoFramesIssueTheExtensionCallsInOrder) {
-  zel_test::TestMachine t;
-  t.machine.hercules.recording = true;
-  zel::initgraphics(4);
-  zel::HERdraw(200, 10, 300, 20, 1, 0);
-  zel::HERdisplay(0);
-  zel::HERdraw(720, 347, 180, 1, 7, 1);
-  zel::HERdisplay(1);
-  zel::exitgraphics(4);
-  // clang-format off
-  const std::vector<std::string> expected = {
-      "40h", "45h AL 1", "43h AL 0", "42h",
-      "48h 200,10", "49h 300,20", "45h AL 0", "43h AL 1", "42h",
-      "48h 720,347", "49h 180,1", "45h AL 1", "43h AL 0", "42h",
-      "41h"};
-  // clang-format on
-  EXPECT_EQ(calls_made(t.machine.hercules), expected);
-  EXPECT_FALSE(t.machine.hercules.graphics_on());
-  EXPECT_EQ(t.machine.video.mode, 0x03);
-}
-
-TEST(HerculesRoutines, EachFrameIsDrawnOnItsPageAndShownByItsDisplay) {
-  zel_test::TestMachine t;
-  const HerculesExtension& herc = t.machine.hercules;
-  zel::initgraphics(4);
-  EXPECT_EQ(herc.display_page(), 1);
-  EXPECT_EQ(herc.drawing_page(), 0);
-  zel::HERdraw(180, 1, 719, 1, 1, 0);
-  EXPECT_TRUE(herc.pixel(0, 180, 1));
-  zel::HERdisplay(0);
-  EXPECT_EQ(herc.display_page(), 0);
-  EXPECT_EQ(herc.drawing_page(), 1);
-  EXPECT_EQ(lit_pixels(herc, 1), 0);
-  // Colour and page are not passed on: the extension's drawing page takes the segment.
-  zel::HERdraw(180, 2, 181, 2, 7, 0);
-  EXPECT_TRUE(herc.pixel(1, 180, 2));
-  EXPECT_FALSE(herc.pixel(0, 180, 2));
-  zel::HERdisplay(1);
-  EXPECT_EQ(herc.display_page(), 1);
-  EXPECT_EQ(lit_pixels(herc, 0), 0);
-  EXPECT_TRUE(herc.pixel(1, 181, 2));
 }
 
 }  // namespace
