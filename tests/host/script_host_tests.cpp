@@ -23,9 +23,7 @@ using namespace zel::host;
 
 namespace fs = std::filesystem;
 
-const Fonts& fonts() {
-  return zel_test::test_fonts();
-}
+using zel_test::test_fonts;
 
 // A fresh machine driven by a script written to a scratch folder of its own.
 class ScriptHostTest : public ::testing::Test {
@@ -60,7 +58,7 @@ class ScriptHostTest : public ::testing::Test {
   }
 
   zel_test::ScratchDir dir_{"zel-script-host"};
-  Machine machine_{fonts()};
+  Machine machine_{test_fonts()};
   std::unique_ptr<Host> host_;
 };
 

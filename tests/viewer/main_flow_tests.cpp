@@ -17,13 +17,14 @@
 
 namespace {
 
-using namespace zel::machine;
-
 using zel_test::TestMachine;
 
 using zel_test::Cell;
 using zel_test::kCircle;
 using zel_test::kSquare;
+
+using namespace zel::machine;
+
 constexpr Cell kEga{13, 11};
 constexpr Cell kCgaHigh{13, 12};
 constexpr Cell kOrthogonal{55, 12};
