@@ -203,8 +203,8 @@ TEST_F(ScriptHostTest, AMissingScriptEndsWithStatus2NamingIt) {
 
 TEST_F(ScriptHostTest, SnapWritesTheRenderedDisplayAtTheNextButtonRead) {
   // Something on the text screen to tell the snapshot from a blank one.
-  machine_.write_byte(0xB800, 0, 'Z');
-  machine_.write_byte(0xB800, 1, 0x1E);
+  machine_.write_byte(kColourSegment, 0, 'Z');
+  machine_.write_byte(kColourSegment, 1, 0x1E);
   open("snap " + path("a.png") + "\nsnap " + path("b.png") + "\nclick\n");
   read_motion();
   EXPECT_FALSE(fs::exists(path("a.png"))) << "a motion read takes no snap";

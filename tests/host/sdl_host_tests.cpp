@@ -148,7 +148,7 @@ TEST_F(SdlHostTest, PointerFollowsTheHostPointerInDriverUnits) {
 }
 
 TEST_F(SdlHostTest, MotionInAViewTurnsHalfATurnAcrossTheWindow) {
-  set_mode(0x10);
+  set_mode(kEgaMode);
   motion();
   const int width = window_width();
   push_motion(0, 0, width / 2, 0);
@@ -166,7 +166,7 @@ TEST_F(SdlHostTest, NoMotionOnTheOptionsScreen) {
 TEST_F(SdlHostTest, ButtonHeldIntoAViewDoesNotEndIt) {
   push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
   EXPECT_EQ(button_state(), 1);
-  set_mode(0x10);
+  set_mode(kEgaMode);
   EXPECT_EQ(button_state(), 0);
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10);
   EXPECT_EQ(button_state(), 0);
@@ -175,7 +175,7 @@ TEST_F(SdlHostTest, ButtonHeldIntoAViewDoesNotEndIt) {
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsWithStatusZeroInTextMode) {
-  set_mode(0x10);
+  set_mode(kEgaMode);
   SDL_Event e{};
   e.type = SDL_QUIT;
   SDL_PushEvent(&e);
@@ -185,7 +185,7 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsWithStatusZeroInTextMode) {
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
   }
-  EXPECT_EQ(machine.video.mode, 0x03);
+  EXPECT_EQ(machine.video.mode, kTextMode);
   EXPECT_EQ(find_window(), nullptr);
 }
 

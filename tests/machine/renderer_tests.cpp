@@ -36,7 +36,7 @@ void expect_cell(const Image& image, const Machine& m, int row, int column, uint
 
 TEST(Renderer, TextCellsInTheirAttributeColours) {
   Machine m(test_fonts());
-  set_mode(m, 0x03);
+  set_mode(m, kTextMode);
   struct Case {
     int row, column;
     uint8_t code, attribute;
@@ -57,7 +57,7 @@ TEST(Renderer, TextCellsInTheirAttributeColours) {
 
 TEST(Renderer, PointerInvertsTheCellUnderItWhileShown) {
   Machine m(test_fonts());
-  set_mode(m, 0x03);
+  set_mode(m, kTextMode);
   put_cell(m, 16, 21, 'F', 0x07);
   put_cell(m, 16, 22, 'I', 0x07);
   m.mouse.move_to(8 * 21 + 7, 8 * 16 + 3);
@@ -75,7 +75,7 @@ TEST(Renderer, PointerInvertsTheCellUnderItWhileShown) {
 
 TEST(Renderer, CursorUnderlinesTheLastTwoGlyphRows) {
   Machine m(test_fonts());
-  set_mode(m, 0x03);
+  set_mode(m, kTextMode);
   put_cell(m, 17, 26, ' ', 0x1E);
   Regs r;
   r.ah = 0x02;
@@ -99,8 +99,8 @@ TEST(Renderer, EachModeAtItsOwnSize) {
     int width, height;
   };
   const Case cases[] = {
-      {0x03, false, 640, 350}, {0x10, false, 640, 350}, {0x06, false, 640, 200},
-      {0x04, false, 320, 200}, {0x03, true, 720, 348},
+      {kTextMode, false, 640, 350},   {kEgaMode, false, 640, 350}, {kCgaHighMode, false, 640, 200},
+      {kCgaLowMode, false, 320, 200}, {kTextMode, true, 720, 348},
   };
   for (const Case& c : cases) {
     Machine m(test_fonts());
@@ -114,7 +114,7 @@ TEST(Renderer, EachModeAtItsOwnSize) {
 
 TEST(Renderer, GraphicsTextShowsOnThePageShown) {
   Machine m(test_fonts());
-  set_mode(m, 0x10);
+  set_mode(m, kEgaMode);
   zel_test::bios_call(m, 0x05, 1);
   zel_test::bios_call(m, 0x0E, 219);
   const Image image = render_display(m, {.pointer = true, .cursor = true});

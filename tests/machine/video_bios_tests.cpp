@@ -61,13 +61,13 @@ TEST(VideoBios, TextModeSetBlanksEveryPageAndHomesTheCursors) {
   m.colour.bytes.fill(0x55);
   set_cursor_to(m, 3, 7, 9);
   bios_call(m, 0x05, 2);
-  bios_call(m, 0x00, 0x03);
+  bios_call(m, 0x00, kTextMode);
   for (int page = 0; page < 8; ++page) {
     EXPECT_EQ(cell_char(m, page, 0, 0), 0x20);
     EXPECT_EQ(cell_char(m, page, 24, 79), 0x20);
     EXPECT_EQ(cell_attribute(m, page, 24, 79), 0x07);
   }
-  EXPECT_EQ(m.video.mode, 0x03);
+  EXPECT_EQ(m.video.mode, kTextMode);
   EXPECT_EQ(m.video.active_page, 0);
   EXPECT_EQ(m.video.cursor[3].row, 0);
   EXPECT_EQ(m.video.cursor[3].column, 0);
@@ -75,18 +75,18 @@ TEST(VideoBios, TextModeSetBlanksEveryPageAndHomesTheCursors) {
 
 TEST(VideoBios, GraphicsModeSetsClearTheirMemory) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x10);
-  m.write_byte(0xA000, 100, 0xFF);
-  m.write_byte(0xA800, 100, 0xFF);
-  bios_call(m, 0x00, 0x10);
+  bios_call(m, 0x00, kEgaMode);
+  m.write_byte(kEgaPage0Segment, 100, 0xFF);
+  m.write_byte(kEgaPage1Segment, 100, 0xFF);
+  bios_call(m, 0x00, kEgaMode);
   for (int plane = 0; plane < 4; ++plane) {
     EXPECT_EQ(m.ega.plane_byte(plane, 100), 0);
     EXPECT_EQ(m.ega.plane_byte(plane, 0x8000 + 100), 0);
   }
   EXPECT_EQ(m.ega.map_mask(), 0x0F);
-  EXPECT_EQ(m.video.mode, 0x10);
+  EXPECT_EQ(m.video.mode, kEgaMode);
 
-  for (const uint8_t mode : {0x06, 0x04}) {
+  for (const uint8_t mode : {kCgaHighMode, kCgaLowMode}) {
     m.colour.bytes.fill(0x55);
     bios_call(m, 0x00, mode);
     EXPECT_EQ(m.video.mode, mode);
@@ -98,11 +98,11 @@ TEST(VideoBios, GraphicsModeSetsClearTheirMemory) {
 
 TEST(VideoBios, UnknownModeChangesNothing) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x03);
+  bios_call(m, 0x00, kTextMode);
   m.colour.bytes[10] = 'x';
   set_cursor_to(m, 0, 4, 5);
   bios_call(m, 0x00, 0x13);
-  EXPECT_EQ(m.video.mode, 0x03);
+  EXPECT_EQ(m.video.mode, kTextMode);
   EXPECT_EQ(m.colour.bytes[10], 'x');
   EXPECT_EQ(m.video.cursor[0].row, 4);
 }
@@ -125,12 +125,12 @@ TEST(VideoBios, CursorIsKeptPerPage) {
 
 TEST(VideoBios, SelectPageKeepsToThePagesTheModeHas) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x10);
+  bios_call(m, 0x00, kEgaMode);
   bios_call(m, 0x05, 1);
   EXPECT_EQ(m.video.active_page, 1);
   bios_call(m, 0x05, 2);
   EXPECT_EQ(m.video.active_page, 1);
-  bios_call(m, 0x00, 0x06);
+  bios_call(m, 0x00, kCgaHighMode);
   bios_call(m, 0x05, 1);
   EXPECT_EQ(m.video.active_page, 0);
 }
@@ -178,7 +178,7 @@ TEST(VideoBios, TeletypeControlsAndGlyphsInTextMode) {
   };
   for (const Case& c : cases) {
     Machine m(test_fonts());
-    bios_call(m, 0x00, 0x03);
+    bios_call(m, 0x00, kTextMode);
     set_cursor_to(m, 0, 5, 10);
     bios_call(m, 0x0E, c.code);
     EXPECT_EQ(m.video.cursor[0].row, c.row) << int{c.code};
@@ -197,7 +197,7 @@ TEST(VideoBios, TeletypeBackspaceStopsAtColumnZero) {
 
 TEST(VideoBios, TeletypeWrapsAndScrollsAfterTheLastCell) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x03);
+  bios_call(m, 0x00, kTextMode);
   fill_pattern(m);
   set_cursor_to(m, 0, 23, 79);
   bios_call(m, 0x0E, 'x');
@@ -226,7 +226,7 @@ TEST(VideoBios, TeletypeLineFeedScrollsAtTheBottom) {
 
 TEST(VideoBios, TeletypeWritesOnTheActivePage) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x03);
+  bios_call(m, 0x00, kTextMode);
   bios_call(m, 0x05, 1);
   set_cursor_to(m, 1, 2, 3);
   bios_call(m, 0x0E, 'Q');
@@ -237,14 +237,14 @@ TEST(VideoBios, TeletypeWritesOnTheActivePage) {
 
 TEST(VideoBios, EgaTeletypeDrawsTheGlyphInColour15OnThePageShown) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x10);
+  bios_call(m, 0x00, kEgaMode);
   bios_call(m, 0x05, 1);
   // Leave the registers as a raster routine might have: one plane, OR, a partial bit mask.
   m.out_word(0x3C4, 0x0402);
   m.out_word(0x3CE, 0x1003);
   m.out_word(0x3CE, 0x0F08);
   set_cursor_to(m, 1, 11, 3);
-  m.write_byte(0xA800, static_cast<uint16_t>((11 * 14 + 5) * 80 + 3), 0xFF);
+  m.write_byte(kEgaPage1Segment, static_cast<uint16_t>((11 * 14 + 5) * 80 + 3), 0xFF);
   bios_call(m, 0x0E, 'W');
   const uint8_t* glyph = m.fonts.text.glyph('W');
   for (int line = 0; line < 14; ++line) {
@@ -262,7 +262,7 @@ TEST(VideoBios, EgaTeletypeDrawsTheGlyphInColour15OnThePageShown) {
 
 TEST(VideoBios, CgaHighTeletypeDrawsTheSmallGlyphInBothBanks) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x06);
+  bios_call(m, 0x00, kCgaHighMode);
   set_cursor_to(m, 0, 13, 2);
   bios_call(m, 0x0E, 248);
   const uint8_t* glyph = m.fonts.small.glyph(248);
@@ -274,7 +274,7 @@ TEST(VideoBios, CgaHighTeletypeDrawsTheSmallGlyphInBothBanks) {
 
 TEST(VideoBios, CgaLowTeletypeDrawsColour3InFortyColumns) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x04);
+  bios_call(m, 0x00, kCgaLowMode);
   set_cursor_to(m, 0, 10, 39);
   bios_call(m, 0x0E, 'M');
   const uint8_t* glyph = m.fonts.small.glyph('M');
@@ -293,7 +293,7 @@ TEST(VideoBios, CgaLowTeletypeDrawsColour3InFortyColumns) {
 
 TEST(VideoBios, TeletypeOverwritesAnEarlierGlyph) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x06);
+  bios_call(m, 0x00, kCgaHighMode);
   set_cursor_to(m, 0, 0, 0);
   bios_call(m, 0x0E, 219);
   set_cursor_to(m, 0, 0, 0);
@@ -305,7 +305,7 @@ TEST(VideoBios, TeletypeOverwritesAnEarlierGlyph) {
 
 TEST(VideoBios, GraphicsPagesDoNotScroll) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x06);
+  bios_call(m, 0x00, kCgaHighMode);
   set_cursor_to(m, 0, 0, 0);
   bios_call(m, 0x0E, 219);
   set_cursor_to(m, 0, 24, 79);
@@ -319,7 +319,7 @@ TEST(VideoBios, GraphicsPagesDoNotScroll) {
 
 TEST(VideoBios, HerculesGraphicsTextDrawsNothing) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x03);
+  bios_call(m, 0x00, kTextMode);
   bios_call(m, 0x40);
   ASSERT_TRUE(m.hercules.graphics_on());
   const ColourMemory before = m.colour;
@@ -329,13 +329,13 @@ TEST(VideoBios, HerculesGraphicsTextDrawsNothing) {
 
 TEST(VideoBios, LeavingHerculesGraphicsSetsTextMode) {
   Machine m(test_fonts());
-  bios_call(m, 0x00, 0x03);
+  bios_call(m, 0x00, kTextMode);
   m.colour.bytes[0] = 'x';
   set_cursor_to(m, 0, 5, 5);
   bios_call(m, 0x40);
   bios_call(m, 0x41);
   EXPECT_FALSE(m.hercules.graphics_on());
-  EXPECT_EQ(m.video.mode, 0x03);
+  EXPECT_EQ(m.video.mode, kTextMode);
   EXPECT_EQ(m.colour.bytes[0], ' ');
   EXPECT_EQ(m.video.cursor[0].row, 0);
 }

@@ -15,7 +15,8 @@ using namespace zel::machine;
 
 // Fills both EGA pages, all planes, with FFh through the default write state.
 void fill_ega(Machine& m) {
-  for (uint32_t a = 0; a < 0x10000; ++a) m.write_byte(0xA000, static_cast<uint16_t>(a), 0xFF);
+  for (uint32_t a = 0; a < 0x10000; ++a)
+    m.write_byte(kEgaPage0Segment, static_cast<uint16_t>(a), 0xFF);
 }
 
 TEST(EgaDisplay, ShowsThePageAndBlanksTheOtherPagesViewport) {
@@ -56,7 +57,7 @@ TEST(GraphicsMode, EntersAndLeavesTheModeOfEachNumber) {
     int16_t mode;
     uint8_t video_mode;
   };
-  for (const Case& c : {Case{1, 0x10}, Case{2, 0x06}, Case{3, 0x04}}) {
+  for (const Case& c : {Case{1, kEgaMode}, Case{2, kCgaHighMode}, Case{3, kCgaLowMode}}) {
     SCOPED_TRACE(c.mode);
     zel_test::TestMachine t;
     Machine& m = t.machine;
@@ -72,7 +73,7 @@ TEST(GraphicsMode, EntersAndLeavesTheModeOfEachNumber) {
       EXPECT_EQ(m.colour.bytes[100], 0);
     }
     zel::exitgraphics(c.mode);
-    EXPECT_EQ(m.video.mode, 0x03);
+    EXPECT_EQ(m.video.mode, kTextMode);
   }
 }
 
@@ -84,10 +85,10 @@ TEST(GraphicsMode, OtherNumbersEnterNothingAndLeaveToTextMode) {
     const uint64_t generation = m.generation;
     zel::initgraphics(mode);
     EXPECT_EQ(m.generation, generation);
-    EXPECT_EQ(m.video.mode, 0x03);
+    EXPECT_EQ(m.video.mode, kTextMode);
     zel::initgraphics(2);
     zel::exitgraphics(mode);
-    EXPECT_EQ(m.video.mode, 0x03);
+    EXPECT_EQ(m.video.mode, kTextMode);
   }
 }
 

@@ -22,7 +22,7 @@ TEST(CgaDisplay, CopiesTheBufferRightOfTheStripAndBlanksItForEitherPage) {
   for (const int16_t page : {0, 1}) {
     SCOPED_TRACE(page);
     zel_test::TestMachine t;
-    for (uint16_t a = 0; a < 0x4000; ++a) t.machine.write_byte(0xB800, a, 0xEE);
+    for (uint16_t a = 0; a < 0x4000; ++a) t.machine.write_byte(kColourSegment, a, 0xEE);
     for (int i = 0; i < zel::kScrnbuffSize; ++i) scrnbuff[i] = static_cast<uint8_t>(i * 13 + 1);
     zel::CGAdisplay(page);
     for (int y = 0; y < 200; ++y) {

@@ -51,7 +51,7 @@ TEST(HerculesRoutines, TwoFramesIssueTheExtensionCallsInOrder) {
   // clang-format on
   EXPECT_EQ(calls_made(t.machine.hercules), expected);
   EXPECT_FALSE(t.machine.hercules.graphics_on());
-  EXPECT_EQ(t.machine.video.mode, 0x03);
+  EXPECT_EQ(t.machine.video.mode, kTextMode);
 }
 
 TEST(HerculesRoutines, EachFrameIsDrawnOnItsPageAndShownByItsDisplay) {

@@ -207,12 +207,12 @@ TEST_F(MainFlow, ShowLoadsViewsAndComesBack) {
     if (host_.button_reads.size() == 2) show_marker.push_back(at(kShow));
   };
   EXPECT_EQ(run({square}), 0);
-  EXPECT_EQ(mode_in_view, 0x10);
+  EXPECT_EQ(mode_in_view, kEgaMode);
   EXPECT_TRUE(lit);
   EXPECT_EQ(zel::lon, 0.003);
   EXPECT_EQ(zel::lat, 0.0);
   EXPECT_EQ(show_marker, std::vector<uint8_t>{kCircle});
-  EXPECT_EQ(t_.machine.video.mode, 0x03);
+  EXPECT_EQ(t_.machine.video.mode, kTextMode);
 }
 
 TEST_F(MainFlow, NameOfThirtySevenCharactersIsTaken) {

@@ -32,7 +32,7 @@ constexpr int kGuard = 64;
 
 // The page's byte offset within the planes, for a page segment A000h or A800h.
 uint16_t page_start(uint16_t segment) {
-  return static_cast<uint16_t>((segment - 0xA000) * 16);
+  return static_cast<uint16_t>((segment - kEgaPage0Segment) * 16);
 }
 
 int ega_colour(const Machine& m, uint16_t segment, int x, int y) {
@@ -158,9 +158,10 @@ std::vector<LineRoutine> line_routines(zel_test::TestMachine& t, GuardedBuffer& 
       {"ELINE", 640, 350,
        [](int x1, int y1, int x2, int y2) {
          ELINE(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-               static_cast<int16_t>(y2), 9, 0xA800);
+               static_cast<int16_t>(y2), 9, kEgaPage1Segment);
        },
-       [&m] { return ega_pixels(m, 0xA800); }, ega_stayed_inside, [&m] { m.ega.reset(); }},
+       [&m] { return ega_pixels(m, kEgaPage1Segment); }, ega_stayed_inside,
+       [&m] { m.ega.reset(); }},
       {"CLINE", 240, 200,
        [&buffer](int x1, int y1, int x2, int y2) {
          CLINE(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
@@ -203,13 +204,14 @@ TEST(Eline, SetsThePixelsOfTheWalkForASegmentAndItsReverse) {
                                       << (reverse ? " reversed" : ""));
       zel_test::TestMachine t;
       if (reverse) {
-        ELINE(c.x2, c.y2, c.x1, c.y1, 1, 0xA000);
+        ELINE(c.x2, c.y2, c.x1, c.y1, 1, kEgaPage0Segment);
       } else {
-        ELINE(c.x1, c.y1, c.x2, c.y2, 1, 0xA000);
+        ELINE(c.x1, c.y1, c.x2, c.y2, 1, kEgaPage0Segment);
       }
       // Rows beyond the picture are checked through the pixels of the walk below.
-      EXPECT_EQ(ega_corner(t.machine, 0xA000, static_cast<int>(c.picture[0].size()), 4), c.picture);
-      const Pixels drawn = ega_pixels(t.machine, 0xA000);
+      EXPECT_EQ(ega_corner(t.machine, kEgaPage0Segment, static_cast<int>(c.picture[0].size()), 4),
+                c.picture);
+      const Pixels drawn = ega_pixels(t.machine, kEgaPage0Segment);
       EXPECT_EQ(drawn, ideal_pixels(c.x1, c.y1, c.x2, c.y2));
     }
   }
@@ -217,10 +219,10 @@ TEST(Eline, SetsThePixelsOfTheWalkForASegmentAndItsReverse) {
 
 TEST(Eline, HorizontalSegmentFillsWholeBytesOfItsRow) {
   zel_test::TestMachine t;
-  ELINE(0, 4, 9, 4, 1, 0xA000);
+  ELINE(0, 4, 9, 4, 1, kEgaPage0Segment);
   EXPECT_EQ(t.machine.ega.plane_byte(0, 320), 0xFF);
   EXPECT_EQ(t.machine.ega.plane_byte(0, 321), 0xC0);
-  EXPECT_EQ(ega_pixels(t.machine, 0xA000).size(), 10u);
+  EXPECT_EQ(ega_pixels(t.machine, kEgaPage0Segment).size(), 10u);
 }
 
 // Every pixel each line routine sets is the walk's own, for random segments inside its target.
@@ -286,40 +288,40 @@ TEST(LineRoutines, DropOnlyThePixelsOutsideTheTarget) {
 TEST(Eline, ColourIsOredIntoThePixelThroughTheLatches) {
   zel_test::TestMachine t;
   // A colour-1 pixel crossed by a colour-2 line ends in colour 3.
-  ELINE(3, 0, 3, 0, 1, 0xA000);
-  ELINE(0, 0, 7, 0, 2, 0xA000);
+  ELINE(3, 0, 3, 0, 1, kEgaPage0Segment);
+  ELINE(0, 0, 7, 0, 2, kEgaPage0Segment);
   // A colour-1 pixel in a byte with the pixels of a colour-2 line, the line's last among them,
   // keeps colour 1.
-  ELINE(7, 1, 7, 1, 1, 0xA000);
-  ELINE(2, 1, 5, 1, 2, 0xA000);
+  ELINE(7, 1, 7, 1, 1, kEgaPage0Segment);
+  ELINE(2, 1, 5, 1, 2, kEgaPage0Segment);
   // Colours meet in the planes they share: 5 over 6 is 7, and a colour-8 pixel keeps plane 3.
-  ELINE(8, 2, 11, 2, 6, 0xA000);
-  ELINE(10, 2, 13, 2, 5, 0xA000);
-  ELINE(12, 3, 12, 3, 8, 0xA000);
-  ELINE(11, 3, 13, 3, 4, 0xA000);
-  EXPECT_EQ(ega_corner(t.machine, 0xA000, 16, 4),
+  ELINE(8, 2, 11, 2, 6, kEgaPage0Segment);
+  ELINE(10, 2, 13, 2, 5, kEgaPage0Segment);
+  ELINE(12, 3, 12, 3, 8, kEgaPage0Segment);
+  ELINE(11, 3, 13, 3, 4, kEgaPage0Segment);
+  EXPECT_EQ(ega_corner(t.machine, kEgaPage0Segment, 16, 4),
             (std::vector<std::string>{"22232222........", "..2222.1........", "........667755..",
                                       "...........4C4.."}));
 }
 
 TEST(Eline, ColourZeroChangesNothing) {
   zel_test::TestMachine t;
-  ELINE(0, 0, 15, 3, 15, 0xA000);
-  ELINE(0, 3, 15, 0, 3, 0xA000);
-  const Pixels before = ega_pixels(t.machine, 0xA000);
+  ELINE(0, 0, 15, 3, 15, kEgaPage0Segment);
+  ELINE(0, 3, 15, 0, 3, kEgaPage0Segment);
+  const Pixels before = ega_pixels(t.machine, kEgaPage0Segment);
   ASSERT_EQ(before.size(), 32u);
   for (const uint16_t colour : {0x00, 0x10, 0xF0}) {
-    ELINE(0, 0, 15, 0, colour, 0xA000);
-    ELINE(0, 1, 639, 349, colour, 0xA000);
+    ELINE(0, 0, 15, 0, colour, kEgaPage0Segment);
+    ELINE(0, 1, 639, 349, colour, kEgaPage0Segment);
   }
-  EXPECT_EQ(ega_pixels(t.machine, 0xA000), before);
-  EXPECT_EQ(ega_colour(t.machine, 0xA000, 0, 0), 15);
+  EXPECT_EQ(ega_pixels(t.machine, kEgaPage0Segment), before);
+  EXPECT_EQ(ega_colour(t.machine, kEgaPage0Segment, 0, 0), 15);
 }
 
 TEST(Eline, ProgramsAndRestoresTheRegistersInOrder) {
   zel_test::TestMachine t;
   t.machine.ega.recording_ports = true;
-  ELINE(1, 1, 9, 3, 0x0A, 0xA000);
+  ELINE(1, 1, 9, 3, 0x0A, kEgaPage0Segment);
   const std::vector<Ega::PortWrite> expected = {
       {0x3CE, 0x1003, true}, {0x3CE, 0xFF08, true}, {0x3C4, 0x0A02, true},  // OR, all bits, planes
       {0x3CE, 0x0003, true}, {0x3C4, 0x0F02, true},  // replace, all planes; the bit mask stays
@@ -342,12 +344,12 @@ TEST(Eline, LeavesTheDefaultWriteStateWhateverCameBefore) {
     t.machine.out_word(0x3CE, c.function_select);
     t.machine.out_word(0x3CE, c.bit_mask);
     t.machine.out_word(0x3C4, c.map_mask);
-    ELINE(c.x1, c.y1, c.x2, c.y2, c.colour, 0xA000);
+    ELINE(c.x1, c.y1, c.x2, c.y2, c.colour, kEgaPage0Segment);
     EXPECT_EQ(t.machine.ega.function_select(), 0x00);
     EXPECT_EQ(t.machine.ega.bit_mask(), 0xFF);
     EXPECT_EQ(t.machine.ega.map_mask(), 0x0F);
     // The default write state: a written byte goes unchanged into all four planes.
-    t.machine.write_byte(0xA000, 27999, 0x5A);
+    t.machine.write_byte(kEgaPage0Segment, 27999, 0x5A);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(t.machine.ega.plane_byte(p, 27999), 0x5A);
   }
 }
@@ -358,23 +360,23 @@ TEST(Eclear, ClearsExactlyItsRectangleInAllPlanes) {
     std::function<bool(int page_byte)> cleared;
   };
   const Case cases[] = {
-      {20, 60, 350, 0xA800, [](int a) { return a < 28000 && a % 80 >= 20; }},
-      {20, 61, 1, 0xA000, [](int a) { return a >= 20 && a < 80; }},
-      {0, 80, 2, 0xA000, [](int a) { return a < 160; }},
-      {0, 2, 1, 0xA800, [](int a) { return a < 2; }},
-      {7, 0, 5, 0xA000, [](int) { return false; }},
-      {7, 1, 5, 0xA000, [](int) { return false; }},
+      {20, 60, 350, kEgaPage1Segment, [](int a) { return a < 28000 && a % 80 >= 20; }},
+      {20, 61, 1, kEgaPage0Segment, [](int a) { return a >= 20 && a < 80; }},
+      {0, 80, 2, kEgaPage0Segment, [](int a) { return a < 160; }},
+      {0, 2, 1, kEgaPage1Segment, [](int a) { return a < 2; }},
+      {7, 0, 5, kEgaPage0Segment, [](int) { return false; }},
+      {7, 1, 5, kEgaPage0Segment, [](int) { return false; }},
       // Outside what the viewer asks: no rows clears nothing; nothing past the page is stored.
-      {7, 10, 0, 0xA000, [](int) { return false; }},
-      {0, 80, 400, 0xA000, [](int a) { return a < 28000; }},
-      {27990, 20, 3, 0xA800, [](int a) { return a >= 27990 && a < 28000; }},
+      {7, 10, 0, kEgaPage0Segment, [](int) { return false; }},
+      {0, 80, 400, kEgaPage0Segment, [](int a) { return a < 28000; }},
+      {27990, 20, 3, kEgaPage1Segment, [](int a) { return a >= 27990 && a < 28000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ECLEAR(" << c.offset << ", " << c.width << ", " << c.rows
                                     << ", " << std::hex << c.segment << ")");
     zel_test::TestMachine t;
     for (uint32_t a = 0; a < 0x10000; ++a)
-      t.machine.write_byte(0xA000, static_cast<uint16_t>(a), 0xFF);
+      t.machine.write_byte(kEgaPage0Segment, static_cast<uint16_t>(a), 0xFF);
     ECLEAR(c.offset, c.width, c.rows, c.segment);
     const uint16_t start = page_start(c.segment);
     for (uint32_t a = 0; a < 0x10000; ++a) {
@@ -470,7 +472,7 @@ TEST(Cclear, StoresTheWordCountTimesAndNothingAfter) {
 TEST(Cload, CopiesEveryEvenRowBeforeTheFirstOddRow) {
   zel_test::TestMachine t;
   Machine& m = t.machine;
-  for (uint16_t a = 0; a < 0x4000; ++a) m.write_byte(0xB800, a, 0xEE);
+  for (uint16_t a = 0; a < 0x4000; ++a) m.write_byte(kColourSegment, a, 0xEE);
   std::vector<uint8_t> buffer(kBufferBytes);
   for (int i = 0; i < kBufferBytes; ++i)
     buffer[i] = static_cast<uint8_t>(i / kStride * 7 + i % kStride + 1);

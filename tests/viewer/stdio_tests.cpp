@@ -64,8 +64,8 @@ TEST(Stdio, StreamsAreSilentWhileAGraphicsModeIsOn) {
     uint8_t mode;
     bool hercules;
   };
-  for (const Case& c :
-       {Case{0x10, false}, Case{0x06, false}, Case{0x04, false}, Case{0x03, true}}) {
+  for (const Case& c : {Case{kEgaMode, false}, Case{kCgaHighMode, false}, Case{kCgaLowMode, false},
+                        Case{kTextMode, true}}) {
     TestMachine t;
     bios_call(t.machine, 0x00, c.mode);
     if (c.hercules) bios_call(t.machine, 0x40);
@@ -76,15 +76,15 @@ TEST(Stdio, StreamsAreSilentWhileAGraphicsModeIsOn) {
     EXPECT_EQ(t.err, "") << int{c.mode};
   }
   TestMachine t;
-  bios_call(t.machine, 0x00, 0x10);
-  bios_call(t.machine, 0x00, 0x03);
+  bios_call(t.machine, 0x00, kEgaMode);
+  bios_call(t.machine, 0x00, kTextMode);
   zel::printf("back");
   EXPECT_EQ(t.out, "back");
 }
 
 TEST(Stdio, ReadoutLandsOnThePageShown) {
   TestMachine t;
-  bios_call(t.machine, 0x00, 0x10);
+  bios_call(t.machine, 0x00, kEgaMode);
   bios_call(t.machine, 0x05, 1);
   Regs r;
   r.ah = 0x02;

@@ -145,7 +145,7 @@ TEST_F(ViewingLoop, ButtonEndsTheViewAndDropsItsMotion) {
   run_view(1, {{0, 5, 0}, {2, 40, 40}, {0, 9, 9}});
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(host().button_read_count, 2);
-  EXPECT_EQ(machine().video.mode, 0x03);
+  EXPECT_EQ(machine().video.mode, kTextMode);
 }
 
 TEST_F(ViewingLoop, ButtonHeldAtTheStartStillGivesOneFrame) {
@@ -224,7 +224,7 @@ TEST_F(ViewingLoop, ReadoutInWholeDegrees) {
   zel::cga = 0;
   zel::noherc = 1;
   for (const Case& c : cases) {
-    set_video_mode(0x10);
+    set_video_mode(kEgaMode);
     zel::update(c.lat, c.lon, 0);
     Image image;
     render_ega(machine().ega, 0, image);
@@ -236,7 +236,7 @@ TEST_F(ViewingLoop, ReadoutInWholeDegrees) {
 TEST_F(ViewingLoop, ReadoutOnTheEgaPageGiven) {
   zel::cga = 0;
   zel::noherc = 1;
-  set_video_mode(0x10);
+  set_video_mode(kEgaMode);
   select_page(1);
   zel::update(-0.15, 0.3, 1);
   Image shown;
@@ -251,12 +251,12 @@ TEST_F(ViewingLoop, ReadoutOnTheEgaPageGiven) {
 TEST_F(ViewingLoop, ReadoutOnCgaPageZero) {
   zel::cga = 1;
   zel::noherc = 1;
-  for (const uint8_t mode : {uint8_t{0x06}, uint8_t{0x04}}) {
+  for (const uint8_t mode : {kCgaHighMode, kCgaLowMode}) {
     set_video_mode(mode);
     zel::update(-0.15, 0.3, 1);
     EXPECT_EQ(machine().video.cursor[1].row, 0) << int{mode};
     Image image;
-    if (mode == 0x06) {
+    if (mode == kCgaHighMode) {
       render_cga_high(machine().colour, image);
     } else {
       render_cga_low(machine().colour, image);
@@ -269,7 +269,7 @@ TEST_F(ViewingLoop, ReadoutOnCgaPageZero) {
 TEST_F(ViewingLoop, NoReadoutOnHercules) {
   zel::cga = 0;
   zel::noherc = 0;
-  set_video_mode(0x10);
+  set_video_mode(kEgaMode);
   zel::update(-0.15, 0.3, 0);
   for (int page = 0; page < 2; ++page) {
     EXPECT_EQ(machine().video.cursor[page].row, 0);
