@@ -7,6 +7,9 @@ set -euo pipefail
 run_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev)
+# The man pages are rendered at build time; the package and its files are checked by their validators.
+run_packages+=(scdoc)
+test_packages+=(desktop-file-utils appstream shared-mime-info libxml2-utils lintian dpkg-dev man-db file)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The bash completion's answers: option names, the words of options that take one, file names.
+#   completion_test.sh SOURCE
+set -u
+
+source=${1:?usage: completion_test.sh SOURCE}
+completion=$source/packaging/completion/zel.bash
+
+status=0
+fail() {
+  echo "FAILED: $*"
+  status=1
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zel-completion.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The completion's answer for the words given, the last being the one completed, one a line.
+complete_words() {
+  local function=$1
+  shift
+  bash -c '
+    source "$1" || exit 1
+    function=$2
+    shift 2
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    "$function"
+    printf "%s\n" "${COMPREPLY[@]}"' complete_words "$completion" "$function" "$@" 2>&1
+}
+
+touch "$work/globe.zel" "$work/globe.png"
+cases=(
+  "_zel|zel --ad|--adapter"
+  "_zel|zel --adapter cga|cga-high cga-low"
+  "_zel|zel --phosphor p|paperwhite"
+  "_zel|zel --view b|back bottom"
+  "_zel|zel $work/globe.z|$work/globe.zel"
+  "_zel|zel --output $work/globe.p|$work/globe.png"
+  "_zelsetup|zelsetup |1 2 3 4 --help"
+  "_zelsetup|zelsetup 2 |"
+  "_zelimport|zelimport --up +|+x +y +z"
+  "_zel_make_model|zel_make_model --|--help"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r function line want <<<"$case"
+  read -ra words <<<"$line"
+  [[ $line == *' ' ]] && words+=("")
+  got=$(complete_words "$function" "${words[@]}" | tr '\n' ' ' | sed 's/ $//')
+  [ "$got" = "$want" ] || fail "completion of \"$line\": \"$got\", expected \"$want\""
+done
+
+[ $status -eq 0 ] && echo "${#cases[@]} completions as expected"
+exit $status

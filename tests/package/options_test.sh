@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Every option a program's --help lists must be in its man page and offered by the bash completion
+# for `PROGRAM -`.
+#   options_test.sh SOURCE BIN_DIR PROGRAM...
+# Options are read from the lines of --help that start with a dash (after indentation). Exit
+# status 77 (skipped) when no program's --help lists any option yet.
+set -u
+
+source=${1:?usage: options_test.sh SOURCE BIN_DIR PROGRAM...}
+bin=${2:?usage: options_test.sh SOURCE BIN_DIR PROGRAM...}
+shift 2
+completion=$source/packaging/completion/zel.bash
+
+status=0
+fail() {
+  echo "FAILED: $*"
+  status=1
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zel-options.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The completion's answer for the words given, the last being the one completed, one a line.
+complete_words() {
+  local function=$1
+  shift
+  bash -c '
+    source "$1" || exit 1
+    function=$2
+    shift 2
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    "$function"
+    printf "%s\n" "${COMPREPLY[@]}"' complete_words "$completion" "$function" "$@" 2>&1
+}
+
+checked=0
+for program in "$@"; do
+  help=$("$bin/$program" --help 2>/dev/null)
+  options=$(echo "$help" | grep -E '^[[:space:]]*-' | tr -s ' ,=' '\n' |
+    grep -oE '^--?[A-Za-z][A-Za-z0-9-]*$' | LC_ALL=C sort -u)
+  if [ -z "$options" ]; then
+    echo "$program: --help lists no options; nothing to compare"
+    continue
+  fi
+  scd=$source/packaging/man/$program.1.scd
+  offered=$(complete_words "_${program}" "$program" -)
+  while read -r option; do
+    checked=$((checked + 1))
+    # The man page source marks every option in bold: *--option*.
+    grep -qF -- "*$option*" "$scd" || fail "$program $option: not in $program.1.scd"
+    grep -qx -- "$option" <<<"$offered" || fail "$program $option: not offered by the completion"
+  done <<<"$options"
+done
+
+if [ $checked -eq 0 ] && [ $status -eq 0 ]; then
+  echo "SKIPPED: no --help lists options yet"
+  exit 77
+fi
+[ $status -eq 0 ] && echo "$checked options of --help in the man pages and the completion"
+exit $status

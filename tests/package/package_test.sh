@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: installed with apt-get, its installed files used (not the
+# build tree's), checked by lintian and the validators, then purged, leaving nothing behind.
+#   package_test.sh DEB
+# Needs root or sudo without a password: exit status 77 (skipped) with a line saying so otherwise.
+# Refuses to run while a zel package is installed, which it would replace and then remove.
+set -u
+
+deb=${1:?usage: package_test.sh DEB}
+deb=$(realpath "$deb")
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo=(sudo -n)
+else
+  echo "SKIPPED: installing the package needs root or sudo without a password"
+  exit 77
+fi
+if dpkg-query -W -f='${Status}' zel 2>/dev/null | grep -q 'installed'; then
+  echo "FAILED: a zel package is installed already; this test would replace and purge it"
+  echo "  (apt-get purge zel, then run the test again)"
+  exit 1
+fi
+
+status=0
+fail() {
+  echo "FAILED: $*"
+  status=1
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zel-package.XXXXXX")
+chmod 755 "$work"
+installed=0
+# shellcheck disable=SC2317  # run by the trap
+cleanup() {
+  if [ "$installed" -eq 1 ]; then
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q zel >/dev/null 2>&1
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+version=$(dpkg-deb -f "$deb" Version)
+echo "package: $(basename "$deb"), version $version"
+
+echo "lintian:"
+if lintian --fail-on error,warning --info "$deb" >"$work/lintian" 2>&1; then
+  sed 's/^/  /' "$work/lintian"
+else
+  sed 's/^/  /' "$work/lintian"
+  fail "lintian reports errors or warnings"
+fi
+
+if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+  "$deb" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAILED: apt-get install $deb"
+  exit 1
+fi
+installed=1
+dpkg-query -L zel | LC_ALL=C sort >"$work/files"
+echo "installed: $(wc -l <"$work/files") paths"
+
+for program in zel zelsetup zel_make_model; do
+  [ -x "/usr/bin/$program" ] || fail "/usr/bin/$program is not installed"
+done
+models=/usr/share/zel/models
+[ -f $models/globe.zel ] || fail "$models/globe.zel is not installed"
+
+got=$(/usr/bin/zel --version 2>&1)
+[ "$got" = "zel $version" ] || fail "zel --version: \"$got\", expected \"zel $version\""
+
+# An installed sample model drawn by the installed viewer with the installed fonts. The script's
+# snapshot has the size of the mode shown: 320x200 is CGA low resolution, chosen by its circle
+# (13, 13) before SHOW (22, 21); the text screen, where a failed load leaves the viewer, is 640x350.
+cat >"$work/low.zs" <<'END'
+click 13 13
+click 22 21
+snap shown.png
+END
+cat >"$work/show.zs" <<'END'
+click 22 21
+snap shown.png
+END
+png_size() {
+  file -b "$1" 2>/dev/null | grep -oE '[0-9]+ x [0-9]+' | tr -d ' '
+}
+# Prints the size of the snapshot; what went wrong goes to stderr.
+view() {
+  rm -f "$work/shown.png"
+  if ! (cd "$work" && ZEL_SCRIPT=$1 "$2" "$3" >show.log 2>&1); then
+    echo "$2 $3 in a script: status $?: $(cat "$work/show.log")" >&2
+  elif grep -q 'rror' "$work/show.log"; then
+    echo "$2 $3 in a script: $(cat "$work/show.log")" >&2
+  else
+    png_size "$work/shown.png"
+  fi
+}
+[ "$(view low.zs /usr/bin/zel $models/globe.zel)" = 320x200 ] ||
+  fail "zel does not show $models/globe.zel in CGA low resolution"
+
+# The personal default adapter of the man page: a copy of the installed viewer, set by zelsetup.
+mkdir "$work/bin"
+(cd "$work/bin" && cp /usr/bin/zel zel.exe && zelsetup 2 >../setup.log 2>&1) ||
+  fail "cp /usr/bin/zel zel.exe; zelsetup 2: $(cat "$work/setup.log")"
+[ "$(view show.zs bin/zel.exe $models/globe.zel)" = 640x200 ] ||
+  fail "after zelsetup 2 the copy does not start in CGA high resolution"
+cmp -s /usr/bin/zel "$work/bin/zel.exe" && fail "zelsetup 2 left the copy unchanged"
+
+if /usr/bin/zel --help 2>&1 | grep -q -- '--output'; then
+  if /usr/bin/zel --output "$work/globe.png" $models/globe.zel >"$work/output.log" 2>&1; then
+    [ "$(png_size "$work/globe.png")" = 1280x960 ] ||
+      fail "zel --output globe.png: $(file -b "$work/globe.png" 2>&1)"
+  else
+    fail "zel --output globe.png: $(cat "$work/output.log")"
+  fi
+else
+  echo "zel --output: not in zel --help yet, not tried"
+fi
+
+if [ -x /usr/bin/zelimport ]; then
+  mesh=/usr/share/assimp/models/OBJ/box.obj
+  if [ -f $mesh ]; then
+    if /usr/bin/zelimport $mesh "$work/box.zel" 2>"$work/import.log"; then
+      [ -s "$work/box.zel" ] || fail "zelimport $mesh wrote nothing"
+      [ "$(view low.zs /usr/bin/zel box.zel)" = 320x200 ] || fail "zel does not show box.zel"
+    else
+      fail "zelimport $mesh: $(cat "$work/import.log")"
+    fi
+  else
+    echo "zelimport: no $mesh (Debian package assimp-testmodels), not tried"
+  fi
+else
+  echo "zelimport: not in the package yet, not tried"
+fi
+
+for page in /usr/share/man/man1/zel*.1.gz; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/page")
+  [ -z "$warnings" ] || fail "man -l $page: $warnings"
+  [ -s "$work/page" ] || fail "man -l $page shows nothing"
+done
+for program in zel zelsetup zel_make_model; do
+  [ "$(man -w "$program" 2>/dev/null)" = "/usr/share/man/man1/$program.1.gz" ] ||
+    fail "man $program does not find /usr/share/man/man1/$program.1.gz"
+done
+
+out=$(desktop-file-validate /usr/share/applications/zel.desktop 2>&1) ||
+  fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+appstreamcli validate --no-net /usr/share/metainfo/org.zelviewer.zel.metainfo.xml \
+  >"$work/appstream" 2>&1 || fail "appstreamcli validate: $(cat "$work/appstream")"
+
+# The package's triggers told the MIME database and the desktop menu about it.
+grep -qx 'application/x-zel-model:\*\.zel' /usr/share/mime/globs ||
+  fail "the MIME database has no application/x-zel-model for *.zel"
+if command -v update-desktop-database >/dev/null 2>&1; then
+  grep -q '^application/x-zel-model=.*zel\.desktop' /usr/share/applications/mimeinfo.cache ||
+    fail "the desktop database does not open application/x-zel-model with zel.desktop"
+fi
+
+# The completion as bash-completion loads it: by the command's name.
+for program in zel zelsetup zel_make_model; do
+  bash -c "source /usr/share/bash-completion/completions/$program && complete -p $program" \
+    >/dev/null 2>&1 || fail "no bash completion for $program"
+done
+
+if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q zel \
+  >"$work/purge.log" 2>&1; then
+  cat "$work/purge.log"
+  fail "apt-get purge zel"
+fi
+installed=0
+dpkg-query -W zel >/dev/null 2>&1 && fail "zel is still known to dpkg after the purge"
+while read -r path; do
+  [ -d "$path" ] && continue
+  [ -e "$path" ] || [ -L "$path" ] && fail "left after the purge: $path"
+done <"$work/files"
+for folder in /usr/share/zel /usr/share/doc/zel; do
+  [ -e $folder ] && fail "left after the purge: $folder"
+done
+grep -q 'x-zel-model' /usr/share/mime/globs && fail "the MIME database still has x-zel-model"
+if [ -e /usr/share/applications/mimeinfo.cache ]; then
+  grep -q 'zel\.desktop' /usr/share/applications/mimeinfo.cache &&
+    fail "the desktop database still names zel.desktop"
+fi
+
+[ $status -eq 0 ] && echo "package installed, used, validated and purged clean"
+exit $status

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The packaging files checked by the tools that read them: desktop-file-validate on the desktop
+# entry, appstreamcli (without the network) on the metainfo, update-mime-database on the MIME type
+# (a .zel name must come out as application/x-zel-model), man on every man page (no warnings), and
+# that the version of the changelog and of the metainfo's latest release is the project's.
+#   validate_test.sh SOURCE MAN_DIR VERSION
+# Exit status 77 (skipped) when a validator is not installed and nothing else failed.
+set -u
+
+source=${1:?usage: validate_test.sh SOURCE MAN_DIR VERSION}
+man_dir=${2:?usage: validate_test.sh SOURCE MAN_DIR VERSION}
+version=${3:?usage: validate_test.sh SOURCE MAN_DIR VERSION}
+packaging=$source/packaging
+desktop=$packaging/zel.desktop
+metainfo=$packaging/org.zelviewer.zel.metainfo.xml
+
+status=0
+skipped=()
+fail() {
+  echo "FAILED: $*"
+  status=1
+}
+have() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  skipped+=("$1")
+  return 1
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zel-validate.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+if have desktop-file-validate; then
+  out=$(desktop-file-validate "$desktop" 2>&1)
+  [ -z "$out" ] || fail "desktop-file-validate zel.desktop: $out"
+fi
+
+if have appstreamcli; then
+  appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$work/appstream")"
+  grep -q '<launchable type="desktop-id">zel.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch zel.desktop"
+fi
+release=$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
+[ "$release" = "$version" ] || fail "the metainfo's latest release is $release, the project $version"
+
+if have dpkg-parsechangelog; then
+  logged=$(dpkg-parsechangelog -l "$packaging/changelog" -SVersion 2>&1)
+  [ "$logged" = "$version" ] || fail "the changelog's latest version is $logged, the project $version"
+fi
+
+if have update-mime-database; then
+  mkdir -p "$work/mime/packages"
+  cp "$packaging/zel.xml" "$work/mime/packages/"
+  if update-mime-database "$work/mime" >"$work/mime.log" 2>&1; then
+    grep -qx 'application/x-zel-model:\*\.zel' "$work/mime/globs" ||
+      fail "update-mime-database gives no application/x-zel-model for *.zel"
+  else
+    fail "update-mime-database: $(cat "$work/mime.log")"
+  fi
+fi
+grep -q '^MimeType=\(.*;\)\?application/x-zel-model;' "$desktop" ||
+  fail "the desktop entry does not open application/x-zel-model"
+
+if have man; then
+  pages=("$man_dir"/*.1)
+  [ -e "${pages[0]}" ] || fail "no man pages in $man_dir"
+  for page in "${pages[@]}"; do
+    [ -e "$page" ] || continue
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/page")
+    [ -z "$warnings" ] || fail "man --warnings $(basename "$page"): $warnings"
+    [ -s "$work/page" ] || fail "man -l $(basename "$page") shows nothing"
+    for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" "SEE ALSO"; do
+      grep -qx "$section" "$work/page" || fail "$(basename "$page") has no $section"
+    done
+  done
+  # The viewer's page carries the whole reference: the file format with the square, the script,
+  # the environment, the files, the personal default adapter.
+  if [ -e "$man_dir/zel.1" ]; then
+    MANWIDTH=80 man -l "$man_dir/zel.1" >"$work/zel" 2>/dev/null
+    for section in OPTIONS "MODEL FILES" SCRIPTS "DEFAULT ADAPTER" ENVIRONMENT FILES EXAMPLES; do
+      grep -qx "$section" "$work/zel" || fail "zel.1 has no $section"
+    done
+    for line in "cp /usr/bin/zel ~/bin/zel.exe; cd ~/bin && zelsetup 2" "ZEL_SCRIPT" \
+      "ZEL_FONT_DIR" "snap FILE" "/usr/share/zel/models/globe.zel"; do
+      grep -qF -- "$line" "$work/zel" || fail "zel.1 does not show: $line"
+    done
+    square=$(printf '%s\n' 4 '0 0 0' '1 0 0' '1 1 0' '0 1 0' 5 '1 0' '2 1' '3 1' '4 1' '1 1')
+    sed -n '/^MODEL FILES$/,/^SCRIPTS$/p' "$work/zel" | sed 's/^ *//' | tr '\n' '|' |
+      grep -qF "$(echo "$square" | tr '\n' '|')" || fail "zel.1 does not show the square model"
+  fi
+fi
+
+if [ $status -eq 0 ] && [ ${#skipped[@]} -gt 0 ]; then
+  echo "SKIPPED: not installed: ${skipped[*]} (make test installs them)"
+  exit 77
+fi
+[ $status -eq 0 ] && echo "desktop entry, metainfo, MIME type, changelog and man pages valid"
+exit $status
