@@ -45,6 +45,7 @@ test: deps-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+	$(MAKE) --no-print-directory test-package
 
 # The whole suite built by clang with AddressSanitizer and UndefinedBehaviorSanitizer. Every
 # report, also one of a program a test runs, lands in a file of its own (gcc's runtime sends some
@@ -74,3 +75,32 @@ fuzz: deps-test
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+
+# Installing: `make install` (PREFIX, DESTDIR honoured) from the build above; `make deb` a Debian
+# package from a Release build of its own with Debian's hardening flags; `make test-package`
+# installs that package, uses and checks it, and purges it (root or sudo; skipped otherwise).
+PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
+.PHONY: install deb test-package clean-deb
+# Builds only what is missing, so that `make build && sudo make install` compiles nothing as root.
+install:
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) --no-print-directory build
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb: deps-test
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	rm -f $(DEB_BUILD)/*.deb
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/*.deb
+
+test-package: deb
+	@tests/package/package_test.sh $(DEB_BUILD)/zel_*.deb; status=$$?; \
+	  [ $$status -eq 77 ] || exit $$status
+
+clean: clean-deb
+clean-deb:
+	rm -rf $(DEB_BUILD)
