@@ -43,6 +43,11 @@ trap cleanup EXIT
 
 version=$(dpkg-deb -f "$deb" Version)
 echo "package: $(basename "$deb"), version $version"
+# The window's library and the fonts are needed at run time however they are loaded.
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libsdl2-2.0-0 console-setup-linux; do
+  [[ $depends == *"$package"* ]] || fail "the package does not depend on $package: $depends"
+done
 
 echo "lintian:"
 if lintian --fail-on error,warning --info "$deb" >"$work/lintian" 2>&1; then
