@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 30
 SANITIZER_REPORTS = $(CURDIR)/$(ASAN_BUILD)/sanitizer-reports
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-MODEL ?= models/globe.dat
+MODEL ?= models/globe.zel
 
 .PHONY: all run test test-sanitized bench fuzz deps-run deps-test build clean
 

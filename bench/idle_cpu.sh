@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # CPU use of zel in a view with no mouse motion: the share of one core it takes over five seconds,
 # under a virtual X server.
-#   bench/idle_cpu.sh [ZEL [MODEL]]    (defaults: build/bin/zel, models/globe.dat)
+#   bench/idle_cpu.sh [ZEL [MODEL]]    (defaults: build/bin/zel, models/globe.zel)
 set -u
 
 root=$(dirname "$(realpath "$0")")/..
 zel=$(realpath "${1:-$root/build/bin/zel}")
-model=$(realpath "${2:-$root/models/globe.dat}")
+model=$(realpath "${2:-$root/models/globe.zel}")
 seconds=5
 
 for tool in Xvfb xdotool xwd convert; do

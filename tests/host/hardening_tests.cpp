@@ -88,7 +88,7 @@ class Program : public testing::Test {
 constexpr const char* kShowAndSnap = "click 22 21\nsnap view.png\n";
 
 TEST_F(Program, NamesWithSpacesOrNonAsciiBytesAreOneNameEach) {
-  const std::string square = read_text(fs::path(ZEL_SOURCE_DIR) / "models" / "square.dat");
+  const std::string square = read_text(fs::path(ZEL_SOURCE_DIR) / "models" / "square.zel");
   for (const std::string name :
        {"my square.dat", " lead and trail ", "w\xc3\xbcrfel.dat", "\xe9t\xe9 \xff.dat"}) {
     SCOPED_TRACE(name);
@@ -106,7 +106,7 @@ TEST_F(Program, AFileTheUserMayNotReadIsReportedWithTheSystemsReason) {
   if (::geteuid() != 0 && ::access("/etc/shadow", R_OK) == 0) {
     GTEST_SKIP() << "this user reads every file: permissions cannot be tested";
   }
-  write("locked.dat", read_text(fs::path(ZEL_SOURCE_DIR) / "models" / "square.dat"));
+  write("locked.dat", read_text(fs::path(ZEL_SOURCE_DIR) / "models" / "square.zel"));
   ASSERT_EQ(::chmod((dir / "locked.dat").c_str(), 0), 0);
   const RunResult r = run_script("click 22 21\nkey\nclick 22 21\nkey\n", {"locked.dat"}, true);
   EXPECT_EQ(r.status, 0) << r.err;

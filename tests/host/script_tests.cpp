@@ -25,7 +25,7 @@ TEST(ScriptReader, ReadsEveryCommandWithItsArgumentsAndLine) {
       "press 80 25\n"
       "release\n"
       "move -5 +12\n"
-      "type models/cube.dat\n"
+      "type models/cube.zel\n"
       "key\n"
       "wait\n"
       "snap out/first screen.png  \n");
@@ -46,7 +46,7 @@ TEST(ScriptReader, ReadsEveryCommandWithItsArgumentsAndLine) {
   EXPECT_EQ(c[4].dx, -5);
   EXPECT_EQ(c[4].dy, 12);
   EXPECT_EQ(c[5].kind, Kind::type);
-  EXPECT_EQ(c[5].argument, "models/cube.dat");
+  EXPECT_EQ(c[5].argument, "models/cube.zel");
   EXPECT_EQ(c[6].kind, Kind::key);
   EXPECT_EQ(c[7].kind, Kind::wait);
   EXPECT_EQ(c[8].kind, Kind::snap);

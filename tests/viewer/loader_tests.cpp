@@ -442,7 +442,7 @@ TEST_F(Loader, EverySampleModelLoadsInEveryMode) {
   const std::filesystem::path models = std::filesystem::path(ZEL_SOURCE_DIR) / "models";
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(models)) {
-    if (entry.path().extension() != ".dat") continue;
+    if (entry.path().extension() != ".zel") continue;
     ++count;
     for (const int16_t mode : {1, 2, 3, 4}) {
       for (const int16_t persp : {0, 1}) {
@@ -498,7 +498,7 @@ TEST_F(BadModel, EachRefusedFileIsNamedWithItsPlaceAndTheModelBeforeStays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    ASSERT_EQ(load_path(fs::path(ZEL_SOURCE_DIR) / "models" / "square.dat"), 0);
+    ASSERT_EQ(load_path(fs::path(ZEL_SOURCE_DIR) / "models" / "square.zel"), 0);
     const zel::Point3* model = zel::points;
     tm.err.clear();
     tm.host.keys.push_back(' ');
