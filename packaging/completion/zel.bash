@@ -56,7 +56,7 @@ _zelimport() {
 _zel_make_model() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   COMPREPLY=()
-  [[ $cur == -* ]] && _zel_words "--help" "$cur"
+  [[ $cur == -* ]] && [ "$COMP_CWORD" -eq 1 ] && _zel_words "--obj -h --help" "$cur"
 }
 
 complete -F _zel zel zel.exe

@@ -40,7 +40,8 @@ cases=(
   "_zelsetup|zelsetup |1 2 3 4 --help"
   "_zelsetup|zelsetup 2 |"
   "_zelimport|zelimport --up +|+x +y +z"
-  "_zel_make_model|zel_make_model --|--help"
+  "_zel_make_model|zel_make_model --|--obj --help"
+  "_zel_make_model|zel_make_model 10 --|"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r function line want <<<"$case"
