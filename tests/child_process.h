@@ -29,6 +29,7 @@ struct ChildOptions {
   std::vector<std::string> env;  // NAME=value to set, NAME alone to unset
   bool as_nobody = false;        // give up root first, so file permissions bind the program
   std::chrono::seconds timeout{120};
+  std::vector<int> closed{};  // descriptors 0 to 2 to leave closed, as `prog >&-` does
 };
 
 namespace child_detail {
@@ -72,6 +73,7 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
     ::dup2(in, 0);
     ::dup2(out.fd, 1);
     ::dup2(err.fd, 2);
+    for (const int fd : options.closed) ::close(fd);
     for (const std::string& setting : options.env) {
       const size_t equals = setting.find('=');
       if (equals == std::string::npos) {

@@ -164,6 +164,20 @@ TEST_F(Program, AScriptThatIsADirectoryIsRefused) {
   EXPECT_EQ(r.err, "script: cannot read script.d: Is a directory\n");
 }
 
+// A standard descriptor left closed is /dev/null to the program: a script read through it is an
+// empty script, used up at once. Before, the name pointed at nothing and the run ended refused.
+TEST_F(Program, ClosedStandardDescriptorsAreOpenOnNullDevice) {
+  for (const int fd : {0, 1, 2}) {
+    SCOPED_TRACE(fd);
+    const RunResult r =
+        zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", {},
+                            {.dir = dir.path(),
+                             .env = {"ZEL_SCRIPT=/proc/self/fd/" + std::to_string(fd)},
+                             .closed = {fd}});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
 TEST_F(Program, WithoutADisplayOrAScriptOneLineSaysWhatToDo) {
   const RunResult r =
       run({"cube.dat"}, {"DISPLAY", "WAYLAND_DISPLAY", "ZEL_SCRIPT", "SDL_VIDEODRIVER"});
