@@ -234,6 +234,29 @@ TEST_F(Loader, ExtremeCoordinatesStayInTheViewport) {
   }
 }
 
+// The centre of 12345 and 12345.0107421875 rounds to a 32-bit real nearer the upper end: 5 units
+// of the last place above it, 6 below. The half-extents take the longer reach, so that the low end
+// lands at -240 rather than at -288 clamped, and the picture stays the model's shape (6 to 5).
+TEST_F(Loader, ACentreRoundedTowardOneEndKeepsTheShape) {
+  const std::string text = "2 / 12345 0 0 / 12345.0107421875 0 0 / 2 / 1 0 / 2 1";
+  std::string spaced = text;
+  for (char& c : spaced) {
+    if (c == '/') c = '\n';
+  }
+  struct Case {
+    int16_t persp;
+    std::vector<Xyz> points;
+  };
+  const Case cases[] = {{0, {{-240, 0, 0}, {200, 0, 0}}}, {1, {{-236, 0, 0}, {197, 0, 0}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.persp);
+    ASSERT_EQ(load(spaced, c.persp), 0);
+    EXPECT_EQ(loaded_points(), c.points);
+    EXPECT_FLOAT_EQ(zel::xlo, 12345.005859375f);
+    EXPECT_FLOAT_EQ(zel::xhi, 0.005859375f);
+  }
+}
+
 TEST_F(Loader, ProgressTextIsClearedAndTheCursorPutBack) {
   zel::gotoxy(5, 3);
   ASSERT_EQ(load(kSquare), 0);
