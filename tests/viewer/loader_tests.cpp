@@ -400,6 +400,8 @@ TEST_F(Loader, RefusedFileKeepsTheModelBefore) {
       {"2 0 0 0 1 1 1\n1\n2 -32769", "line 3: colour -32769 is not between -32768 and 32767"},
       {std::string("2 0 0 0 1 \x01\x02 1"), "line 1: expected y of point 2, found \"??\""},
       {"1 " + std::string(300, '7'),
+       "line 1: x of point 1 is " + std::string(24, '7') + "..., beyond the 32-bit real range"},
+      {"1 " + std::string(300, '7') + "x 0 0",
        "line 1: expected x of point 1, found \"" + std::string(24, '7') + "...\""},
   };
   for (const Case& c : cases) {
