@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "Views a wireframe model. Choose the adapter, the projection and the model file on the\n"
     "options screen with the mouse, then SHOW; move the mouse to turn the model, click to return.\n"
     "\n"
-    "  MODEL       the model file to show (at most 37 characters)\n"
+    "  MODEL       the model file to show\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "\n"

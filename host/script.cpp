@@ -56,37 +56,19 @@ int parse_int(std::string_view word, int low, int high, const char* name) {
   return value;
 }
 
-// The code-page-437 code whose glyph is code point cp, among the codes a key can give.
-int cp437_code(char32_t cp) {
-  for (int code = 32; code < 256; ++code) {
-    if (code == 127) continue;
-    if (machine::kCp437[code] == cp) return code;
-  }
-  return -1;
-}
-
 // Decodes UTF-8 text into code-page-437 key codes.
 std::string keys_of(std::string_view text) {
   std::string keys;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
-    if (length == 0 || i + length > text.size()) throw LineError{"type: text is not UTF-8"};
-    char32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) throw LineError{"type: text is not UTF-8"};
-      cp = cp << 6 | (next & 0x3F);
-    }
-    const int code = cp437_code(cp);
+  while (!text.empty()) {
+    const long code_point = machine::next_code_point(text);
+    if (code_point < 0) throw LineError{"type: text is not UTF-8"};
+    const int code = machine::cp437_code(code_point);
     if (code < 0) {
-      char name[16];
-      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+      char name[24];
+      std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(code_point));
       throw LineError{std::string("type: no key gives the character ") + name};
     }
     keys.push_back(static_cast<char>(code));
-    i += length;
   }
   return keys;
 }

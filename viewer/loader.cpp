@@ -1,8 +1,5 @@
 #include "viewer/loader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
@@ -23,6 +20,7 @@
 #include "viewer/number_reader.h"
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/model_files.h"
 #include "viewer/platform/stdio.h"
 
 namespace zel {
@@ -47,11 +45,6 @@ struct FreeBlock {
   void operator()(void* block) const { std::free(block); }
 };
 using Block = std::unique_ptr<void, FreeBlock>;
-
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, CloseFile>;
 
 // A new model while it is read and checked; the model before it stays in place until then.
 struct PendingModel {
@@ -79,23 +72,6 @@ Problem out_of_range(const NumberReader& in, const std::string& what, int64_t lo
   return {"line " + std::to_string(in.line()) + ": " + what + " " + message::shown_word(in.word()) +
               " is not between " + std::to_string(low) + " and " + std::to_string(high),
           0};
-}
-
-// Opens the model file for reading in text mode. The open itself does not wait: a named pipe with
-// no writer would otherwise hold the viewer forever, and now reads as an empty file. Reads wait as
-// usual, so a pipe whose writer is already there still gives its model.
-std::FILE* open_model(const char* name) {
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  const int flags = ::fcntl(fd, F_GETFL);
-  std::FILE* file =
-      flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : ::fdopen(fd, "r");
-  if (file == nullptr) {
-    const int reason = errno;
-    ::close(fd);
-    errno = reason;
-  }
-  return file;
 }
 
 // Reads a count of "%d"; 0 is a valid count here and left to the caller.
@@ -314,10 +290,11 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   gotoxy(at_column, at_row);
   cputs("LOADING...");
 
-  File file(open_model(fname + 2));
-  if (!file) return report({"", errno});
+  std::optional<ModelFile> file(std::in_place, fname + 2);
+  if (file->stream() == nullptr) return report({"", errno});
   PendingModel model;
-  const std::optional<Problem> problem = read_model(file.get(), model);
+  const std::optional<Problem> problem = read_model(file->stream(), model);
+  file->end_if_stopped();
   file.reset();
   if (problem) return report(*problem);
 

@@ -123,6 +123,13 @@ TEST(ScriptReader, ReportsEachMalformedLineWithItsNumber) {
       {"snap   \n", "script: line 1: snap needs a file name"},
       {"type \xE2\x82\xAC\n", "script: line 1: type: no key gives the character U+20AC"},
       {"type \xC3\n", "script: line 1: type: text is not UTF-8"},
+      // Valid UTF-8 of four bytes is a character no key gives; overlong forms and surrogates are
+      // not UTF-8 (C1 81 would be "A").
+      {"type \xF0\x9F\x98\x80\n", "script: line 1: type: no key gives the character U+1F600"},
+      {"type \xC1\x81\n", "script: line 1: type: text is not UTF-8"},
+      {"type \xE0\x81\x81\n", "script: line 1: type: text is not UTF-8"},
+      {"type \xED\xA0\x80\n", "script: line 1: type: text is not UTF-8"},
+      {"type \xF4\x90\x80\x80\n", "script: line 1: type: text is not UTF-8"},
       {"type \tx\n", "script: line 1: type: no key gives the character U+0009"},
   };
   for (const Case& c : cases) {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "viewer/model_file.h"
+#include "viewer/number_reader.h"
 
 namespace {
 
