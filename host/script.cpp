@@ -82,14 +82,39 @@ void read_cell(const std::vector<std::string_view>& words, ScriptCommand& c) {
   const std::string usage = std::string(words[0]) + " takes no arguments or COL ROW";
   if (words.size() != 1 && words.size() != 3) throw LineError{usage};
   if (words.size() == 3) {
-    c.column = parse_int(words[1], 1, kColumns, "column");
-    c.row = parse_int(words[2], 1, kRows, "row");
+    c.column = static_cast<uint8_t>(parse_int(words[1], 1, kColumns, "column"));
+    c.row = static_cast<uint8_t>(parse_int(words[2], 1, kRows, "row"));
   }
 }
 
-ScriptCommand parse_command(std::string_view line, const std::vector<std::string_view>& words) {
+// The name a bare command is written as.
+const char* name_of(ScriptCommand::Kind kind) {
+  using Kind = ScriptCommand::Kind;
+  switch (kind) {
+    case Kind::click:
+      return "click";
+    case Kind::press:
+      return "press";
+    case Kind::release:
+      return "release";
+    case Kind::move:
+      return "move";
+    case Kind::type:
+      return "type";
+    case Kind::key:
+      return "key";
+    case Kind::wait:
+      return "wait";
+    case Kind::snap:
+      return "snap";
+  }
+  return "";
+}
+
+ScriptCommand parse_command(std::string_view line, const std::vector<std::string_view>& words,
+                            Script& script) {
   ScriptCommand c;
-  c.text = std::string(line);
+  std::string argument;
   const std::string_view name = words[0];
   using Kind = ScriptCommand::Kind;
   if (name == "click" || name == "press") {
@@ -101,24 +126,28 @@ ScriptCommand parse_command(std::string_view line, const std::vector<std::string
   } else if (name == "move") {
     c.kind = Kind::move;
     expect_count(words, 3, "move needs DX and DY");
-    c.dx = parse_int(words[1], -32768, 32767, "motion");
-    c.dy = parse_int(words[2], -32768, 32767, "motion");
+    c.dx = static_cast<int16_t>(parse_int(words[1], -32768, 32767, "motion"));
+    c.dy = static_cast<int16_t>(parse_int(words[2], -32768, 32767, "motion"));
   } else if (name == "type") {
     // TEXT is everything after the one space that follows the word, spaces included; a bare
     // "type" gives Enter alone, an empty line of input.
     c.kind = Kind::type;
     std::string_view text = line.substr(name.size());
     if (!text.empty()) text.remove_prefix(1);
-    c.argument = keys_of(text);
+    argument = keys_of(text);
   } else if (name == "snap") {
     c.kind = Kind::snap;
     const std::string_view path = trim(line.substr(name.size()));
     if (path.empty()) throw LineError{"snap needs a file name"};
-    c.argument = std::string(path);
+    argument = std::string(path);
   } else if (name == "nomouse") {
     throw LineError{"nomouse must be the first command"};
   } else {
     throw LineError{"unknown command \"" + zel::message::shown_word(name) + "\""};
+  }
+  if (line != name_of(c.kind) || !argument.empty()) {
+    c.words = static_cast<uint32_t>(script.words.size());
+    script.words.push_back({std::string(line), std::move(argument)});
   }
   return c;
 }
@@ -148,9 +177,9 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
         if (words.size() != 1) throw LineError{"nomouse takes no arguments"};
         script.no_mouse = true;
       } else {
-        ScriptCommand command = parse_command(line, words);
+        ScriptCommand command = parse_command(line, words, script);
         command.line = number;
-        script.commands.push_back(std::move(command));
+        script.commands.push_back(command);
       }
     } catch (const LineError& e) {
       error = "script: line " + std::to_string(number) + ": " + e.what;
@@ -158,7 +187,18 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
     }
     first = false;
   }
+  script.commands.shrink_to_fit();
   return script;
+}
+
+std::string_view Script::text(const ScriptCommand& c) const {
+  if (c.words == ScriptCommand::kNoWords) return name_of(c.kind);
+  return words[c.words].text;
+}
+
+std::string_view Script::argument(const ScriptCommand& c) const {
+  if (c.words == ScriptCommand::kNoWords) return {};
+  return words[c.words].argument;
 }
 
 }  // namespace zel::host

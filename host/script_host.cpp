@@ -75,7 +75,7 @@ class ScriptHost final : public machine::Host {
     const ScriptCommand* c = next();
     if (c == nullptr) throw machine::ProgramExit{0};
     if (c->kind == ScriptCommand::Kind::type) {
-      for (const char code : c->argument) m.keyboard.push(static_cast<uint8_t>(code));
+      for (const char code : script_.argument(*c)) m.keyboard.push(static_cast<uint8_t>(code));
       m.keyboard.push(13);
     } else if (c->kind == ScriptCommand::Kind::key) {
       m.keyboard.push(' ');
@@ -113,9 +113,9 @@ class ScriptHost final : public machine::Host {
     return taken;
   }
 
-  static void snap(const machine::Machine& m, const ScriptCommand& c) {
+  void snap(const machine::Machine& m, const ScriptCommand& c) const {
     std::string error;
-    if (!write_png(c.argument, machine::render_display(m), error)) {
+    if (!write_png(std::string(script_.argument(c)), machine::render_display(m), error)) {
       fail("script: line " + std::to_string(c.line) + ": snap: " + error);
     }
   }
@@ -129,8 +129,9 @@ class ScriptHost final : public machine::Host {
     if (c != nullptr && ++idle_polls_ >= kPollLimit) not_taken(*c);
   }
 
-  [[noreturn]] static void not_taken(const ScriptCommand& c) {
-    fail("script: line " + std::to_string(c.line) + ": " + c.text + " not taken");
+  [[noreturn]] void not_taken(const ScriptCommand& c) const {
+    fail("script: line " + std::to_string(c.line) + ": " + std::string(script_.text(c)) +
+         " not taken");
   }
 
   Script script_;
@@ -149,11 +150,15 @@ std::unique_ptr<machine::Host> open_script_host(machine::Machine& machine,
   if (file == nullptr) fail("script: cannot read " + script_path + ": " + std::strerror(errno));
   std::string text;
   char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  for (size_t n;
+       text.size() <= kLargestScript && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, n);
+  }
   const int read_error = std::ferror(file) ? errno : 0;
   std::fclose(file);
   if (read_error != 0)
     fail("script: cannot read " + script_path + ": " + std::strerror(read_error));
+  if (text.size() > kLargestScript) fail("script: " + script_path + " is larger than 64 MiB");
   std::string error;
   std::optional<Script> script = parse_script(text, error);
   if (!script) fail(error);

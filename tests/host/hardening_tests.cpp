@@ -178,6 +178,30 @@ TEST_F(Program, ClosedStandardDescriptorsAreOpenOnNullDevice) {
   }
 }
 
+// A script is read up to 64 MiB: one larger, or one without end, is refused before the viewer
+// starts, not read until memory runs out.
+TEST_F(Program, AScriptLargerThan64MiBIsRefused) {
+  { std::ofstream(dir / "large.txt") << ""; }
+  fs::resize_file(dir / "large.txt", (std::uintmax_t{64} << 20) + 1);
+  RunResult r = run({}, {"ZEL_SCRIPT=large.txt"});
+  ASSERT_EQ(r.err, "script: large.txt is larger than 64 MiB\n");
+  EXPECT_EQ(r.status, 2);
+  r = run({}, {"ZEL_SCRIPT=/dev/zero"});
+  EXPECT_EQ(r.err, "script: /dev/zero is larger than 64 MiB\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// Two million commands take a few bytes each once read.
+TEST(ScriptSize, CommandsAreCompact) {
+  std::string text;
+  for (int i = 0; i < 2'000'000; ++i) text += "wait\n";
+  std::string error;
+  const std::optional<Script> script = parse_script(text, error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->commands.size(), 2'000'000u);
+  EXPECT_LE(script->commands.capacity() * sizeof(ScriptCommand), size_t{40} << 20);
+}
+
 TEST_F(Program, WithoutADisplayOrAScriptOneLineSaysWhatToDo) {
   const RunResult r =
       run({"cube.dat"}, {"DISPLAY", "WAYLAND_DISPLAY", "ZEL_SCRIPT", "SDL_VIDEODRIVER"});

@@ -46,13 +46,13 @@ TEST(ScriptReader, ReadsEveryCommandWithItsArgumentsAndLine) {
   EXPECT_EQ(c[4].dx, -5);
   EXPECT_EQ(c[4].dy, 12);
   EXPECT_EQ(c[5].kind, Kind::type);
-  EXPECT_EQ(c[5].argument, "models/cube.dat");
+  EXPECT_EQ(s.argument(c[5]), "models/cube.dat");
   EXPECT_EQ(c[6].kind, Kind::key);
   EXPECT_EQ(c[7].kind, Kind::wait);
   EXPECT_EQ(c[8].kind, Kind::snap);
-  EXPECT_EQ(c[8].argument, "out/first screen.png");
+  EXPECT_EQ(s.argument(c[8]), "out/first screen.png");
   EXPECT_EQ(c[8].line, 10);
-  EXPECT_EQ(c[8].text, "snap out/first screen.png");
+  EXPECT_EQ(s.text(c[8]), "snap out/first screen.png");
 }
 
 TEST(ScriptReader, SkipsBlankAndCommentLinesButCountsThem) {
@@ -60,7 +60,7 @@ TEST(ScriptReader, SkipsBlankAndCommentLinesButCountsThem) {
   EXPECT_FALSE(s.no_mouse);
   ASSERT_EQ(s.commands.size(), 2u);
   EXPECT_EQ(s.commands[0].line, 5);
-  EXPECT_EQ(s.commands[0].text, "key");
+  EXPECT_EQ(s.text(s.commands[0]), "key");
   EXPECT_EQ(s.commands[1].line, 7);
 }
 
@@ -86,7 +86,7 @@ TEST(ScriptReader, TypeKeepsItsTextExactlyAndMapsToCodePage437) {
     const Script s = parse_ok(c.line + "\n");
     ASSERT_EQ(s.commands.size(), 1u) << c.line;
     EXPECT_EQ(s.commands[0].kind, Kind::type) << c.line;
-    EXPECT_EQ(s.commands[0].argument, c.keys) << c.line;
+    EXPECT_EQ(s.argument(s.commands[0]), c.keys) << c.line;
   }
 }
 
