@@ -14,6 +14,7 @@
 #include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
+#include "message/shown_word.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/pc.h"
@@ -67,7 +68,7 @@ int run(int argc, char** argv) {
   std::string font_error;
   const auto fonts = zel::machine::load_system_fonts(font_error);
   if (!fonts) {
-    std::fprintf(stderr, "zel: %s\n", font_error.c_str());
+    std::fprintf(stderr, "zel: %s\n", zel::message::shown_text(font_error).c_str());
     return 1;
   }
 

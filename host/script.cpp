@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
+// How much of a bad word a message shows.
+constexpr size_t kShownWord = 24;
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -47,10 +49,10 @@ int parse_int(std::string_view word, int low, int high, const char* name) {
   if (!word.empty() && word.front() == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec == std::errc::invalid_argument || end != last) {
-    throw LineError{"bad number \"" + zel::message::shown_word(word) + "\""};
+    throw LineError{"bad number \"" + message::shown_text(word, kShownWord) + "\""};
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    throw LineError{std::string(name) + " " + zel::message::shown_word(word) + " outside " +
+    throw LineError{std::string(name) + " " + message::shown_text(word, kShownWord) + " outside " +
                     std::to_string(low) + ".." + std::to_string(high)};
   }
   return value;
@@ -143,7 +145,7 @@ ScriptCommand parse_command(std::string_view line, const std::vector<std::string
   } else if (name == "nomouse") {
     throw LineError{"nomouse must be the first command"};
   } else {
-    throw LineError{"unknown command \"" + zel::message::shown_word(name) + "\""};
+    throw LineError{"unknown command \"" + message::shown_text(name, kShownWord) + "\""};
   }
   if (line != name_of(c.kind) || !argument.empty()) {
     c.words = static_cast<uint32_t>(script.words.size());

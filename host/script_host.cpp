@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/renderer.h"
+#include "message/shown_word.h"
 
 namespace zel::host {
 
@@ -115,8 +116,15 @@ class ScriptHost final : public machine::Host {
 
   void snap(const machine::Machine& m, const ScriptCommand& c) const {
     std::string error;
-    if (!write_png(std::string(script_.argument(c)), machine::render_display(m), error)) {
-      fail("script: line " + std::to_string(c.line) + ": snap: " + error);
+    const std::string path(script_.argument(c));
+    if (!write_png(path, machine::render_display(m), error)) {
+      // The writer names the file as it is; here it is quoted, before the reason.
+      const std::string named = "cannot write " + path + ": ";
+      const std::string reason = error.rfind(named, 0) == 0
+                                     ? message::shown_text(error.substr(named.size()))
+                                     : message::shown_text(error);
+      fail("script: line " + std::to_string(c.line) + ": snap: cannot write " +
+           message::quoted(path) + ": " + reason);
     }
   }
 
@@ -130,7 +138,7 @@ class ScriptHost final : public machine::Host {
   }
 
   [[noreturn]] void not_taken(const ScriptCommand& c) const {
-    fail("script: line " + std::to_string(c.line) + ": " + std::string(script_.text(c)) +
+    fail("script: line " + std::to_string(c.line) + ": " + message::quoted(script_.text(c)) +
          " not taken");
   }
 
@@ -147,7 +155,8 @@ std::unique_ptr<machine::Host> open_script_host(machine::Machine& machine,
                                                 const std::string& script_path) {
   // Read through stdio so that a failed read, as of a directory, is told from an empty script.
   std::FILE* file = std::fopen(script_path.c_str(), "rb");
-  if (file == nullptr) fail("script: cannot read " + script_path + ": " + std::strerror(errno));
+  const std::string name = message::quoted(script_path);
+  if (file == nullptr) fail("script: cannot read " + name + ": " + std::strerror(errno));
   std::string text;
   char buffer[4096];
   for (size_t n;
@@ -156,9 +165,8 @@ std::unique_ptr<machine::Host> open_script_host(machine::Machine& machine,
   }
   const int read_error = std::ferror(file) ? errno : 0;
   std::fclose(file);
-  if (read_error != 0)
-    fail("script: cannot read " + script_path + ": " + std::strerror(read_error));
-  if (text.size() > kLargestScript) fail("script: " + script_path + " is larger than 64 MiB");
+  if (read_error != 0) fail("script: cannot read " + name + ": " + std::strerror(read_error));
+  if (text.size() > kLargestScript) fail("script: " + name + " is larger than 64 MiB");
   std::string error;
   std::optional<Script> script = parse_script(text, error);
   if (!script) fail(error);

@@ -161,7 +161,7 @@ TEST_F(Program, AScriptThatIsADirectoryIsRefused) {
   fs::create_directory(dir / "script.d");
   const RunResult r = run({}, {"ZEL_SCRIPT=script.d"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "script: cannot read script.d: Is a directory\n");
+  EXPECT_EQ(r.err, "script: cannot read \"script.d\": Is a directory\n");
 }
 
 // A standard descriptor left closed is /dev/null to the program: a script read through it is an
@@ -184,10 +184,10 @@ TEST_F(Program, AScriptLargerThan64MiBIsRefused) {
   { std::ofstream(dir / "large.txt") << ""; }
   fs::resize_file(dir / "large.txt", (std::uintmax_t{64} << 20) + 1);
   RunResult r = run({}, {"ZEL_SCRIPT=large.txt"});
-  ASSERT_EQ(r.err, "script: large.txt is larger than 64 MiB\n");
+  ASSERT_EQ(r.err, "script: \"large.txt\" is larger than 64 MiB\n");
   EXPECT_EQ(r.status, 2);
   r = run({}, {"ZEL_SCRIPT=/dev/zero"});
-  EXPECT_EQ(r.err, "script: /dev/zero is larger than 64 MiB\n");
+  EXPECT_EQ(r.err, "script: \"/dev/zero\" is larger than 64 MiB\n");
   EXPECT_EQ(r.status, 2);
 }
 
@@ -200,6 +200,54 @@ TEST(ScriptSize, CommandsAreCompact) {
   ASSERT_TRUE(script) << error;
   ASSERT_EQ(script->commands.size(), 2'000'000u);
   EXPECT_LE(script->commands.capacity() * sizeof(ScriptCommand), size_t{40} << 20);
+}
+
+// Outside text in a message never acts on the terminal: file names, script words and folders are
+// shown with control codes (C0, DEL, C1) and bytes that are not UTF-8 as "?", names in quotes.
+TEST_F(Program, MessagesShowOutsideTextWithoutControlCodes) {
+  struct Case {
+    const char* what;
+    std::string script;  // empty: ZEL_SCRIPT names a missing file
+    std::vector<std::string> env;
+    std::string err;
+  };
+  const std::string title = "\x1b]0;owned\x07";
+  const Case cases[] = {
+      {"snap",
+       "snap no/" + title + "\xff.png\n",
+       {},
+       "script: line 1: snap: cannot write \"no/?]0;owned??.png\": No such file or directory\n"},
+      {"missing script",
+       "",
+       {"ZEL_SCRIPT=" + title},
+       "script: cannot read \"?]0;owned?\": No such file or directory\n"},
+      {"not taken", "click 22 21\nclick\t3\v4\n", {}, "script: line 2: \"click?3?4\" not taken\n"},
+      {"unknown command",
+       "\xc2\x9b"
+       "2J\n",
+       {},
+       "script: line 1: unknown command \"?2J\"\n"},
+      {"bad number", "move 1\xe2\x80 2\n", {}, "script: line 1: bad number \"1??\"\n"},
+      {"font folder",
+       "key\n",
+       {"ZEL_FONT_DIR=/no/" + title},
+       "zel: console font Uni2-VGA14.psf.gz not found (searched /no/?]0;owned?); install the "
+       "Debian package console-setup-linux\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r;
+    if (c.script.empty()) {
+      r = run({}, c.env);
+    } else {
+      write("script.txt", c.script);
+      std::vector<std::string> env = c.env;
+      env.push_back("ZEL_SCRIPT=script.txt");
+      r = run({}, env);
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_NE(r.status, 0);
+  }
 }
 
 TEST_F(Program, WithoutADisplayOrAScriptOneLineSaysWhatToDo) {
