@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -96,5 +97,13 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   fill_standard_descriptors();
-  return run(argc, argv);
+  // The model's own blocks come from malloc and end in "OUT OF MEMORY"; anything else that finds
+  // no memory (a small limit at start-up, a huge script) ends here with one line.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    static constexpr char kMessage[] = "zel: not enough memory\n";
+    write_all(2, kMessage);
+    return 1;
+  }
 }

@@ -1,8 +1,11 @@
 // Bad input of every kind a user can give the program: each gets its own clear answer, and nothing
 // crashes, hangs or changes what it must not. Bad model files are the loader tests'; cases other
 // test files pin already are not repeated here.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -248,6 +252,65 @@ TEST_F(Program, MessagesShowOutsideTextWithoutControlCodes) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_NE(r.status, 0);
   }
+}
+
+// A full disk under the model generator is named, not only told by the status.
+TEST(MakeModel, AFailedWriteIsNamed) {
+  const RunResult r = zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel_make_model", {},
+                                          {.out_to = "/dev/full"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zel_make_model: cannot write the model: No space left on device\n");
+}
+
+// Memory that runs out outside the model's blocks (here a script of four million lines under a
+// 48 MiB limit) ends the run with one line and status 1, not an abort. The sanitizers' runtime
+// needs far more address space than any such limit leaves.
+TEST_F(Program, NotEnoughMemoryIsOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address space limit leaves the sanitizers no room";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "an address space limit leaves the sanitizers no room";
+#endif
+#endif
+  std::string script;
+  for (int i = 0; i < 4'000'000; ++i) script += "wait\n";
+  write("big.txt", script);
+  const RunResult r = zel_test::run_child(
+      std::string(ZEL_BIN_DIR) + "/zel", {},
+      {.dir = dir.path(), .env = {"ZEL_SCRIPT=big.txt"}, .address_space = uint64_t{48} << 20});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zel: not enough memory\n");
+}
+
+// Without a window, SIGINT and SIGTERM end zel by the signal, as they end any command; here while
+// its loader waits on a pipe whose writer sends nothing.
+TEST_F(Program, WithAScriptAStopSignalEndsTheProcessByTheSignal) {
+  ASSERT_EQ(::mkfifo((dir / "stalled.dat").c_str(), 0666), 0);
+  const int writer = ::open((dir / "stalled.dat").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  write("script.txt", "click 22 21\nkey\n");
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(120);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::setenv("ZEL_SCRIPT", "script.txt", 1);
+      const std::string zel = std::string(ZEL_BIN_DIR) + "/zel";
+      ::execl(zel.c_str(), zel.c_str(), "stalled.dat", static_cast<char*>(nullptr));
+      ::_exit(122);
+    }
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+  }
+  ::close(writer);
 }
 
 TEST_F(Program, WithoutADisplayOrAScriptOneLineSaysWhatToDo) {
