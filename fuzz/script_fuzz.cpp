@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(command.column == 0 && command.row == 0, "a cell on a command without one");
     }
     if (command.kind == ScriptCommand::Kind::snap)
-      check(!command.argument.empty(), "snap to no file");
+      check(!script->argument(command).empty(), "snap to no file");
   }
   return 0;
 }

@@ -1,10 +1,13 @@
 // The process entry: fonts, the virtual PC, the host (a window, or a script when ZEL_SCRIPT names
 // one), then the viewer's own main flow.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -12,6 +15,7 @@
 #include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
+#include "message/shown_word.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/pc.h"
@@ -23,7 +27,7 @@ constexpr const char* kUsage =
     "Views a wireframe model. Choose the adapter, the projection and the model file on the\n"
     "options screen with the mouse, then SHOW; move the mouse to turn the model, click to return.\n"
     "\n"
-    "  MODEL       the model file to show (at most 37 characters)\n"
+    "  MODEL       the model file to show\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "\n"
@@ -35,6 +39,20 @@ void write_all(int fd, std::string_view text) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n <= 0) return;
     text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// A descriptor 0 to 2 that the caller left closed would be the next one any library opens (the
+// window's X connection among them), and the program's messages would go into it: each such
+// descriptor becomes /dev/null first.
+void fill_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
   }
 }
 
@@ -51,7 +69,7 @@ int run(int argc, char** argv) {
   std::string font_error;
   const auto fonts = zel::machine::load_system_fonts(font_error);
   if (!fonts) {
-    std::fprintf(stderr, "zel: %s\n", font_error.c_str());
+    std::fprintf(stderr, "zel: %s\n", zel::message::shown_text(font_error).c_str());
     return 1;
   }
 
@@ -78,5 +96,14 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return run(argc, argv);
+  fill_standard_descriptors();
+  // The model's own blocks come from malloc and end in "OUT OF MEMORY"; anything else that finds
+  // no memory (a small limit at start-up, a huge script) ends here with one line.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    static constexpr char kMessage[] = "zel: not enough memory\n";
+    write_all(2, kMessage);
+    return 1;
+  }
 }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
+// How much of a bad word a message shows.
+constexpr size_t kShownWord = 24;
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -47,46 +49,28 @@ int parse_int(std::string_view word, int low, int high, const char* name) {
   if (!word.empty() && word.front() == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec == std::errc::invalid_argument || end != last) {
-    throw LineError{"bad number \"" + zel::message::shown_word(word) + "\""};
+    throw LineError{"bad number \"" + message::shown_text(word, kShownWord) + "\""};
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    throw LineError{std::string(name) + " " + zel::message::shown_word(word) + " outside " +
+    throw LineError{std::string(name) + " " + message::shown_text(word, kShownWord) + " outside " +
                     std::to_string(low) + ".." + std::to_string(high)};
   }
   return value;
 }
 
-// The code-page-437 code whose glyph is code point cp, among the codes a key can give.
-int cp437_code(char32_t cp) {
-  for (int code = 32; code < 256; ++code) {
-    if (code == 127) continue;
-    if (machine::kCp437[code] == cp) return code;
-  }
-  return -1;
-}
-
 // Decodes UTF-8 text into code-page-437 key codes.
 std::string keys_of(std::string_view text) {
   std::string keys;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
-    if (length == 0 || i + length > text.size()) throw LineError{"type: text is not UTF-8"};
-    char32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) throw LineError{"type: text is not UTF-8"};
-      cp = cp << 6 | (next & 0x3F);
-    }
-    const int code = cp437_code(cp);
+  while (!text.empty()) {
+    const long code_point = machine::next_code_point(text);
+    if (code_point < 0) throw LineError{"type: text is not UTF-8"};
+    const int code = machine::cp437_code(code_point);
     if (code < 0) {
-      char name[16];
-      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+      char name[24];
+      std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(code_point));
       throw LineError{std::string("type: no key gives the character ") + name};
     }
     keys.push_back(static_cast<char>(code));
-    i += length;
   }
   return keys;
 }
@@ -100,14 +84,39 @@ void read_cell(const std::vector<std::string_view>& words, ScriptCommand& c) {
   const std::string usage = std::string(words[0]) + " takes no arguments or COL ROW";
   if (words.size() != 1 && words.size() != 3) throw LineError{usage};
   if (words.size() == 3) {
-    c.column = parse_int(words[1], 1, kColumns, "column");
-    c.row = parse_int(words[2], 1, kRows, "row");
+    c.column = static_cast<uint8_t>(parse_int(words[1], 1, kColumns, "column"));
+    c.row = static_cast<uint8_t>(parse_int(words[2], 1, kRows, "row"));
   }
 }
 
-ScriptCommand parse_command(std::string_view line, const std::vector<std::string_view>& words) {
+// The name a bare command is written as.
+const char* name_of(ScriptCommand::Kind kind) {
+  using Kind = ScriptCommand::Kind;
+  switch (kind) {
+    case Kind::click:
+      return "click";
+    case Kind::press:
+      return "press";
+    case Kind::release:
+      return "release";
+    case Kind::move:
+      return "move";
+    case Kind::type:
+      return "type";
+    case Kind::key:
+      return "key";
+    case Kind::wait:
+      return "wait";
+    case Kind::snap:
+      return "snap";
+  }
+  return "";
+}
+
+ScriptCommand parse_command(std::string_view line, const std::vector<std::string_view>& words,
+                            Script& script) {
   ScriptCommand c;
-  c.text = std::string(line);
+  std::string argument;
   const std::string_view name = words[0];
   using Kind = ScriptCommand::Kind;
   if (name == "click" || name == "press") {
@@ -119,24 +128,28 @@ ScriptCommand parse_command(std::string_view line, const std::vector<std::string
   } else if (name == "move") {
     c.kind = Kind::move;
     expect_count(words, 3, "move needs DX and DY");
-    c.dx = parse_int(words[1], -32768, 32767, "motion");
-    c.dy = parse_int(words[2], -32768, 32767, "motion");
+    c.dx = static_cast<int16_t>(parse_int(words[1], -32768, 32767, "motion"));
+    c.dy = static_cast<int16_t>(parse_int(words[2], -32768, 32767, "motion"));
   } else if (name == "type") {
     // TEXT is everything after the one space that follows the word, spaces included; a bare
     // "type" gives Enter alone, an empty line of input.
     c.kind = Kind::type;
     std::string_view text = line.substr(name.size());
     if (!text.empty()) text.remove_prefix(1);
-    c.argument = keys_of(text);
+    argument = keys_of(text);
   } else if (name == "snap") {
     c.kind = Kind::snap;
     const std::string_view path = trim(line.substr(name.size()));
     if (path.empty()) throw LineError{"snap needs a file name"};
-    c.argument = std::string(path);
+    argument = std::string(path);
   } else if (name == "nomouse") {
     throw LineError{"nomouse must be the first command"};
   } else {
-    throw LineError{"unknown command \"" + zel::message::shown_word(name) + "\""};
+    throw LineError{"unknown command \"" + message::shown_text(name, kShownWord) + "\""};
+  }
+  if (line != name_of(c.kind) || !argument.empty()) {
+    c.words = static_cast<uint32_t>(script.words.size());
+    script.words.push_back({std::string(line), std::move(argument)});
   }
   return c;
 }
@@ -166,9 +179,9 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
         if (words.size() != 1) throw LineError{"nomouse takes no arguments"};
         script.no_mouse = true;
       } else {
-        ScriptCommand command = parse_command(line, words);
+        ScriptCommand command = parse_command(line, words, script);
         command.line = number;
-        script.commands.push_back(std::move(command));
+        script.commands.push_back(command);
       }
     } catch (const LineError& e) {
       error = "script: line " + std::to_string(number) + ": " + e.what;
@@ -176,7 +189,18 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
     }
     first = false;
   }
+  script.commands.shrink_to_fit();
   return script;
+}
+
+std::string_view Script::text(const ScriptCommand& c) const {
+  if (c.words == ScriptCommand::kNoWords) return name_of(c.kind);
+  return words[c.words].text;
+}
+
+std::string_view Script::argument(const ScriptCommand& c) const {
+  if (c.words == ScriptCommand::kNoWords) return {};
+  return words[c.words].argument;
 }
 
 }  // namespace zel::host

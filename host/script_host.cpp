@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/renderer.h"
+#include "message/shown_word.h"
 
 namespace zel::host {
 
@@ -75,7 +76,7 @@ class ScriptHost final : public machine::Host {
     const ScriptCommand* c = next();
     if (c == nullptr) throw machine::ProgramExit{0};
     if (c->kind == ScriptCommand::Kind::type) {
-      for (const char code : c->argument) m.keyboard.push(static_cast<uint8_t>(code));
+      for (const char code : script_.argument(*c)) m.keyboard.push(static_cast<uint8_t>(code));
       m.keyboard.push(13);
     } else if (c->kind == ScriptCommand::Kind::key) {
       m.keyboard.push(' ');
@@ -113,10 +114,17 @@ class ScriptHost final : public machine::Host {
     return taken;
   }
 
-  static void snap(const machine::Machine& m, const ScriptCommand& c) {
+  void snap(const machine::Machine& m, const ScriptCommand& c) const {
     std::string error;
-    if (!write_png(c.argument, machine::render_display(m), error)) {
-      fail("script: line " + std::to_string(c.line) + ": snap: " + error);
+    const std::string path(script_.argument(c));
+    if (!write_png(path, machine::render_display(m), error)) {
+      // The writer names the file as it is; here it is quoted, before the reason.
+      const std::string named = "cannot write " + path + ": ";
+      const std::string reason = error.rfind(named, 0) == 0
+                                     ? message::shown_text(error.substr(named.size()))
+                                     : message::shown_text(error);
+      fail("script: line " + std::to_string(c.line) + ": snap: cannot write " +
+           message::quoted(path) + ": " + reason);
     }
   }
 
@@ -129,8 +137,9 @@ class ScriptHost final : public machine::Host {
     if (c != nullptr && ++idle_polls_ >= kPollLimit) not_taken(*c);
   }
 
-  [[noreturn]] static void not_taken(const ScriptCommand& c) {
-    fail("script: line " + std::to_string(c.line) + ": " + c.text + " not taken");
+  [[noreturn]] void not_taken(const ScriptCommand& c) const {
+    fail("script: line " + std::to_string(c.line) + ": " + message::quoted(script_.text(c)) +
+         " not taken");
   }
 
   Script script_;
@@ -146,14 +155,18 @@ std::unique_ptr<machine::Host> open_script_host(machine::Machine& machine,
                                                 const std::string& script_path) {
   // Read through stdio so that a failed read, as of a directory, is told from an empty script.
   std::FILE* file = std::fopen(script_path.c_str(), "rb");
-  if (file == nullptr) fail("script: cannot read " + script_path + ": " + std::strerror(errno));
+  const std::string name = message::quoted(script_path);
+  if (file == nullptr) fail("script: cannot read " + name + ": " + std::strerror(errno));
   std::string text;
   char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  for (size_t n;
+       text.size() <= kLargestScript && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, n);
+  }
   const int read_error = std::ferror(file) ? errno : 0;
   std::fclose(file);
-  if (read_error != 0)
-    fail("script: cannot read " + script_path + ": " + std::strerror(read_error));
+  if (read_error != 0) fail("script: cannot read " + name + ": " + std::strerror(read_error));
+  if (text.size() > kLargestScript) fail("script: " + name + " is larger than 64 MiB");
   std::string error;
   std::optional<Script> script = parse_script(text, error);
   if (!script) fail(error);

@@ -105,6 +105,15 @@ class SdlHost final : public machine::Host {
     take_keys_ = false;
   }
 
+  // While a model file that is a pipe keeps the loader waiting, the window stays alive: its events
+  // are taken, so that closing it or a stop signal ends the run as at any other time.
+  void between_file_reads(machine::Machine& m) override {
+    if (stop_requested) finish(m);
+    if (!window_) return;
+    drain(m);
+    present_if_due(m);
+  }
+
   void pointer_set(machine::Machine& m, int x, int y) override {
     start(m);
     if (viewing_ || !window_->has_focus()) return;

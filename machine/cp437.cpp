@@ -50,4 +50,53 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
+long next_code_point(std::string_view& text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const int length = lead < 0x80       ? 1
+                     : lead >> 5 == 6  ? 2
+                     : lead >> 4 == 14 ? 3
+                     : lead >> 3 == 30 ? 4
+                                       : 0;
+  if (length == 0 || static_cast<int>(text.size()) < length) {
+    text.remove_prefix(1);
+    return -1;
+  }
+  long code = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >> 6 != 2) {
+      text.remove_prefix(1);
+      return -1;
+    }
+    code = code << 6 | (c & 0x3F);
+  }
+  // The shortest form only: C1 81 is not "A".
+  constexpr long kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+    text.remove_prefix(1);
+    return -1;
+  }
+  text.remove_prefix(length);
+  return code;
+}
+
+int cp437_code(long code_point) {
+  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<int>(code_point);
+  for (int code = 0x80; code < 0x100; ++code) {
+    if (kCp437[code] == code_point) return code;
+  }
+  return -1;
+}
+
+std::optional<std::string> utf8_to_cp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const int code = cp437_code(next_code_point(text));
+    if (code < 0) return std::nullopt;
+    out += static_cast<char>(code);
+  }
+  return out;
+}
+
 }  // namespace zel::machine

@@ -22,24 +22,64 @@ constexpr std::pair<char32_t, char32_t> kLookAlikes[] = {
     {0x25C4, 0x25C0},  // pointer left: black left-pointing triangle
 };
 
-// The whole file, inflated if it is gzip-compressed (gzread passes a plain file through).
+// Reads on from the file until data holds `limit` bytes or the file ends.
+bool read_up_to(gzFile file, size_t limit, std::vector<uint8_t>& data) {
+  uint8_t buffer[16384];
+  while (data.size() < limit) {
+    const size_t want = std::min(sizeof buffer, limit - data.size());
+    const int n = gzread(file, buffer, static_cast<unsigned>(want));
+    if (n < 0) return false;
+    if (n == 0) return true;
+    data.insert(data.end(), buffer, buffer + n);
+  }
+  return true;
+}
+
+uint32_t le32(const uint8_t* d) {
+  return static_cast<uint32_t>(d[0] | d[1] << 8 | d[2] << 16 | d[3] << 24);
+}
+
+// Room for the Unicode table of each glyph: far more than any real font gives one glyph.
+constexpr size_t kTableBytesPerGlyph = 1024;
+
+// The most bytes a font with this header can use, or 0 when the first bytes are no PSF header.
+// PSF1: mode byte 2, height byte 3, 256 or 512 glyphs. PSF2: the header's own size, glyph count
+// and glyph size; values past what parse_psf2 takes give just the header, which it then refuses.
+size_t most_bytes(const std::vector<uint8_t>& head) {
+  if (head.size() >= 4 && head[0] == 0x36 && head[1] == 0x04) {
+    const size_t glyphs = (head[2] & 0x01) ? 512 : 256;
+    return 4 + glyphs * (head[3] + kTableBytesPerGlyph);
+  }
+  if (head.size() >= 4 && le32(head.data()) == 0x864AB572) {
+    if (head.size() < 32) return head.size();
+    const uint64_t header_size = le32(&head[8]);
+    const uint64_t length = le32(&head[16]);
+    const uint64_t char_size = le32(&head[20]);
+    if (header_size > 65536 || length > 65536 || char_size > 64) return head.size();
+    return static_cast<size_t>(header_size + length * (char_size + kTableBytesPerGlyph));
+  }
+  return 0;
+}
+
+// The font file, inflated if it is gzip-compressed (gzread passes a plain file through): its
+// header first, then no more than a font with that header can hold, so that a file inflating
+// without end is never read whole.
 bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) {
     error = "cannot open " + path;
     return false;
   }
-  uint8_t buffer[16384];
-  int n = 0;
-  while ((n = gzread(file, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
-  const bool ok = n == 0;
+  constexpr size_t kHeader = 32;
+  bool ok = read_up_to(file, kHeader, data);
+  if (ok) ok = read_up_to(file, std::max(most_bytes(data), data.size()), data);
   gzclose(file);
   if (!ok) error = "cannot read " + path;
   return ok;
 }
 
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
-  return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24);
+  return le32(&d[at]);
 }
 
 // What a PSF file holds: glyph bitmaps of one row byte each, and which Unicode characters each

@@ -17,6 +17,9 @@ class Host {
   virtual void before_motion_read(Machine&) {}
   // The program waits for a key and the keyboard queue is empty: queue at least one key or throw.
   virtual void wait_for_key(Machine&) = 0;
+  // The program waits for more of a model file that is not a regular file (a pipe, a terminal);
+  // called about ten times a second while it does. Throw ProgramExit here to end the run.
+  virtual void between_file_reads(Machine&) {}
   // The program moved the mouse pointer itself (driver function 4), in driver units.
   virtual void pointer_set(Machine&, int /*x*/, int /*y*/) {}
 };

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "setup/mode_block.h"
 
 namespace zelsetup {
 
@@ -18,6 +21,16 @@ std::string put_mode_byte(std::FILE* file, int16_t mode) {
     if (std::ferror(file)) return write_failure(errno);
     return std::string("File ") + kViewerFile +
            " is not the zel viewer (it is too short); nothing was written\n";
+  }
+  // Only the viewer is changed: an executable whose reserved mode block holds the offset.
+  std::string why;
+  const std::optional<ModeBlock> block = find_mode_block(file, why);
+  if (!block || static_cast<uint64_t>(kModeOffset) < block->start ||
+      static_cast<uint64_t>(kModeOffset) >= block->end) {
+    if (block) why = "has a mode block that does not hold offset " + std::to_string(kModeOffset);
+    if (why.rfind("cannot be read", 0) == 0) return write_failure(errno);
+    return std::string("File ") + kViewerFile + " is not the zel viewer (it " + why +
+           "); nothing was written\n";
   }
   if (std::fseek(file, kModeOffset, SEEK_SET) != 0) return write_failure(errno);
   if (std::fputc(static_cast<unsigned char>(mode), file) == EOF || std::fflush(file) != 0) {

@@ -12,7 +12,8 @@ constexpr long kModeOffset = 3285;
 
 // Replaces the byte at kModeOffset of file (open for update) with mode and flushes it. Returns an
 // empty string on success, else the message (with its line end) that says why nothing or not all
-// was written. A file with no byte at that offset is left as it is.
+// was written. A file with no byte at that offset, or that is not the viewer (an executable whose
+// reserved mode block holds the offset), is left as it is.
 std::string put_mode_byte(std::FILE* file, int16_t mode);
 
 // The message for a write, flush or close of the file that failed with errno value error.

@@ -4,12 +4,14 @@
 // its standard output and error stream collected.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,9 +28,12 @@ struct ChildResult {
 
 struct ChildOptions {
   std::filesystem::path dir = ".";
-  std::vector<std::string> env;  // NAME=value to set, NAME alone to unset
-  bool as_nobody = false;        // give up root first, so file permissions bind the program
+  std::vector<std::string> env{};  // NAME=value to set, NAME alone to unset
+  bool as_nobody = false;          // give up root first, so file permissions bind the program
   std::chrono::seconds timeout{120};
+  std::vector<int> closed{};   // descriptors 0 to 2 to leave closed, as `prog >&-` does
+  std::string out_to{};        // a file for standard output in place of the capture, e.g. /dev/full
+  uint64_t address_space = 0;  // a limit of the address space in bytes, as `prlimit --as`; 0: none
 };
 
 namespace child_detail {
@@ -72,6 +77,16 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
     ::dup2(in, 0);
     ::dup2(out.fd, 1);
     ::dup2(err.fd, 2);
+    if (!options.out_to.empty()) {
+      const int to = ::open(options.out_to.c_str(), O_WRONLY);
+      if (to < 0) ::_exit(123);
+      ::dup2(to, 1);
+    }
+    for (const int fd : options.closed) ::close(fd);
+    if (options.address_space != 0) {
+      const rlimit limit{options.address_space, options.address_space};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
+    }
     for (const std::string& setting : options.env) {
       const size_t equals = setting.find('=');
       if (equals == std::string::npos) {

@@ -2,7 +2,10 @@
 
 // Support for the tests that run zelsetup and the mode block check as programs: a scratch
 // directory and a child process whose standard output is captured.
+#include <elf.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,11 +50,50 @@ inline void write_bytes(const std::filesystem::path& path,
             static_cast<std::streamsize>(bytes.size()));
 }
 
-// size bytes that differ from their neighbours, with mode 1 at offset 3285 when the file has it.
+// A stand-in for the viewer of size bytes, which differ from their neighbours: when it holds
+// offset 3285, the smallest 64-bit ELF file whose ".note.zel.mode" note covers it, mode 1 there.
+// Its section headers come right after the ELF header, the note's descriptor from offset 3280 to
+// the end of the file.
 inline std::vector<unsigned char> viewer_like(size_t size) {
   std::vector<unsigned char> bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 3);
-  if (size > 3285) bytes[3285] = 1;
+  if (size <= 3285) return bytes;
+  bytes[3285] = 1;
+  const auto put = [&bytes](size_t at, const auto& value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+  };
+  constexpr size_t kSections = 64, kNames = 256, kNote = 3264;
+  constexpr char kNameTable[] = "\0.shstrtab\0.note.zel.mode";
+  Elf64_Ehdr header{};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = ELFCLASS64;
+  header.e_ident[EI_DATA] = ELFDATA2LSB;
+  header.e_ident[EI_VERSION] = EV_CURRENT;
+  header.e_type = ET_EXEC;
+  header.e_machine = EM_X86_64;
+  header.e_version = EV_CURRENT;
+  header.e_ehsize = sizeof header;
+  header.e_shoff = kSections;
+  header.e_shentsize = sizeof(Elf64_Shdr);
+  header.e_shnum = 3;
+  header.e_shstrndx = 1;
+  put(0, header);
+  Elf64_Shdr none{}, names{}, note{};
+  names.sh_name = 1;
+  names.sh_type = SHT_STRTAB;
+  names.sh_offset = kNames;
+  names.sh_size = sizeof kNameTable;
+  note.sh_name = 11;
+  note.sh_type = SHT_NOTE;
+  note.sh_offset = kNote;
+  note.sh_size = size - kNote;
+  put(kSections, none);
+  put(kSections + sizeof(Elf64_Shdr), names);
+  put(kSections + 2 * sizeof(Elf64_Shdr), note);
+  std::memcpy(bytes.data() + kNames, kNameTable, sizeof kNameTable);
+  Elf64_Nhdr note_header{4, static_cast<Elf64_Word>(size - kNote - 16), 1};
+  put(kNote, note_header);
+  std::memcpy(bytes.data() + kNote + sizeof note_header, "zel", 4);
   return bytes;
 }
 

@@ -1,7 +1,9 @@
 // zel_make_model [POINTS [RECORDS]]: writes a globe model file to standard output, at the viewer's
 // limits (5461 points, 16383 line records) unless smaller counts are given.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tools/model_generator.h"
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string text = zel_tools::globe_model(points, records);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::ferror(stdout) ? 1 : 0;
+  // The stream is flushed here, not at exit, so that a failed write (a full disk) is told.
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "zel_make_model: cannot write the model: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }

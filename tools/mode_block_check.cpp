@@ -2,88 +2,60 @@
 // mode block, the descriptor of its ".note.zel.mode" note, or zelsetup would overwrite code or
 // data. Reads the ELF section headers of the file given; exit status 0 when the offset is inside
 // the block and the block holds mode 1 (the offset itself any mode 1 to 4), else 1.
-#include <elf.h>
-
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
+#include "setup/mode_block.h"
 #include "setup/mode_file.h"
 
 namespace {
 
 constexpr uint64_t kModeByteOffset = zelsetup::kModeOffset;
-constexpr const char* kSectionName = ".note.zel.mode";
 
 int fail(const char* path, const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", path, why.c_str());
   return 1;
 }
 
-template <typename T>
-bool read_at(const std::vector<unsigned char>& file, uint64_t offset, T& value) {
-  if (offset > file.size() || file.size() - offset < sizeof(T)) return false;
-  std::memcpy(&value, file.data() + offset, sizeof(T));
-  return true;
-}
-
+// Any file at all: a directory, a device without end or a text file is refused with its reason,
+// and nothing is read but the headers and the block.
 int check(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(path, "cannot be read");
-  const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), {}};
-
-  Elf64_Ehdr header;
-  if (!read_at(file, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr)) {
-    return fail(path, "is not a 64-bit ELF file");
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return fail(path, "cannot be read");
+  std::string why;
+  const std::optional<zelsetup::ModeBlock> block = zelsetup::find_mode_block(file, why);
+  if (!block) {
+    std::fclose(file);
+    return fail(path, why);
   }
-  Elf64_Shdr names;
-  if (!read_at(file, header.e_shoff + uint64_t{header.e_shstrndx} * sizeof(Elf64_Shdr), names)) {
-    return fail(path, "has no section name table");
+  if (kModeByteOffset < block->start || kModeByteOffset >= block->end) {
+    std::fclose(file);
+    return fail(path, "offset " + std::to_string(kModeByteOffset) +
+                          " lies outside the mode block [" + std::to_string(block->start) + ", " +
+                          std::to_string(block->end) + ")");
   }
-  for (unsigned i = 0; i < header.e_shnum; ++i) {
-    Elf64_Shdr section;
-    if (!read_at(file, header.e_shoff + uint64_t{i} * sizeof(Elf64_Shdr), section)) {
-      return fail(path, "has a section header past its end");
+  int mode = 0;
+  for (uint64_t at = block->start; at < block->end; ++at) {
+    unsigned char byte = 0;
+    if (::fseeko(file, static_cast<off_t>(at), SEEK_SET) != 0 ||
+        std::fread(&byte, 1, 1, file) != 1) {
+      std::fclose(file);
+      return fail(path, "cannot be read");
     }
-    const uint64_t name_at = names.sh_offset + section.sh_name;
-    const size_t name_size = std::strlen(kSectionName) + 1;
-    if (name_at > file.size() || file.size() - name_at < name_size ||
-        std::memcmp(file.data() + name_at, kSectionName, name_size) != 0) {
-      continue;
+    const bool fine = at == kModeByteOffset ? byte >= 1 && byte <= 4 : byte == 1;
+    if (!fine) {
+      std::fclose(file);
+      return fail(path, "the mode block holds " + std::to_string(byte) + " at offset " +
+                            std::to_string(at));
     }
-    Elf64_Nhdr note;
-    if (section.sh_type != SHT_NOTE || !read_at(file, section.sh_offset, note)) {
-      return fail(path, std::string(kSectionName) + " is not a note");
-    }
-    const uint64_t start = section.sh_offset + sizeof(note) + ((note.n_namesz + 3) & ~3u);
-    const uint64_t end = start + note.n_descsz;
-    if (end > file.size() || end > section.sh_offset + section.sh_size) {
-      return fail(path, "the mode block runs past its section");
-    }
-    if (kModeByteOffset < start || kModeByteOffset >= end) {
-      return fail(path, "offset " + std::to_string(kModeByteOffset) +
-                            " lies outside the mode block [" + std::to_string(start) + ", " +
-                            std::to_string(end) + ")");
-    }
-    for (uint64_t at = start; at < end; ++at) {
-      const unsigned char byte = file[at];
-      const bool fine = at == kModeByteOffset ? byte >= 1 && byte <= 4 : byte == 1;
-      if (!fine) {
-        return fail(path, "the mode block holds " + std::to_string(byte) + " at offset " +
-                              std::to_string(at));
-      }
-    }
-    std::printf("%s: offset %llu lies in the mode block [%llu, %llu), mode %d\n", path,
-                static_cast<unsigned long long>(kModeByteOffset),
-                static_cast<unsigned long long>(start), static_cast<unsigned long long>(end),
-                file[kModeByteOffset]);
-    return 0;
+    if (at == kModeByteOffset) mode = byte;
   }
-  return fail(path, std::string("has no ") + kSectionName + " section");
+  std::fclose(file);
+  std::printf("%s: offset %llu lies in the mode block [%llu, %llu), mode %d\n", path,
+              static_cast<unsigned long long>(kModeByteOffset),
+              static_cast<unsigned long long>(block->start),
+              static_cast<unsigned long long>(block->end), mode);
+  return 0;
 }
 
 }  // namespace

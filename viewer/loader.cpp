@@ -1,8 +1,5 @@
 #include "viewer/loader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
@@ -23,6 +20,7 @@
 #include "viewer/number_reader.h"
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/model_files.h"
 #include "viewer/platform/stdio.h"
 
 namespace zel {
@@ -47,11 +45,6 @@ struct FreeBlock {
   void operator()(void* block) const { std::free(block); }
 };
 using Block = std::unique_ptr<void, FreeBlock>;
-
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, CloseFile>;
 
 // A new model while it is read and checked; the model before it stays in place until then.
 struct PendingModel {
@@ -79,23 +72,6 @@ Problem out_of_range(const NumberReader& in, const std::string& what, int64_t lo
   return {"line " + std::to_string(in.line()) + ": " + what + " " + message::shown_word(in.word()) +
               " is not between " + std::to_string(low) + " and " + std::to_string(high),
           0};
-}
-
-// Opens the model file for reading in text mode. The open itself does not wait: a named pipe with
-// no writer would otherwise hold the viewer forever, and now reads as an empty file. Reads wait as
-// usual, so a pipe whose writer is already there still gives its model.
-std::FILE* open_model(const char* name) {
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  const int flags = ::fcntl(fd, F_GETFL);
-  std::FILE* file =
-      flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : ::fdopen(fd, "r");
-  if (file == nullptr) {
-    const int reason = errno;
-    ::close(fd);
-    errno = reason;
-  }
-  return file;
 }
 
 // Reads a count of "%d"; 0 is a valid count here and left to the caller.
@@ -194,6 +170,24 @@ int16_t report(const Problem& problem) {
   return -1;
 }
 
+// The integer a coordinate becomes: (coordinate - centre) x factor, truncated toward zero.
+long double converted(float coordinate, float centre, long double factor) {
+  return std::trunc((static_cast<long double>(coordinate) - centre) * factor);
+}
+
+// Whether every coordinate of the block's reals converts to within the viewport's half-width.
+bool fits(const unsigned char* block, int16_t count, const float centre[3], long double factor,
+          long double bound) {
+  for (int k = 0; k < count; ++k) {
+    float reals[3];
+    std::memcpy(reals, block + kRealPoint * k, sizeof reals);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::fabs(converted(reals[axis], centre[axis], factor)) > bound) return false;
+    }
+  }
+  return true;
+}
+
 // Turns the reals of the block into centred and scaled integers, in place: the integers of point k
 // (counted from 1) take bytes 6(k-1) to 6k-1, which hold only reals of points up to k, all of them
 // read by then.
@@ -204,7 +198,7 @@ void convert(unsigned char* block, int16_t count, const float centre[3], long do
     std::memcpy(reals, block + kRealPoint * k, sizeof reals);
     int16_t integers[3];
     for (int axis = 0; axis < 3; ++axis) {
-      const long double value = (static_cast<long double>(reals[axis]) - centre[axis]) * factor;
+      const long double value = converted(reals[axis], centre[axis], factor);
       integers[axis] = wrap16(static_cast<int32_t>(std::clamp(value, -bound, bound)));
     }
     std::memcpy(block + kIntegerPoint * k, integers, sizeof integers);
@@ -222,6 +216,17 @@ long double scale_for(long double r2, int16_t persp) {
   return 1.0L / std::sqrt(r2 * 4.0L / (width * width));
 }
 
+// Sets scale from the half-extents xhi, yhi and zhi and gives the factor the conversion uses.
+long double set_scale(int16_t persp) {
+  const long double r2 = static_cast<long double>(xhi) * xhi + static_cast<long double>(yhi) * yhi +
+                         static_cast<long double>(zhi) * zhi;
+  const long double exact = scale_for(r2, persp);
+  // A model too small for its scale to fit a 32-bit real keeps the exact one for the conversion,
+  // so that it still fills the view.
+  scale = static_cast<float>(std::min(exact, static_cast<long double>(FLT_MAX)));
+  return exact > FLT_MAX ? exact : static_cast<long double>(scale);
+}
+
 // Puts the checked model in the place of the old one and brings it into its integer form.
 void build(PendingModel& model, int16_t persp) {
   free_model();
@@ -233,17 +238,22 @@ void build(PendingModel& model, int16_t persp) {
     *centre[axis] = static_cast<float>((low + high) * 0.5L);
     *half[axis] = static_cast<float>(high - *centre[axis]);
   }
-  const long double r2 = static_cast<long double>(xhi) * xhi + static_cast<long double>(yhi) * yhi +
-                         static_cast<long double>(zhi) * zhi;
-  const long double exact = scale_for(r2, persp);
-  // A model too small for its scale to fit a 32-bit real keeps the exact one for the conversion,
-  // so that it still fills the view.
-  scale = static_cast<float>(std::min(exact, static_cast<long double>(FLT_MAX)));
-  const long double factor = exact > FLT_MAX ? exact : static_cast<long double>(scale);
+  long double factor = set_scale(persp);
   const float centres[3] = {xlo, ylo, zlo};
-  // Rounding can carry a coordinate a hair past the box; none leaves the viewport's half-width.
-  convert(static_cast<unsigned char*>(model.fpoints.get()), model.np, centres, factor,
-          static_cast<long double>(WIDTH) / 2);
+  auto* block = static_cast<unsigned char*>(model.fpoints.get());
+  const long double bound = static_cast<long double>(WIDTH) / 2;
+  // A centre rounded to 32 bits can lie nearer one end of an axis than the other; then the low end
+  // reaches further than the half-extent, and a point would leave the viewport. Only then is each
+  // half-extent the larger of the two reaches, so that every other model converts as it always
+  // has and this one keeps its shape. The clamp of the conversion stays as a guard.
+  if (!fits(block, model.np, centres, factor, bound)) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const long double reach_down = static_cast<long double>(*centre[axis]) - model.low[axis];
+      *half[axis] = static_cast<float>(std::max<long double>(*half[axis], reach_down));
+    }
+    factor = set_scale(persp);
+  }
+  convert(block, model.np, centres, factor, bound);
 
   nl = model.nl;
   lines = static_cast<LineRecord*>(model.records.release());
@@ -280,10 +290,11 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   gotoxy(at_column, at_row);
   cputs("LOADING...");
 
-  File file(open_model(fname + 2));
-  if (!file) return report({"", errno});
+  std::optional<ModelFile> file(std::in_place, fname + 2);
+  if (file->stream() == nullptr) return report({"", errno});
   PendingModel model;
-  const std::optional<Problem> problem = read_model(file.get(), model);
+  const std::optional<Problem> problem = read_model(file->stream(), model);
+  file->end_if_stopped();
   file.reset();
   if (problem) return report(*problem);
 

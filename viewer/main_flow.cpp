@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "viewer/adapters/adapters.h"
 #include "viewer/display_modes.h"
@@ -12,6 +13,7 @@
 #include "viewer/options_screen.h"
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/model_files.h"
 #include "viewer/platform/mouse.h"
 #include "viewer/platform/stdio.h"
 #include "viewer/viewing_loop.h"
@@ -21,21 +23,16 @@ namespace zel {
 namespace {
 
 constexpr int kNameCapacity = 37;  // typed names stop one short: the line end takes a place
-constexpr int kMaxNameLength = kFnameSize - 3;
 constexpr int16_t kFileHotspot = 7;
 constexpr int16_t kShowHotspot = 8;
 constexpr int16_t kExitHotspot = 9;
 
-// A name that does not fit the record is refused before anything is drawn.
+// The command-line name as the record's code-page-437 text; one too long for it, or with
+// characters code page 437 lacks, is remembered whole by the file layer behind the text it gets.
 void take_name(char* fname, const char* name) {
-  const size_t length = std::strlen(name);
-  if (length > kMaxNameLength) {
-    std::fprintf(stderr, "zel: model file name too long (at most %d characters): %s\n",
-                 kMaxNameLength, name);
-    zel::exit(1);
-  }
-  std::memcpy(fname + 2, name, length + 1);
-  fname[1] = static_cast<char>(length);
+  const std::string text = record_text_of(name);
+  std::memcpy(fname + 2, text.c_str(), text.size() + 1);
+  fname[1] = static_cast<char>(text.size());
 }
 
 // Polls the options screen until SHOW; EXIT ends the program.

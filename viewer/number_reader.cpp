@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace zel {
@@ -18,13 +19,8 @@ bool is_digit(char c) {
 
 constexpr int64_t kSaturated = 1'000'000'000'000'000;
 
-// Half way between the largest finite 32-bit real and the next power of two: anything at or
-// beyond it rounds to infinity.
-constexpr double kFloatLimit = 0x1.ffffffp+127;
-
-size_t skip_digits(std::string_view s, size_t i) {
-  while (i < s.size() && is_digit(s[i])) ++i;
-  return i;
+int64_t saturated(int64_t value) {
+  return std::clamp(value, -kSaturated, kSaturated);
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -41,105 +37,202 @@ bool names_non_finite(std::string_view w) {
          equal_ignoring_case(w.substr(0, 3), "nan");
 }
 
-// The power of ten of a real's first significant digit, from its mantissa and exponent text; only
-// its sign matters, to tell an underflow from an overflow.
-int64_t magnitude(std::string_view mantissa, int64_t exponent) {
-  int64_t position = 0;
-  bool before_point = true;
-  for (char c : mantissa) {
-    if (c == '.') {
-      before_point = false;
-    } else if (c != '0') {
-      return exponent + position;
-    } else if (!before_point) {
-      --position;
-    }
+enum class Rounded { ok, too_large, too_small };
+
+// The 32-bit real nearest to the decimal "DIGITSeEXPONENT", rounded once. This is the one place
+// that needs a float std::from_chars; a library without one would put its fallback here.
+Rounded nearest_float(const std::string& decimal, float& value) {
+  const char* end = decimal.data() + decimal.size();
+  const auto [stop, status] = std::from_chars(decimal.data(), end, value);
+  if (status == std::errc::result_out_of_range) {
+    // The first significant digit's power of ten tells an overflow from an underflow.
+    const size_t e = decimal.find('e');
+    long exponent = 0;
+    std::from_chars(decimal.data() + e + 1, end, exponent);
+    return static_cast<long>(e) + exponent > 0 ? Rounded::too_large : Rounded::too_small;
   }
-  return exponent;
+  if (status != std::errc() || stop != end) return Rounded::too_small;
+  return std::isinf(value) ? Rounded::too_large : Rounded::ok;
 }
+
+// A real as it is read, a character at a time: its sign, its significant digits and its power of
+// ten. Only the first kKeptDigits significant digits are kept; any nonzero digit after them is
+// one more digit 1 at the end. No midpoint between two 32-bit reals has more than 112 significant
+// digits, so that digit rounds the value to the same side of every one of them: the rounding is
+// that of the whole number.
+class RealScan {
+ public:
+  static constexpr size_t kKeptDigits = 128;
+
+  bool take(char c) {
+    switch (part_) {
+      case Part::sign:
+        part_ = Part::whole;
+        if (c == '+' || c == '-') {
+          negative_ = c == '-';
+          return true;
+        }
+        [[fallthrough]];
+      case Part::whole:
+        if (is_digit(c)) return digit(c, false);
+        if (c == '.') {
+          part_ = Part::fraction;
+          return true;
+        }
+        return exponent_mark(c);
+      case Part::fraction:
+        if (is_digit(c)) return digit(c, true);
+        return exponent_mark(c);
+      case Part::exponent_sign:
+        part_ = Part::exponent;
+        if (c == '+' || c == '-') {
+          exponent_negative_ = c == '-';
+          return true;
+        }
+        [[fallthrough]];
+      case Part::exponent:
+        if (!is_digit(c)) return false;
+        exponent_digits_ = true;
+        exponent_ = std::min(kSaturated, exponent_ * 10 + (c - '0'));
+        return true;
+    }
+    return false;
+  }
+
+  // Whether the word read is a whole real.
+  bool complete() const {
+    if (!mantissa_digits_) return false;
+    return part_ == Part::exponent_sign || part_ == Part::exponent ? exponent_digits_ : true;
+  }
+
+  NumberReader::Result value(float& out) const {
+    const float zero = negative_ ? -0.0f : 0.0f;
+    if (digits_.empty()) {
+      out = zero;
+      return NumberReader::Result::ok;
+    }
+    const int64_t power = saturated(point_shift_ - static_cast<int64_t>(sticky_) +
+                                    (exponent_negative_ ? -exponent_ : exponent_));
+    // Far beyond either end of the range the answer is known; the text stays short.
+    const int64_t shown_power = std::clamp<int64_t>(power, -100'000, 100'000);
+    const std::string decimal = digits_ + (sticky_ ? "1" : "") + "e" + std::to_string(shown_power);
+    float magnitude = 0.0f;
+    switch (nearest_float(decimal, magnitude)) {
+      case Rounded::too_large:
+        return NumberReader::Result::beyond_float;
+      case Rounded::too_small:
+        out = zero;
+        return NumberReader::Result::ok;
+      case Rounded::ok:
+        break;
+    }
+    out = negative_ ? -magnitude : magnitude;
+    return NumberReader::Result::ok;
+  }
+
+ private:
+  enum class Part { sign, whole, fraction, exponent_sign, exponent };
+
+  bool digit(char c, bool after_point) {
+    mantissa_digits_ = true;
+    if (digits_.empty() && c == '0') {
+      if (after_point) --point_shift_;
+      return true;
+    }
+    if (digits_.size() < kKeptDigits) {
+      digits_ += c;
+      if (after_point) --point_shift_;
+    } else {
+      sticky_ = sticky_ || c != '0';
+      if (!after_point) point_shift_ = saturated(point_shift_ + 1);
+    }
+    return true;
+  }
+
+  bool exponent_mark(char c) {
+    if ((c != 'e' && c != 'E') || !mantissa_digits_) return false;
+    part_ = Part::exponent_sign;
+    return true;
+  }
+
+  Part part_ = Part::sign;
+  bool negative_ = false;
+  bool mantissa_digits_ = false;
+  std::string digits_;       // significant digits, the first nonzero one first
+  bool sticky_ = false;      // a nonzero digit follows the kept ones
+  int64_t point_shift_ = 0;  // the value is digits_ times 10 to this, times 10 to the exponent
+  bool exponent_negative_ = false;
+  bool exponent_digits_ = false;
+  int64_t exponent_ = 0;
+};
+
+// An integer as it is read: an optional sign and digits, saturating at +-10^15.
+class IntegerScan {
+ public:
+  bool take(char c) {
+    if (first_ && (c == '+' || c == '-')) {
+      first_ = false;
+      negative_ = c == '-';
+      return true;
+    }
+    first_ = false;
+    if (!is_digit(c)) return false;
+    digits_ = true;
+    magnitude_ = std::min(kSaturated, magnitude_ * 10 + (c - '0'));
+    return true;
+  }
+  bool complete() const { return digits_; }
+  int64_t value() const { return negative_ ? -magnitude_ : magnitude_; }
+
+ private:
+  bool first_ = true;
+  bool negative_ = false;
+  bool digits_ = false;
+  int64_t magnitude_ = 0;
+};
 
 }  // namespace
 
-void NumberReader::next_word() {
+template <typename Take>
+bool NumberReader::next_word(Take take) {
   word_.clear();
-  cut_ = false;
   int c = std::getc(file_);
   for (; c != EOF && is_space(static_cast<char>(c)); c = std::getc(file_)) {
     if (c == '\n') ++scan_line_;
   }
-  if (c != EOF) line_ = scan_line_;
+  if (c == EOF) return false;
+  line_ = scan_line_;
+  bool number = true;
   while (c != EOF && !is_space(static_cast<char>(c))) {
-    word_ += static_cast<char>(c);
-    if (word_.size() == kLongestWord) {
-      cut_ = true;
-      return;
+    if (word_.size() < kShownPart) {
+      word_ += static_cast<char>(c);
+    } else if (!number) {
+      return false;  // refused already, and enough of it is kept to show
     }
+    number = number && take(static_cast<char>(c));
     c = std::getc(file_);
   }
   if (c != EOF) std::ungetc(c, file_);
+  return number;
 }
 
 NumberReader::Result NumberReader::integer(int64_t& value) {
-  next_word();
-  const std::string_view w = word_;
-  if (w.empty()) return Result::end_of_file;
-  if (cut_) return Result::not_a_number;
-  size_t i = (w[0] == '+' || w[0] == '-') ? 1 : 0;
-  const size_t digits = i;
-  int64_t magnitude_value = 0;
-  for (; i < w.size() && is_digit(w[i]); ++i) {
-    magnitude_value = std::min(kSaturated, magnitude_value * 10 + (w[i] - '0'));
-  }
-  if (i == digits || i != w.size()) return Result::not_a_number;
-  value = w[0] == '-' ? -magnitude_value : magnitude_value;
+  IntegerScan scan;
+  const bool number = next_word([&scan](char c) { return scan.take(c); });
+  if (word_.empty()) return Result::end_of_file;
+  if (!number || !scan.complete()) return Result::not_a_number;
+  value = scan.value();
   return Result::ok;
 }
 
 NumberReader::Result NumberReader::real(float& value) {
-  next_word();
-  const std::string_view w = word_;
-  if (w.empty()) return Result::end_of_file;
-  if (cut_) return Result::not_a_number;
-  if (names_non_finite(w)) return Result::not_finite;
-  const size_t sign = (w[0] == '+' || w[0] == '-') ? 1 : 0;
-  size_t i = skip_digits(w, sign);
-  size_t mantissa_digits = i - sign;
-  if (i < w.size() && w[i] == '.') {
-    const size_t after_point = i + 1;
-    i = skip_digits(w, after_point);
-    mantissa_digits += i - after_point;
+  RealScan scan;
+  const bool number = next_word([&scan](char c) { return scan.take(c); });
+  if (word_.empty()) return Result::end_of_file;
+  if (!number || !scan.complete()) {
+    return names_non_finite(word_) ? Result::not_finite : Result::not_a_number;
   }
-  if (mantissa_digits == 0) return Result::not_a_number;
-  const size_t mantissa_end = i;
-  int64_t exponent = 0;
-  if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
-    size_t j = i + 1;
-    const bool negative = j < w.size() && w[j] == '-';
-    if (j < w.size() && (w[j] == '+' || w[j] == '-')) ++j;
-    const size_t exponent_start = j;
-    for (; j < w.size() && is_digit(w[j]); ++j) {
-      exponent = std::min(kSaturated, exponent * 10 + (w[j] - '0'));
-    }
-    if (j == exponent_start) return Result::not_a_number;
-    if (negative) exponent = -exponent;
-    i = j;
-  }
-  if (i != w.size()) return Result::not_a_number;
-
-  const std::string_view number = w.substr(sign);
-  double parsed = 0.0;
-  const auto [end, status] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-  if (status == std::errc::result_out_of_range) {
-    if (magnitude(w.substr(sign, mantissa_end - sign), exponent) >= 0) {
-      return Result::beyond_float;
-    }
-    parsed = 0.0;
-  } else if (status != std::errc() || end != number.data() + number.size()) {
-    return Result::not_a_number;
-  }
-  if (std::fabs(parsed) >= kFloatLimit) return Result::beyond_float;
-  value = static_cast<float>(w[0] == '-' ? -parsed : parsed);
-  return Result::ok;
+  return scan.value(value);
 }
 
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,

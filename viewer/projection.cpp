@@ -22,34 +22,42 @@ int16_t entry(double value) {
   return static_cast<int16_t>(value);
 }
 
-// The dot product of a matrix row with a point. It is formed in 32 bits: in the Hercules mode a
-// point 270 units out along a full-length row gives 34,560, which would wrap in 16 bits and put the
-// point on the far side of the centre. In the other modes every such sum fits 16 bits anyway.
+// The dot product of a matrix row with a point, formed in 32 bits; its low 16 bits are the sum of
+// 16-bit products and 16-bit additions.
 int32_t dot(int16_t a, int16_t b, int16_t c, const Point3& p) {
   return int32_t{a} * p.x + int32_t{b} * p.y + int32_t{c} * p.z;
 }
 
-// A 32-bit sum divided by a 16-bit divisor; the quotient is a 16-bit value again.
-int16_t quotient(int32_t sum, int16_t divisor) {
-  return wrap16(sum / divisor);
-}
-
 // What a frame's projection reads, copied once: the screen points it writes are 16-bit values
 // like these, so read in place each would be read again for every point. The depth's divisor DIST
-// is the same for every point and becomes a multiplication; each depth sum, three products of an
-// entry within 128 and a 16-bit coordinate, lies well inside its exact range.
+// is the same for every point and becomes a multiplication.
+//
+// In a mode whose sums can all leave 16 bits (Hercules: a point 270 units out along a full-length
+// row gives 34,560) the sums stay 32-bit, so such a point lands where the geometry puts it rather
+// than wrapping to the far side of the centre; there the depth's quotient is held below 128, so
+// that no point, however far out, brings d to zero or below. In every other mode each sum is the
+// 16-bit value it is on the original machine, and d stays positive because DIST is large enough:
+// a 16-bit depth over DIST is at most 45 in size.
 struct Frame {
   int16_t m[9];
   Divisor dist;
   int16_t xcentre, arn, ard, halfht;
+  bool wide_sums;
 };
+
+int32_t sum(const Frame& f, int32_t value) {
+  return f.wide_sums ? value : wrap16(value);
+}
 
 Point2 project(const Frame& f, const Point3& p, int16_t perspective) {
   const int16_t* m = f.m;
-  int16_t d = 128;
-  if (perspective != 0) d = sub16(128, wrap16(f.dist.divide(dot(m[3], m[4], m[5], p))));
-  const int16_t sx = add16(quotient(dot(m[0], m[1], 0, p), d), f.xcentre);
-  int16_t t = quotient(-dot(m[6], m[7], m[8], p), d);
+  int32_t d = 128;
+  if (perspective != 0) {
+    const int32_t depth = f.dist.divide(sum(f, dot(m[3], m[4], m[5], p)));
+    d = f.wide_sums ? 128 - std::min(depth, 127) : sub16(128, wrap16(depth));
+  }
+  const int16_t sx = add16(wrap16(sum(f, dot(m[0], m[1], 0, p)) / d), f.xcentre);
+  int16_t t = wrap16(sum(f, -sum(f, dot(m[6], m[7], m[8], p))) / d);
   t = mul16(t, f.arn);
   const int16_t sy = add16(div16(t, f.ard), f.halfht);
   return {sx, sy};
@@ -74,7 +82,7 @@ void build_matrix() {
 
 void plot(const int16_t* matrix, int16_t n_points, const Point3* pts, int16_t n_lines,
           const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective) {
-  Frame frame{{}, Divisor(DIST), XCENTRE, ARN, ARD, halfht};
+  Frame frame{{}, Divisor(DIST), XCENTRE, ARN, ARD, halfht, 64.0 * WIDTH > INT16_MAX};
   std::copy(matrix, matrix + 9, frame.m);
   for (int k = 1; k <= n_points; ++k) {
     screen_points[k] = project(frame, pts[k - 1], perspective);

@@ -698,20 +698,20 @@ TEST_F(E2e, AMalformedScriptEndsBeforeTheViewerStarts) {
 TEST_F(E2e, AKeyWaitThatTheScriptDoesNotFeedEndsWithStatus2) {
   const Outcome r = run("click 22 21\nsnap message.png\nclick 43 21\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "script: line 3: click 43 21 not taken\n");
+  EXPECT_EQ(r.err, "script: line 3: \"click 43 21\" not taken\n");
   EXPECT_TRUE(fs::exists(dir_ / "message.png"));
 }
 
 TEST_F(E2e, AMoveOnTheOptionsScreenIsNeverTaken) {
   const Outcome r = run("click 13 12\nmove 5 5\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "script: line 2: move 5 5 not taken\n");
+  EXPECT_EQ(r.err, "script: line 2: \"move 5 5\" not taken\n");
 }
 
 TEST_F(E2e, AnUnwritableSnapshotEndsWithStatus2NamingThePath) {
   const Outcome r = run("snap no/such/folder/x.png\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.rfind("script: line 1: snap: cannot write no/such/folder/x.png: ", 0), 0u)
+  EXPECT_EQ(r.err.rfind("script: line 1: snap: cannot write \"no/such/folder/x.png\": ", 0), 0u)
       << r.err;
 }
 

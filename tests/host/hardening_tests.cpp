@@ -1,8 +1,11 @@
 // Bad input of every kind a user can give the program: each gets its own clear answer, and nothing
 // crashes, hangs or changes what it must not. Bad model files are the loader tests'; cases other
 // test files pin already are not repeated here.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -161,7 +165,152 @@ TEST_F(Program, AScriptThatIsADirectoryIsRefused) {
   fs::create_directory(dir / "script.d");
   const RunResult r = run({}, {"ZEL_SCRIPT=script.d"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "script: cannot read script.d: Is a directory\n");
+  EXPECT_EQ(r.err, "script: cannot read \"script.d\": Is a directory\n");
+}
+
+// A standard descriptor left closed is /dev/null to the program: a script read through it is an
+// empty script, used up at once. Before, the name pointed at nothing and the run ended refused.
+TEST_F(Program, ClosedStandardDescriptorsAreOpenOnNullDevice) {
+  for (const int fd : {0, 1, 2}) {
+    SCOPED_TRACE(fd);
+    const RunResult r =
+        zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", {},
+                            {.dir = dir.path(),
+                             .env = {"ZEL_SCRIPT=/proc/self/fd/" + std::to_string(fd)},
+                             .closed = {fd}});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
+// A script is read up to 64 MiB: one larger, or one without end, is refused before the viewer
+// starts, not read until memory runs out.
+TEST_F(Program, AScriptLargerThan64MiBIsRefused) {
+  { std::ofstream(dir / "large.txt") << ""; }
+  fs::resize_file(dir / "large.txt", (std::uintmax_t{64} << 20) + 1);
+  RunResult r = run({}, {"ZEL_SCRIPT=large.txt"});
+  ASSERT_EQ(r.err, "script: \"large.txt\" is larger than 64 MiB\n");
+  EXPECT_EQ(r.status, 2);
+  r = run({}, {"ZEL_SCRIPT=/dev/zero"});
+  EXPECT_EQ(r.err, "script: \"/dev/zero\" is larger than 64 MiB\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// Two million commands take a few bytes each once read.
+TEST(ScriptSize, CommandsAreCompact) {
+  std::string text;
+  for (int i = 0; i < 2'000'000; ++i) text += "wait\n";
+  std::string error;
+  const std::optional<Script> script = parse_script(text, error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->commands.size(), 2'000'000u);
+  EXPECT_LE(script->commands.capacity() * sizeof(ScriptCommand), size_t{40} << 20);
+}
+
+// Outside text in a message never acts on the terminal: file names, script words and folders are
+// shown with control codes (C0, DEL, C1) and bytes that are not UTF-8 as "?", names in quotes.
+TEST_F(Program, MessagesShowOutsideTextWithoutControlCodes) {
+  struct Case {
+    const char* what;
+    std::string script;  // empty: ZEL_SCRIPT names a missing file
+    std::vector<std::string> env;
+    std::string err;
+  };
+  const std::string title = "\x1b]0;owned\x07";
+  const Case cases[] = {
+      {"snap",
+       "snap no/" + title + "\xff.png\n",
+       {},
+       "script: line 1: snap: cannot write \"no/?]0;owned??.png\": No such file or directory\n"},
+      {"missing script",
+       "",
+       {"ZEL_SCRIPT=" + title},
+       "script: cannot read \"?]0;owned?\": No such file or directory\n"},
+      {"not taken", "click 22 21\nclick\t3\v4\n", {}, "script: line 2: \"click?3?4\" not taken\n"},
+      {"unknown command",
+       "\xc2\x9b"
+       "2J\n",
+       {},
+       "script: line 1: unknown command \"?2J\"\n"},
+      {"bad number", "move 1\xe2\x80 2\n", {}, "script: line 1: bad number \"1??\"\n"},
+      {"font folder",
+       "key\n",
+       {"ZEL_FONT_DIR=/no/" + title},
+       "zel: console font Uni2-VGA14.psf.gz not found (searched /no/?]0;owned?); install the "
+       "Debian package console-setup-linux\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r;
+    if (c.script.empty()) {
+      r = run({}, c.env);
+    } else {
+      write("script.txt", c.script);
+      std::vector<std::string> env = c.env;
+      env.push_back("ZEL_SCRIPT=script.txt");
+      r = run({}, env);
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_NE(r.status, 0);
+  }
+}
+
+// A full disk under the model generator is named, not only told by the status.
+TEST(MakeModel, AFailedWriteIsNamed) {
+  const RunResult r = zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel_make_model", {},
+                                          {.out_to = "/dev/full"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zel_make_model: cannot write the model: No space left on device\n");
+}
+
+// Memory that runs out outside the model's blocks (here a script of four million lines under a
+// 48 MiB limit) ends the run with one line and status 1, not an abort. The sanitizers' runtime
+// needs far more address space than any such limit leaves.
+TEST_F(Program, NotEnoughMemoryIsOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address space limit leaves the sanitizers no room";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "an address space limit leaves the sanitizers no room";
+#endif
+#endif
+  std::string script;
+  for (int i = 0; i < 4'000'000; ++i) script += "wait\n";
+  write("big.txt", script);
+  const RunResult r = zel_test::run_child(
+      std::string(ZEL_BIN_DIR) + "/zel", {},
+      {.dir = dir.path(), .env = {"ZEL_SCRIPT=big.txt"}, .address_space = uint64_t{48} << 20});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zel: not enough memory\n");
+}
+
+// Without a window, SIGINT and SIGTERM end zel by the signal, as they end any command; here while
+// its loader waits on a pipe whose writer sends nothing.
+TEST_F(Program, WithAScriptAStopSignalEndsTheProcessByTheSignal) {
+  ASSERT_EQ(::mkfifo((dir / "stalled.dat").c_str(), 0666), 0);
+  const int writer = ::open((dir / "stalled.dat").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  write("script.txt", "click 22 21\nkey\n");
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(120);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::setenv("ZEL_SCRIPT", "script.txt", 1);
+      const std::string zel = std::string(ZEL_BIN_DIR) + "/zel";
+      ::execl(zel.c_str(), zel.c_str(), "stalled.dat", static_cast<char*>(nullptr));
+      ::_exit(122);
+    }
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+  }
+  ::close(writer);
 }
 
 TEST_F(Program, WithoutADisplayOrAScriptOneLineSaysWhatToDo) {

@@ -142,7 +142,7 @@ TEST_F(ScriptHostTest, AKeyWaitWhenTheNextCommandIsNoKeyEndsWithStatus2) {
   open("# header\nwait\nclick 3 4\n");
   const auto [status, err] = run_to_exit([&] { read_key(); });
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(err, "script: line 3: click 3 4 not taken\n");
+  EXPECT_EQ(err, "script: line 3: \"click 3 4\" not taken\n");
 }
 
 TEST_F(ScriptHostTest, AMillionPollsWithoutTakingTheNextCommandEndWithStatus2) {
@@ -152,7 +152,7 @@ TEST_F(ScriptHostTest, AMillionPollsWithoutTakingTheNextCommandEndWithStatus2) {
   for (int i = 0; i < 999'999; ++i) read_buttons();
   const auto [status, err] = run_to_exit([&] { read_buttons(); });
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(err, "script: line 2: move 1 0 not taken\n");
+  EXPECT_EQ(err, "script: line 2: \"move 1 0\" not taken\n");
 }
 
 TEST_F(ScriptHostTest, TakingTheNextCommandStartsThePollCountAgain) {
@@ -198,7 +198,7 @@ TEST_F(ScriptHostTest, AMalformedScriptEndsBeforeAnyReadWithStatus2) {
 TEST_F(ScriptHostTest, AMissingScriptEndsWithStatus2NamingIt) {
   const auto [status, err] = run_to_exit([&] { open_script_host(machine_, path("none.txt")); });
   EXPECT_EQ(status, 2);
-  EXPECT_NE(err.find("script: cannot read " + path("none.txt")), std::string::npos) << err;
+  EXPECT_NE(err.find("script: cannot read \"" + path("none.txt") + "\""), std::string::npos) << err;
 }
 
 TEST_F(ScriptHostTest, SnapWritesTheRenderedDisplayAtTheNextButtonRead) {
@@ -231,7 +231,7 @@ TEST_F(ScriptHostTest, AnUnwritableSnapEndsWithStatus2NamingThePath) {
   open("wait\nsnap " + target + "\n");
   const auto [status, err] = run_to_exit([&] { read_buttons(); });
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(err.rfind("script: line 2: snap: cannot write " + target + ": ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("script: line 2: snap: cannot write \"" + target + "\": ", 0), 0u) << err;
 }
 
 TEST(PngFiles, KeepEveryPixelInPlaceAndColour) {

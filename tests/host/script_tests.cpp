@@ -46,13 +46,13 @@ TEST(ScriptReader, ReadsEveryCommandWithItsArgumentsAndLine) {
   EXPECT_EQ(c[4].dx, -5);
   EXPECT_EQ(c[4].dy, 12);
   EXPECT_EQ(c[5].kind, Kind::type);
-  EXPECT_EQ(c[5].argument, "models/cube.zel");
+  EXPECT_EQ(s.argument(c[5]), "models/cube.zel");
   EXPECT_EQ(c[6].kind, Kind::key);
   EXPECT_EQ(c[7].kind, Kind::wait);
   EXPECT_EQ(c[8].kind, Kind::snap);
-  EXPECT_EQ(c[8].argument, "out/first screen.png");
+  EXPECT_EQ(s.argument(c[8]), "out/first screen.png");
   EXPECT_EQ(c[8].line, 10);
-  EXPECT_EQ(c[8].text, "snap out/first screen.png");
+  EXPECT_EQ(s.text(c[8]), "snap out/first screen.png");
 }
 
 TEST(ScriptReader, SkipsBlankAndCommentLinesButCountsThem) {
@@ -60,7 +60,7 @@ TEST(ScriptReader, SkipsBlankAndCommentLinesButCountsThem) {
   EXPECT_FALSE(s.no_mouse);
   ASSERT_EQ(s.commands.size(), 2u);
   EXPECT_EQ(s.commands[0].line, 5);
-  EXPECT_EQ(s.commands[0].text, "key");
+  EXPECT_EQ(s.text(s.commands[0]), "key");
   EXPECT_EQ(s.commands[1].line, 7);
 }
 
@@ -86,7 +86,7 @@ TEST(ScriptReader, TypeKeepsItsTextExactlyAndMapsToCodePage437) {
     const Script s = parse_ok(c.line + "\n");
     ASSERT_EQ(s.commands.size(), 1u) << c.line;
     EXPECT_EQ(s.commands[0].kind, Kind::type) << c.line;
-    EXPECT_EQ(s.commands[0].argument, c.keys) << c.line;
+    EXPECT_EQ(s.argument(s.commands[0]), c.keys) << c.line;
   }
 }
 
@@ -123,6 +123,13 @@ TEST(ScriptReader, ReportsEachMalformedLineWithItsNumber) {
       {"snap   \n", "script: line 1: snap needs a file name"},
       {"type \xE2\x82\xAC\n", "script: line 1: type: no key gives the character U+20AC"},
       {"type \xC3\n", "script: line 1: type: text is not UTF-8"},
+      // Valid UTF-8 of four bytes is a character no key gives; overlong forms and surrogates are
+      // not UTF-8 (C1 81 would be "A").
+      {"type \xF0\x9F\x98\x80\n", "script: line 1: type: no key gives the character U+1F600"},
+      {"type \xC1\x81\n", "script: line 1: type: text is not UTF-8"},
+      {"type \xE0\x81\x81\n", "script: line 1: type: text is not UTF-8"},
+      {"type \xED\xA0\x80\n", "script: line 1: type: text is not UTF-8"},
+      {"type \xF4\x90\x80\x80\n", "script: line 1: type: text is not UTF-8"},
       {"type \tx\n", "script: line 1: type: no key gives the character U+0009"},
   };
   for (const Case& c : cases) {

@@ -106,6 +106,12 @@ TEST(TextToKeys, PrintableAsciiAndCodePageCharacters) {
        "b",
        "ab"},        // a malformed byte is skipped
       {"\xC3", ""},  // a cut sequence
+      {"\xC1\x81"
+       "b",
+       "b"},  // an overlong "A" is no key
+      {"\xED\xA0\x80"
+       "c",
+       "c"},  // nor is a surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(window::text_to_keys(c.utf8), c.keys) << c.utf8;
 }

@@ -188,6 +188,47 @@ TEST(Font, WithoutATableGlyphsAreInCodeOrder) {
   }
 }
 
+// Only the header and what a font with that header can hold are inflated: a file that would
+// inflate without end is judged by its first bytes. Each file here has a wrong value for its gzip
+// stream's check sum at its very end, so reading the whole file would end in a read error instead.
+TEST(Font, OnlyWhatTheHeaderCanHoldIsInflated) {
+  std::vector<uint8_t> zeros(1 << 20, 0);
+  std::vector<uint8_t> font_then_more = psf_file(2, true);
+  font_then_more.resize(font_then_more.size() + zeros.size(), 0);
+  std::vector<uint8_t> psf1_then_more = psf_file(1, true);
+  psf1_then_more.resize(psf1_then_more.size() + (4u << 20), 0);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& data;
+    const char* error;  // empty when the font loads
+  };
+  const Case cases[] = {
+      {"zeros", zeros, "not a PSF font"},
+      {"psf2", font_then_more, ""},
+      {"psf1", psf1_then_more, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cut = temp_path(std::string("bad-sum-") + c.name + ".gz");
+    write_gzip(cut, c.data);
+    {
+      std::fstream file(cut, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(-8, std::ios::end);
+      file.write("\xde\xad\xbe\xef", 4);
+    }
+    std::string error;
+    const std::optional<Font> font = Font::load(cut, error);
+    if (*c.error == '\0') {
+      ASSERT_TRUE(font) << error;
+      EXPECT_EQ(font->glyph('A')[0], 65);
+    } else {
+      EXPECT_FALSE(font);
+      EXPECT_EQ(error, cut + ": " + c.error);
+    }
+    fs::remove(cut);
+  }
+}
+
 TEST(Font, BadFilesAreRefusedWithTheirName) {
   std::vector<uint8_t> wide = psf_file(2, false);
   wide[28] = 9;  // width 9

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -127,6 +129,37 @@ TEST(Zelsetup, LeavesAFileTooShortToHoldTheByteAlone) {
   }
 }
 
+// Only the viewer is changed: a text file, an ELF file without the mode block, or one whose block
+// misses the offset, of any size, is refused with the reason and left as it was. Before, each got
+// its byte 3285 overwritten.
+TEST(Zelsetup, RefusesAFileThatIsNotTheViewer) {
+  auto text = std::vector<unsigned char>(4000, 'x');
+  auto program = read_bytes(std::string(ZEL_BIN_DIR) + "/zelsetup");
+  auto moved_block = viewer_like(kViewerSize);
+  const uint32_t short_descriptor = 2;  // the note's descriptor now ends before offset 3285
+  std::memcpy(&moved_block[3264 + 4], &short_descriptor, sizeof short_descriptor);
+  struct Case {
+    const char* name;
+    const std::vector<unsigned char>& bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"text", text, "it is not a 64-bit ELF file"},
+      {"another program", program, "it has no .note.zel.mode section"},
+      {"block elsewhere", moved_block, "it has a mode block that does not hold offset 3285"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    write_bytes(dir / "zel.exe", c.bytes);
+    const Outcome outcome = zelsetup(dir, {"2"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, std::string("File zel.exe is not the zel viewer (") + c.reason +
+                                  "); nothing was written\n");
+    EXPECT_EQ(read_bytes(dir / "zel.exe"), c.bytes);
+  }
+}
+
 TEST(Zelsetup, WritesTheLastByteOfAFileThatJustHoldsIt) {
   ScratchDir dir;
   const auto before = viewer_like(3286);
@@ -161,21 +194,36 @@ TEST(Zelsetup, NamesAReadOnlyZelExeAndLeavesItAlone) {
   EXPECT_EQ(read_bytes(dir / "zel.exe"), before);
 }
 
-// A stream over a file of kViewerSize bytes whose writes fail as on a full disk.
-ssize_t read_ones(void*, char* buffer, size_t size) {
-  std::memset(buffer, 1, size);
-  return static_cast<ssize_t>(size);
+// A stream over a viewer of kViewerSize bytes whose writes fail as on a full disk.
+struct FullDisk {
+  std::vector<unsigned char> bytes = viewer_like(kViewerSize);
+  off64_t at = 0;
+};
+ssize_t read_viewer(void* cookie, char* buffer, size_t size) {
+  auto* disk = static_cast<FullDisk*>(cookie);
+  const size_t left = disk->bytes.size() - std::min<size_t>(disk->at, disk->bytes.size());
+  const size_t n = std::min(size, left);
+  std::memcpy(buffer, disk->bytes.data() + disk->at, n);
+  disk->at += static_cast<off64_t>(n);
+  return static_cast<ssize_t>(n);
 }
 ssize_t fail_write(void*, const char*, size_t) {
   errno = ENOSPC;
   return -1;
 }
-int seek_anywhere(void*, off64_t*, int) {
+int seek_viewer(void* cookie, off64_t* offset, int whence) {
+  auto* disk = static_cast<FullDisk*>(cookie);
+  const off64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? disk->at
+                                            : static_cast<off64_t>(disk->bytes.size());
+  disk->at = base + *offset;
+  *offset = disk->at;
   return 0;
 }
 
 TEST(PutModeByte, ReportsAWriteThatFails) {
-  std::FILE* file = ::fopencookie(nullptr, "r+", {read_ones, fail_write, seek_anywhere, nullptr});
+  FullDisk disk;
+  std::FILE* file = ::fopencookie(&disk, "r+", {read_viewer, fail_write, seek_viewer, nullptr});
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(zelsetup::put_mode_byte(file, 2),
             "Could not write the mode into zel.exe: " + std::string(std::strerror(ENOSPC)) + "\n");

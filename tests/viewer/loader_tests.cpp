@@ -1,6 +1,9 @@
 #include "viewer/loader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -8,8 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -234,6 +239,29 @@ TEST_F(Loader, ExtremeCoordinatesStayInTheViewport) {
   }
 }
 
+// The centre of 12345 and 12345.0107421875 rounds to a 32-bit real nearer the upper end: 5 units
+// of the last place above it, 6 below. The half-extents take the longer reach, so that the low end
+// lands at -240 rather than at -288 clamped, and the picture stays the model's shape (6 to 5).
+TEST_F(Loader, ACentreRoundedTowardOneEndKeepsTheShape) {
+  const std::string text = "2 / 12345 0 0 / 12345.0107421875 0 0 / 2 / 1 0 / 2 1";
+  std::string spaced = text;
+  for (char& c : spaced) {
+    if (c == '/') c = '\n';
+  }
+  struct Case {
+    int16_t persp;
+    std::vector<Xyz> points;
+  };
+  const Case cases[] = {{0, {{-240, 0, 0}, {200, 0, 0}}}, {1, {{-236, 0, 0}, {197, 0, 0}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.persp);
+    ASSERT_EQ(load(spaced, c.persp), 0);
+    EXPECT_EQ(loaded_points(), c.points);
+    EXPECT_FLOAT_EQ(zel::xlo, 12345.005859375f);
+    EXPECT_FLOAT_EQ(zel::xhi, 0.005859375f);
+  }
+}
+
 TEST_F(Loader, ProgressTextIsClearedAndTheCursorPutBack) {
   zel::gotoxy(5, 3);
   ASSERT_EQ(load(kSquare), 0);
@@ -377,6 +405,8 @@ TEST_F(Loader, RefusedFileKeepsTheModelBefore) {
       {"2 0 0 0 1 1 1\n1\n2 -32769", "line 3: colour -32769 is not between -32768 and 32767"},
       {std::string("2 0 0 0 1 \x01\x02 1"), "line 1: expected y of point 2, found \"??\""},
       {"1 " + std::string(300, '7'),
+       "line 1: x of point 1 is " + std::string(24, '7') + "..., beyond the 32-bit real range"},
+      {"1 " + std::string(300, '7') + "x 0 0",
        "line 1: expected x of point 1, found \"" + std::string(24, '7') + "...\""},
   };
   for (const Case& c : cases) {
@@ -544,6 +574,77 @@ TEST_F(BadModel, ACountOfMinusZeroIsACountOfZero) {
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(tm.out, "OUT OF MEMORY\n");
+}
+
+// A host whose wait between two slices of a slow read counts, and ends the run when told to.
+class SliceHost : public zel_test::FakeHost {
+ public:
+  bool stop = false;
+  int waits = 0;
+  void between_file_reads(Machine&) override {
+    ++waits;
+    if (stop) throw ProgramExit{0};
+  }
+};
+
+// A named pipe in the scratch folder, with a writer end held open from the start.
+struct Pipe {
+  explicit Pipe(const std::string& at) : path(at) {
+    if (::mkfifo(path.c_str(), 0600) == 0) writer = ::open(path.c_str(), O_RDWR);
+  }
+  ~Pipe() { close(); }
+  void write(const std::string& text) const {
+    EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void close() {
+    if (writer >= 0) ::close(writer);
+    writer = -1;
+  }
+  std::string path;
+  int writer = -1;
+};
+
+// A pipe whose writer sends nothing holds the loader only until the host ends the run: the reads
+// wait in slices and the host is called between them. Before, the read waited for ever; here the
+// writer gives up after a while, so that the old way ends with the file refused.
+TEST_F(Loader, AStalledPipeEndsWhenTheHostEndsTheRun) {
+  SliceHost host;
+  host.stop = true;
+  host.exit_status_when_out_of_keys = 5;
+  tm.machine.host = &host;
+  Pipe pipe((dir / "stalled.dat").string());
+  ASSERT_GE(pipe.writer, 0);
+  std::promise<void> ended;
+  std::thread give_up([&pipe, done = ended.get_future()] {
+    if (done.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return;
+    pipe.write("x");
+    pipe.close();
+  });
+  EXPECT_EQ(exit_status([&] { load_path(pipe.path); }), 0);
+  ended.set_value();
+  give_up.join();
+  EXPECT_EQ(host.waits, 1);
+  tm.machine.host = &tm.host;
+}
+
+// A model that comes down a pipe in pieces loads as from a file, the host called while it waits.
+TEST_F(Loader, AModelFromAPipeInPiecesLoads) {
+  SliceHost host;
+  tm.machine.host = &host;
+  Pipe pipe((dir / "pieces.dat").string());
+  ASSERT_GE(pipe.writer, 0);
+  std::thread writer([&pipe] {
+    pipe.write("4\n0 0 0\n1 0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pipe.write(" 0\n1 1 0\n0 1 0\n5\n1 0\n2 1\n3 1\n4 1\n1 1\n");
+    pipe.close();
+  });
+  EXPECT_EQ(load_path(pipe.path), 0);
+  writer.join();
+  EXPECT_EQ(loaded_points(),
+            (std::vector<Xyz>{{-169, -169, 0}, {169, -169, 0}, {169, 169, 0}, {-169, 169, 0}}));
+  EXPECT_GT(host.waits, 0);
+  tm.machine.host = &tm.host;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,7 +13,10 @@
 #include "machine/program_exit.h"
 #include "machine/render_graphics.h"
 #include "tests/options_layout.h"
+#include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
+#include "viewer/loader.h"
+#include "viewer/model.h"
 #include "viewer/viewing_loop.h"
 
 namespace {
@@ -225,16 +229,97 @@ TEST_F(MainFlow, NameOfThirtySevenCharactersIsTaken) {
   EXPECT_EQ(field, name + " ");
 }
 
-TEST_F(MainFlow, LongerNameIsRefusedBeforeAnythingIsDrawn) {
-  const std::string name = "/tmp/" + std::string(33, 'n');
-  testing::internal::CaptureStderr();
-  const int status = run({name});
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "zel: model file name too long (at most 37 characters): " + name + "\n");
-  EXPECT_EQ(status, 1);
-  EXPECT_TRUE(blank_screen());
-  EXPECT_EQ(host_.button_read_count, 0);
-  EXPECT_TRUE(host_.pointer_sets.empty());
+// The names a model file can have: one too long for the record, and ones in UTF-8, given on the
+// command line or typed. Each shows in the FILE field as code page 437 shows it, and SHOW opens the
+// right file.
+class ModelNames : public MainFlow {
+ protected:
+  static constexpr Cell kFile{17, 17};
+  static constexpr const char* kSquareText =
+      "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n5\n1 0\n2 1\n3 1\n4 1\n1 1\n";
+
+  std::string write(const std::string& relative) {
+    const std::filesystem::path path = dir_ / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << kSquareText;
+    return path.string();
+  }
+
+  // Runs with args, clicking `clicks` in turn; says whether a view of four points was shown, and
+  // keeps what the FILE field held at the first button read.
+  bool shows_the_square(const std::vector<std::string>& args, const std::vector<Cell>& clicks) {
+    bool viewed = false;
+    bool first = true;
+    host_.on_button_read = [&](Machine& m) {
+      if (first) field_ = t_.text_at(27, 17, 38);
+      first = false;
+      if (m.video.mode == 0x10 && zel::np == 4) viewed = true;
+    };
+    for (const Cell c : clicks) host_.click(c);
+    host_.click(kShow);
+    host_.click(kShow);  // the press that ends the view
+    run(args);
+    return viewed;
+  }
+
+  zel_test::ScratchDir dir_{"zel-names"};
+  std::string field_;
+};
+
+// A name longer than the record's 37 characters shows its end after "...", from just after a "/",
+// and the whole path is opened; before, it was refused.
+TEST_F(ModelNames, ALongNameShowsItsEndAndOpensTheWholePath) {
+  const std::string path = write("models-of-houses/house.dat");
+  ASSERT_GT(path.size(), 37u);
+  EXPECT_TRUE(shows_the_square({path}, {}));
+  EXPECT_EQ(field_, "...models-of-houses/house.dat" + std::string(9, ' '));
+  zel::free_model();
+}
+
+// A last part too long for any "/" to fall inside the record is cut anywhere.
+TEST_F(ModelNames, ALongLastPartIsCutAnywhere) {
+  const std::string name = std::string(40, 'h') + ".dat";
+  const std::string path = write(name);
+  EXPECT_TRUE(shows_the_square({path}, {}));
+  EXPECT_EQ(field_, "..." + name.substr(name.size() - 34) + " ");
+  zel::free_model();
+}
+
+// UTF-8 from the command line shows as the code-page-437 characters it names (e with grave accent
+// is 8Ah) and opens; a name with a character code page 437 lacks, or with bytes that are not
+// UTF-8, shows "?" for it and opens by its whole path.
+TEST_F(ModelNames, CommandLineNamesInUtf8ShowAsCodePage437AndOpen) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"mod\xc3\xa8le.dat", "mod\x8ale.dat"},
+      {"\xc3\xa9t\xc3\xa9 \xc2\xb0.dat", "\x82t\x82 \xf8.dat"},
+      {"\xe6\x97\xa5\xe6\x9c\xac.dat", "??.dat"},
+      {"\xe9t\xe9 \xff.dat", "?t? ?.dat"},
+  };
+  std::filesystem::current_path(dir_.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    write(c.name);
+    host_.button_reads.clear();
+    EXPECT_TRUE(shows_the_square({c.name}, {}));
+    EXPECT_EQ(field_.substr(0, std::strlen(c.shown) + 1), std::string(c.shown) + " ");
+    zel::free_model();
+  }
+  std::filesystem::current_path("/");
+}
+
+// A name typed on the options screen is code page 437 as the keys give it, and opens by its UTF-8
+// name.
+TEST_F(ModelNames, ATypedNameOpensByItsUtf8Name) {
+  std::filesystem::current_path(dir_.path());
+  write("mod\xc3\xa8le.dat");
+  host_.type("mod\x8ale.dat\r");
+  EXPECT_TRUE(shows_the_square({}, {kFile}));
+  zel::free_model();
+  std::filesystem::current_path("/");
 }
 
 }  // namespace

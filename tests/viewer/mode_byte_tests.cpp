@@ -85,4 +85,27 @@ TEST(ModeBlockCheck, FailsAFileWhoseOffsetIsNotInTheBlock) {
   EXPECT_EQ(block_check(std::string(ZEL_BIN_DIR) + "/zelsetup"), 1) << "a program without it";
 }
 
+// A folder, a device without end or a text file is refused with one line naming it and why, and
+// status 1; before, a folder or /dev/zero ended the check with an uncaught exception.
+TEST(ModeBlockCheck, RefusesAnyOtherFileWithOneLine) {
+  ScratchDir dir;
+  write_bytes(dir / "notes.txt", std::vector<unsigned char>(5000, 'x'));
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case cases[] = {
+      {dir.path().string(), "cannot be read: Is a directory"},
+      {"/dev/zero", "is not a 64-bit ELF file"},
+      {(dir / "notes.txt").string(), "is not a 64-bit ELF file"},
+      {(dir / "missing").string(), "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    const zel_test::ChildResult r =
+        zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel_mode_block_check", {c.path});
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_EQ(r.err, c.path + ": " + c.why + "\n");
+  }
+}
+
 }  // namespace

@@ -290,4 +290,45 @@ TEST(Projection, HerculesSumsLeaveSixteenBits) {
   EXPECT_GT(differences_from_16_bits(0, 0.05), 0);
 }
 
+// Points far beyond any the loader makes, as a direct call can give them. In the EGA and CGA modes
+// each lands where 16-bit sums put it; in every mode and direction the divisor stays above zero
+// (a zero one ends the process), and on Hercules a point beyond the eye does not flip to the far
+// side of the centre.
+TEST(Projection, PointsAtTheFarEndInEveryMode) {
+  const Point3 far_points[] = {{0, 720, 0},
+                               {0, 1620, 0},
+                               {0, 32767, 0},
+                               {32767, 32767, 32767},
+                               {-32768, -32768, -32768},
+                               {32767, -32768, 0},
+                               {0, 0, 32767},
+                               {-32768, 0, 0}};
+  for (int16_t mode = 1; mode <= 4; ++mode) {
+    for (int16_t perspective = 0; perspective <= 1; ++perspective) {
+      use_mode(mode);
+      for (double latitude = -3.2; latitude < 3.2; latitude += 0.4) {
+        for (double longitude = -3.2; longitude < 3.2; longitude += 0.4) {
+          set_view(latitude, longitude);
+          for (const Point3& p : far_points) {
+            const Point2 got = project_one(p, perspective);
+            if (mode == 4) continue;
+            const Point2 expected = project_in_16_bits(zel::tr, p, perspective);
+            ASSERT_EQ(got.x, expected.x) << "mode " << mode << " persp " << perspective;
+            ASSERT_EQ(got.y, expected.y) << "mode " << mode << " persp " << perspective;
+          }
+        }
+      }
+    }
+  }
+  // Hercules, perspective, from the front: (0, 1620, 0) lies at the eye and (0, 32767, 0) far
+  // behind it; both stay on the vertical through the centre, (0, -32768, 0) as well.
+  use_mode(4);
+  set_view(0.0, 0.0);
+  for (const Point3& p : {Point3{0, 1620, 0}, Point3{0, 32767, 0}, Point3{0, -32768, 0}}) {
+    EXPECT_EQ(project_one(p, 1).x, zel::XCENTRE) << p.y;
+  }
+  // Beyond the eye a point off the axis is still on its own side.
+  EXPECT_GT(project_one({100, 32767, 0}, 1).x, zel::XCENTRE);
+}
+
 }  // namespace

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A model file that is a pipe whose writer sends nothing must not hold the window: after SHOW the
+# loader waits on it, and SIGTERM or SIGINT still ends zel, with status 0 as closing the window does.
+#   pipe_stop_test.sh ZEL
+# Exit status 77 (skipped) when Xvfb or xdotool is not installed; `make test` installs them.
+set -u
+
+zel=${1:?usage: pipe_stop_test.sh ZEL}
+zel=$(realpath "$zel")
+
+for tool in Xvfb xdotool xwd convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (make test installs it)"
+    exit 77
+  fi
+done
+
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=SCRIPTDIR/x_session.sh
+. "$here/x_session.sh"
+
+work=$(mktemp -d)
+cleanup() {
+  exec 4>&-
+  stop_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  [ -s "$work/zel.err" ] && sed 's/^/  zel: /' "$work/zel.err"
+  [ -n "${zel_pid:-}" ] && kill -KILL "$zel_pid" 2>/dev/null
+  exit 1
+}
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+start_xvfb
+mkfifo "$work/pipe.dat" || fail "cannot make a named pipe"
+# A writer that holds the pipe open and never writes.
+exec 4<>"$work/pipe.dat"
+
+for signal in TERM INT; do
+  start_zel "$zel" pipe.dat
+  eventually options_shown "options-$signal" || fail "the options screen did not appear"
+  click_cell 22 21  # SHOW: the loader now waits on the pipe
+  sleep 1
+  kill -0 "$zel_pid" 2>/dev/null || fail "zel ended before the signal"
+  kill -s "$signal" "$zel_pid"
+  for _ in $(seq 25); do
+    kill -0 "$zel_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$zel_pid" 2>/dev/null && fail "SIG$signal did not end zel while it read the pipe"
+  wait "$zel_pid"
+  status=$?
+  zel_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal"
+done
+echo "PASSED: SIGTERM and SIGINT end zel while it waits on a pipe"

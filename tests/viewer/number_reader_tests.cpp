@@ -1,0 +1,119 @@
+// The model file's numbers: each real rounded once to the nearest 32-bit real, whatever its length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "viewer/number_reader.h"
+
+namespace {
+
+using zel::NumberReader;
+
+struct Read {
+  NumberReader::Result result;
+  float value;
+};
+
+Read read_real(const std::string& text) {
+  std::string buffer = text;
+  std::FILE* file = ::fmemopen(buffer.data(), buffer.size(), "r");
+  if (file == nullptr) {
+    ADD_FAILURE() << "fmemopen";
+    return {NumberReader::Result::end_of_file, 0.0f};
+  }
+  NumberReader reader(file);
+  float value = -7.0f;
+  const NumberReader::Result result = reader.real(value);
+  std::fclose(file);
+  return {result, value};
+}
+
+// 1 + 2^-24, half way between 1 and the next 32-bit real 1 + 2^-23.
+const std::string kMidpointAfterOne = "1.000000059604644775390625";
+// 2^128 - 2^103, half way between the largest finite 32-bit real and the next power of two.
+const std::string kMidpointAfterLargest = "340282356779733661637539395458142568448";
+
+TEST(NumberReader, RealsRoundOnceToTheNearest32BitReal) {
+  constexpr float kAfterOne = 1.00000011920928955078125f;
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  constexpr float kSmallest = std::numeric_limits<float>::denorm_min();
+  struct Case {
+    std::string text;
+    float value;
+  };
+  const Case cases[] = {
+      // A hair above the midpoint: as a 64-bit real it is the midpoint itself, which a second
+      // rounding takes to the even neighbour 1.
+      {kMidpointAfterOne + "1", kAfterOne},
+      {kMidpointAfterOne, 1.0f},
+      {"1.0000000596046447753906249", 1.0f},
+      {"-" + kMidpointAfterOne + "1", -kAfterOne},
+      // The midpoint far out, past the digits that are kept, decided by a last digit.
+      {kMidpointAfterOne + std::string(300, '0') + "1", kAfterOne},
+      {kMidpointAfterOne + std::string(300, '0'), 1.0f},
+      // Just below the midpoint after the largest real is the largest real.
+      {"3.4028235677973365e38", kLargest},
+      {kMidpointAfterLargest.substr(0, 38) + "7", kLargest},
+      // The smallest 32-bit real, and half of it, which rounds to even: 0.
+      {"1.401298464324817e-45", kSmallest},
+      {"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319"
+       "094181060791015625e-46",
+       0.0f},
+      {"7.0064923216240853e-46", 0.0f},
+      {"7.0064923216240854e-46", kSmallest},
+      {"1e-60", 0.0f},
+      // Any length of digits.
+      {"0." + std::string(300, '0') + "1e302", 10.0f},
+      {std::string(300, '0') + "1.5", 1.5f},
+      {"1." + std::string(400, '0'), 1.0f},
+      {"0.1" + std::string(400, '0') + "e1", 1.0f},
+      {"12345" + std::string(30, '0') + "e-30", 12345.0f},
+      {"-0", -0.0f},
+      {".5", 0.5f},
+      {"5.", 5.0f},
+      {"+2e+1", 20.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    const Read r = read_real(c.text);
+    EXPECT_EQ(r.result, NumberReader::Result::ok);
+    EXPECT_EQ(r.value, c.value);
+    EXPECT_EQ(std::signbit(r.value), std::signbit(c.value));
+  }
+}
+
+TEST(NumberReader, RealsBeyondTheRangeOrNotNumbersAreRefused) {
+  struct Case {
+    std::string text;
+    NumberReader::Result result;
+  };
+  const Case cases[] = {
+      {kMidpointAfterLargest, NumberReader::Result::beyond_float},
+      {"-" + kMidpointAfterLargest, NumberReader::Result::beyond_float},
+      {"3.5e38", NumberReader::Result::beyond_float},
+      {"1" + std::string(400, '0'), NumberReader::Result::beyond_float},
+      {"1e99999999999999999999", NumberReader::Result::beyond_float},
+      {"inf", NumberReader::Result::not_finite},
+      {"-NaN(3)", NumberReader::Result::not_finite},
+      {"1e", NumberReader::Result::not_a_number},
+      {"1e+", NumberReader::Result::not_a_number},
+      {".", NumberReader::Result::not_a_number},
+      {"-", NumberReader::Result::not_a_number},
+      {"e5", NumberReader::Result::not_a_number},
+      {"1.5.2", NumberReader::Result::not_a_number},
+      {"0x10", NumberReader::Result::not_a_number},
+      {std::string(300, '7') + "x", NumberReader::Result::not_a_number},
+      {"", NumberReader::Result::end_of_file},
+      {" \n\t ", NumberReader::Result::end_of_file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    EXPECT_EQ(read_real(c.text).result, c.result);
+  }
+}
+
+}  // namespace

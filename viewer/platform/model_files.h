@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zel {
+
+// The file-name record holds code-page-437 text of at most this many characters.
+constexpr size_t kRecordNameLength = 37;
+
+// The record text for a model name from the command line (UTF-8, or any bytes). A name that fits
+// and that code page 437 can write is its own text. Any other is remembered whole, for exactly the
+// text given back: the name's end after "...", cut after a "/" where one lets it fit, and a
+// character code page 437 lacks (or a byte that is not UTF-8) written as "?".
+std::string record_text_of(std::string_view command_line_name);
+
+// A model file open for reading, named by a record's text: a command-line name's remembered whole
+// path, else the text turned from code page 437 into the system's UTF-8. A file that is not a
+// regular file (a pipe, a terminal, a device) is read in slices: while it has nothing to give, the
+// host's between_file_reads runs about ten times a second, and what it throws to end the program
+// comes out of end_if_stopped.
+class ModelFile {
+ public:
+  explicit ModelFile(const char* record_text);
+  ~ModelFile();
+  ModelFile(const ModelFile&) = delete;
+  ModelFile& operator=(const ModelFile&) = delete;
+
+  // The stream to read, or null when the file cannot be opened (errno says why).
+  std::FILE* stream() const { return stream_; }
+  // After the reads: ends the program if the host asked for it while a read waited.
+  void end_if_stopped();
+
+  struct Slices;
+
+ private:
+  std::FILE* stream_ = nullptr;
+  std::unique_ptr<Slices> slices_;
+};
+
+}  // namespace zel
