@@ -92,11 +92,9 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--view", "1,2,3", "--output", "x.png", "m"},
        "--view: bad value 1,2,3 (the viewing direction in degrees, with --output)"},
       {{"--view", "nan,0"},
-       "--view: bad value nan,0 (the viewing direction in degrees (with "
-       "--output))"},
+       "--view: bad value nan,0 (the viewing direction in degrees, with --output)"},
       {{"--size", "0x10"},
-       "--size: bad value 0x10 (the size of the 4:3 picture (default "
-       "1280x960))"},
+       "--size: bad value 0x10 (the size of the 4:3 picture, 1280x960 unless given)"},
       {{"--frames", "12a"}, "--frames: bad value 12a (pictures in a turntable, 36 unless given)"},
       {{"--output", "x.jpg"},
        "--output: bad value x.jpg (write FILE without a window: .png one "
