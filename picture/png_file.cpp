@@ -12,12 +12,6 @@ namespace zel::picture {
 
 namespace {
 
-// Measured on views of the densest model in every adapter (bench/picture_bench.cpp): run-length
-// matching at level 1 writes these mostly black pictures about ten times faster than the default
-// and within a few per cent of its size; rows need no filter in a palette image.
-constexpr int kDeflateLevel = 1;
-constexpr int kDeflateStrategy = Z_RLE;
-
 int bits_for(size_t colours) {
   if (colours <= 2) return 1;
   if (colours <= 4) return 2;
@@ -52,7 +46,7 @@ void pack(const uint8_t* from, int width, int bits, uint8_t* to) {
 // The whole stream into out. libpng ends an error by a jump back to the caller's setjmp, so this
 // function keeps nothing of its own that needs destroying.
 void write_stream(png_structp png, png_infop info, const IndexedImage& image,
-                  std::vector<uint8_t>& row) {
+                  const PngOptions& options, std::vector<uint8_t>& row) {
   const int bits = bits_for(image.palette.size());
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), bits, PNG_COLOR_TYPE_PALETTE,
@@ -64,9 +58,10 @@ void write_stream(png_structp png, png_infop info, const IndexedImage& image,
                   static_cast<png_byte>(image.palette[i])};
   }
   png_set_PLTE(png, info, colours, static_cast<int>(image.palette.size()));
+  // A palette picture gains nothing from row filters.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, kDeflateLevel);
-  png_set_compression_strategy(png, kDeflateStrategy);
+  png_set_compression_level(png, options.deflate_level);
+  png_set_compression_strategy(png, options.deflate_strategy);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
     pack(image.row(y), image.width, bits, row.data());
@@ -98,7 +93,7 @@ std::vector<uint8_t> encode_png(const IndexedImage& image, const PngOptions& opt
   if (options.aspect) {
     png_set_pHYs(png, info, options.aspect->x, options.aspect->y, PNG_RESOLUTION_UNKNOWN);
   }
-  write_stream(png, info, image, row);
+  write_stream(png, info, image, options, row);
   png_destroy_write_struct(&png, &info);
   return out;
 }
