@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "message/shown_word.h"
+
 namespace zel::host {
 
 namespace {
@@ -166,7 +168,7 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
     const std::string_view name = argument.substr(0, equals);
     const Option* option = find_option(name);
     if (option == nullptr) {
-      error.message = "unknown option " + std::string(name);
+      error.message = "unknown option " + message::shown_word(name);
       return std::nullopt;
     }
     std::string_view value;
@@ -184,8 +186,8 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
       return std::nullopt;
     }
     if (!option->apply(line, value)) {
-      error.message = std::string(option->name) + ": bad value " + std::string(value) + " (" +
-                      option->help + ")";
+      error.message = std::string(option->name) + ": bad value " + message::shown_word(value) +
+                      " (" + option->help + ")";
       return std::nullopt;
     }
   }
