@@ -21,7 +21,6 @@ namespace zel::host {
 
 namespace {
 
-constexpr picture::Size kDefaultSize{1280, 960};
 constexpr int kDefaultFrames = 36;
 
 // No one at the keyboard: the key the loader waits for after reporting a refused file comes at
@@ -33,7 +32,8 @@ class NoInput final : public machine::Host {
 
 picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandLine& line) {
   if (line.native) return native;
-  const picture::Size size = line.width ? picture::Size{*line.width, *line.height} : kDefaultSize;
+  const picture::Size size =
+      line.width ? picture::Size{*line.width, *line.height} : picture::kPictureSize;
   return picture::display_shape(native, size);
 }
 

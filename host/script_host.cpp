@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "host/hosts.h"
-#include "host/png_writer.h"
 #include "host/script.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/renderer.h"
+#include "message/shown_path.h"
+#include "picture/display_shape.h"
+#include "picture/png_file.h"
 
 namespace zel::host {
 
@@ -113,10 +115,15 @@ class ScriptHost final : public machine::Host {
     return taken;
   }
 
+  // The display at its own size with the pixel shape stated, written whole or not at all.
   static void snap(const machine::Machine& m, const ScriptCommand& c) {
-    std::string error;
-    if (!write_png(c.argument, machine::render_display(m), error)) {
-      fail("script: line " + std::to_string(c.line) + ": snap: " + error);
+    const picture::IndexedImage native = machine::render_indexed(m);
+    picture::PngOptions options;
+    options.aspect = picture::pixel_aspect({native.width, native.height});
+    std::string reason;
+    if (!picture::write_png_file(c.argument, native, options, reason)) {
+      fail("script: line " + std::to_string(c.line) + ": snap: cannot write " +
+           message::shown_path(c.argument) + ": " + reason);
     }
   }
 

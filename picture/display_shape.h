@@ -11,6 +11,10 @@ namespace zel::picture {
 // of a size that is not 4:3 is index 0, black in every adapter's palette.
 IndexedImage display_shape(const IndexedImage& native, Size size);
 
+// The size of a 4:3 picture unless asked otherwise, the same for every adapter so that pictures
+// of different adapters compare side by side.
+inline constexpr Size kPictureSize{1280, 960};
+
 // The shape of one native pixel on a 4:3 monitor, as the smallest whole numbers: x:y pixels per
 // unit of length across and down, as a PNG pHYs chunk states it. A pixel is y/x as wide as high.
 struct PixelAspect {

@@ -23,6 +23,7 @@
 #include "viewer/number_reader.h"
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
 
 namespace zel {
@@ -288,6 +289,7 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   if (problem) return report(*problem);
 
   build(model, persp);
+  pc().loaded_model = fname + 2;
   gotoxy(at_column, at_row);
   cputs("          ");
   gotoxy(column, row);

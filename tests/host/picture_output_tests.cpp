@@ -19,6 +19,7 @@
 #include "tests/child_process.h"
 #include "tests/scratch_dir.h"
 #include "tools/model_generator.h"
+#include "tools/model_obj.h"
 
 namespace {
 
@@ -349,6 +350,27 @@ TEST_F(PictureOutput, HelpVersionAndNoSdlWithoutAWindow) {
   ASSERT_EQ(traced.status, 0);
   EXPECT_NE(traced.err.find("libpng"), std::string::npos) << traced.err.substr(0, 400);
   EXPECT_EQ(traced.err.find("SDL"), std::string::npos);
+}
+
+TEST(MakeModel, HelpToStandardOutputAndTheSameGlobeAsAnObj) {
+  const std::string program = std::string(ZEL_BIN_DIR) + "/zel_make_model";
+  const Outcome help = zel_test::run_child(program, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: zel_make_model", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const Outcome obj = zel_test::run_child(program, {"--obj", "4", "5"});
+  ASSERT_EQ(obj.status, 0) << obj.err;
+  // globe_model(4, 5): a latitude circle of two points from point 3, then a meridian from the
+  // south pole; records with colour 0 only move.
+  const std::string model = zel_tools::globe_model(4, 5);
+  EXPECT_EQ(obj.out, zel_tools::obj_of_model(model));
+  EXPECT_EQ(obj.out.substr(0, obj.out.find('\n')), "v 0.000000 -100.000000 0.000000");
+  size_t lines = 0;
+  for (size_t at = obj.out.find("\nl "); at != std::string::npos;
+       at = obj.out.find("\nl ", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 3u);
 }
 
 }  // namespace
