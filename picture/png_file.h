@@ -15,11 +15,12 @@ namespace zel::picture {
 struct PngOptions {
   // A pHYs chunk with this pixel shape, for a native picture that viewers should stretch.
   std::optional<PixelAspect> aspect;
-  // Measured on views of the densest model in every adapter (bench/render_bench.cpp): run-length
-  // matching at level 1 writes these mostly black pictures several times faster than zlib's
-  // default and about as small.
+  // Measured on a view of the densest model in every adapter at 1280x960 (BM_PngBytes in
+  // bench/render_bench.cpp): level 1 is two and a half times as fast as zlib's default level 6
+  // for files a quarter larger, and against run-length matching (Z_RLE) it is as fast and a third
+  // smaller.
   int deflate_level = 1;
-  int deflate_strategy = Z_RLE;
+  int deflate_strategy = Z_DEFAULT_STRATEGY;
 };
 
 // The image as a palette PNG of the fewest bits a pixel its palette needs (1, 2, 4 or 8). The
