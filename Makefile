@@ -104,3 +104,16 @@ test-package: deb
 clean: clean-deb
 clean-deb:
 	rm -rf $(DEB_BUILD)
+
+# A picture from the command line side by side with f3d on the densest model (Release build).
+.PHONY: compare
+COMPARE_DIR ?= $(BENCH_BUILD)/compare
+compare: deps-test
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_make_model
+	mkdir -p $(COMPARE_DIR)
+	$(BENCH_BUILD)/bin/zel_make_model > $(COMPARE_DIR)/globe.dat
+	$(BENCH_BUILD)/bin/zel_make_model --obj > $(COMPARE_DIR)/globe.obj
+	cd $(COMPARE_DIR) && hyperfine -N -w 2 -r 10 \
+	  'xvfb-run -a f3d --output f.png --resolution 640,480 globe.obj' \
+	  '../bin/zel --output z.png --adapter ega globe.dat'

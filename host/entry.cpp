@@ -1,17 +1,23 @@
-// The process entry: fonts, the virtual PC, the host (a window, or a script when ZEL_SCRIPT names
-// one), then the viewer's own main flow.
+// The process entry: the command line, fonts, the virtual PC, then either a picture written from
+// it (--output) or the host (a window, or a script when ZEL_SCRIPT names one) running the viewer's
+// own main flow.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/command_line.h"
 #include "host/hosts.h"
+#include "host/picture_output.h"
+#include "host/version.h"
+#include "host/window_module.h"
 #include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
@@ -22,17 +28,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zel [MODEL]\n"
-    "Views a wireframe model. Choose the adapter, the projection and the model file on the\n"
-    "options screen with the mouse, then SHOW; move the mouse to turn the model, click to return.\n"
-    "\n"
-    "  MODEL       the model file to show\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
-    "\n"
-    "Environment:\n"
-    "  ZEL_SCRIPT=FILE   run without a window, driven by the commands in FILE\n";
+constexpr int16_t kPerspectiveHotspot = 5;
+constexpr int16_t kOrthogonalHotspot = 6;
 
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -57,12 +54,20 @@ void fill_standard_descriptors() {
 }
 
 int run(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  zel::host::UsageError usage;
+  const std::optional<zel::host::CommandLine> line =
+      zel::host::parse_command_line(arguments, usage);
+  if (!line) {
+    std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
+    return 2;
+  }
+  if (line->help) {
+    std::fputs(zel::host::usage_text().c_str(), stdout);
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("zel 2.0\n");
+  if (line->version) {
+    std::printf("zel %s\n", zel::host::kVersion);
     return 0;
   }
 
@@ -81,16 +86,28 @@ int run(int argc, char** argv) {
   zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
 
   try {
+    if (!line->output.empty()) {
+      const int status = zel::host::write_picture(machine, *line, zel::startup_mode);
+      zel::attach_machine(nullptr);
+      return status;
+    }
+    if (line->adapter) zel::startup_mode = static_cast<int16_t>(*line->adapter);
+    if (line->perspective) {
+      zel::startup_projection = *line->perspective ? kPerspectiveHotspot : kOrthogonalHotspot;
+    }
     const char* script = std::getenv("ZEL_SCRIPT");
-    const std::string model = argc > 1 ? argv[1] : "";
     auto host = script && *script ? zel::host::open_script_host(machine, script)
-                                  : zel::host::open_sdl_host(machine, model);
+                                  : zel::host::open_window_host(machine, line->model);
     machine.host = host.get();
-    zel::main(argc, argv);
+    // The viewer takes the model as its first argument, as it always has.
+    std::string model = line->model;
+    char* viewer_argv[] = {argv[0], model.data(), nullptr};
+    zel::main(model.empty() ? 1 : 2, viewer_argv);
   } catch (const zel::machine::ProgramExit& e) {
     zel::attach_machine(nullptr);
     return e.status;
   }
+  return 0;
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "host/hosts.h"
-#include "host/png_writer.h"
 #include "host/script.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/renderer.h"
 #include "message/shown_word.h"
+#include "message/shown_path.h"
+#include "picture/display_shape.h"
+#include "picture/png_file.h"
 
 namespace zel::host {
 
@@ -114,17 +116,16 @@ class ScriptHost final : public machine::Host {
     return taken;
   }
 
+  // The display at its own size with the pixel shape stated, written whole or not at all.
   void snap(const machine::Machine& m, const ScriptCommand& c) const {
-    std::string error;
+    const picture::IndexedImage native = machine::render_indexed(m);
+    picture::PngOptions options;
+    options.aspect = picture::pixel_aspect({native.width, native.height});
     const std::string path(script_.argument(c));
-    if (!write_png(path, machine::render_display(m), error)) {
-      // The writer names the file as it is; here it is quoted, before the reason.
-      const std::string named = "cannot write " + path + ": ";
-      const std::string reason = error.rfind(named, 0) == 0
-                                     ? message::shown_text(error.substr(named.size()))
-                                     : message::shown_text(error);
+    std::string reason;
+    if (!picture::write_png_file(path, native, options, reason)) {
       fail("script: line " + std::to_string(c.line) + ": snap: cannot write " +
-           message::quoted(path) + ": " + reason);
+           message::quoted(path) + ": " + message::shown_text(reason));
     }
   }
 

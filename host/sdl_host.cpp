@@ -10,14 +10,17 @@
 #include <string>
 
 #include "host/hosts.h"
-#include "host/png_writer.h"
 #include "host/sdl_window.h"
 #include "host/window_input.h"
 #include "host/window_layout.h"
+#include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/regs.h"
 #include "machine/renderer.h"
+#include "message/shown_path.h"
+#include "picture/display_shape.h"
+#include "picture/png_file.h"
 
 namespace zel::host {
 
@@ -27,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 // Longest sleep of a hook that finds no input: short enough that a signal ends the run at once.
 constexpr auto kIdleWait = std::chrono::milliseconds(100);
+// How long the title says where a snapshot went.
+constexpr auto kNoticeTime = std::chrono::seconds(4);
 // While the program waits for a key the text cursor is on for this long, then off for as long; at
 // other times it stays on, so an idle options screen needs no redrawing.
 constexpr auto kBlinkHalf = std::chrono::milliseconds(250);
@@ -86,7 +91,7 @@ struct Shown {
 
 class SdlHost final : public machine::Host {
  public:
-  explicit SdlHost(std::string title) : title_(std::move(title)) {}
+  explicit SdlHost(std::string model_name) : model_(std::move(model_name)) {}
 
   void before_button_read(machine::Machine& m) override {
     poll(m);
@@ -139,7 +144,7 @@ class SdlHost final : public machine::Host {
 
   void open(machine::Machine& m) {
     std::string error;
-    window_ = SdlWindow::open(title_, error);
+    window_ = SdlWindow::open(title(), error);
     if (!window_) {
       std::fprintf(stderr,
                    "zel: cannot open a window: %s; ZEL_SCRIPT=FILE runs zel without a window\n",
@@ -302,7 +307,25 @@ class SdlHost final : public machine::Host {
   }
 
   // Puts a changed screen on, but not sooner than one display refresh after the last one.
+  // The title names the model last loaded, else the command line's, and for a few seconds after
+  // F12 where the snapshot went.
+  std::string title() const {
+    std::string text = model_.empty() ? "ZEL" : "ZEL - " + model_;
+    if (!notice_.empty()) text += " - " + notice_;
+    return text;
+  }
+
+  void update_title(machine::Machine& m) {
+    if (!m.loaded_model.empty()) model_ = machine::cp437_to_utf8(m.loaded_model);
+    if (!notice_.empty() && Clock::now() >= notice_until_) notice_.clear();
+    const std::string text = title();
+    if (text == shown_title_) return;
+    window_->set_title(text);
+    shown_title_ = text;
+  }
+
   void present_if_due(machine::Machine& m) {
+    update_title(m);
     const Shown now_wanted = wanted(m);
     if (now_wanted == shown_ && !dirty_) return;
     const auto now = Clock::now();
@@ -324,12 +347,19 @@ class SdlHost final : public machine::Host {
       name = window::snapshot_name(local);
       name.insert(name.size() - 4, "-" + std::to_string(n));
     }
-    std::string error;
-    if (write_png(name, machine::render_display(m), error)) {
-      std::fprintf(stderr, "zel: snapshot saved as %s\n", name.c_str());
+    // The picture as the window shows it, 4:3, written whole or not at all.
+    const picture::IndexedImage shaped =
+        picture::display_shape(machine::render_indexed(m), picture::kPictureSize);
+    std::string reason;
+    if (picture::write_png_file(name, shaped, {}, reason)) {
+      std::fprintf(stderr, "zel: snapshot saved as %s\n", message::shown_path(name).c_str());
+      notice_ = "snapshot saved as " + name;
     } else {
-      std::fprintf(stderr, "zel: snapshot not saved: %s\n", error.c_str());
+      std::fprintf(stderr, "zel: snapshot not saved: cannot write %s: %s\n",
+                   message::shown_path(name).c_str(), reason.c_str());
+      notice_ = "snapshot not saved: " + reason;
     }
+    notice_until_ = Clock::now() + kNoticeTime;
   }
 
   // Closing the window or a stop signal: the program ends as after EXIT, with the display back in
@@ -343,7 +373,10 @@ class SdlHost final : public machine::Host {
   }
 
   StopSignals stop_signals_;
-  std::string title_;
+  std::string model_;
+  std::string notice_;
+  Clock::time_point notice_until_;
+  std::string shown_title_;
   std::unique_ptr<SdlWindow> window_;
   bool viewing_ = false;
   bool take_keys_ = false;
@@ -361,7 +394,7 @@ class SdlHost final : public machine::Host {
 }  // namespace
 
 std::unique_ptr<machine::Host> open_sdl_host(machine::Machine&, const std::string& model_name) {
-  return std::make_unique<SdlHost>(model_name.empty() ? "ZEL" : "ZEL - " + model_name);
+  return std::make_unique<SdlHost>(model_name);
 }
 
 }  // namespace zel::host

@@ -154,4 +154,8 @@ void SdlWindow::set_relative_mouse(bool on) {
   SDL_ShowCursor(SDL_DISABLE);
 }
 
+void SdlWindow::set_title(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 }  // namespace zel::host

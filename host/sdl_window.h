@@ -21,6 +21,7 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   void show(const machine::Image& image);
+  void set_title(const std::string& title);
 
   // The picture's place and the window's size, in window coordinates (those of mouse events).
   window::Rect picture() const;

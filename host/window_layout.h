@@ -3,23 +3,18 @@
 #include <ctime>
 #include <string>
 
+#include "picture/letterbox.h"
+
 namespace zel::host {
 
 // Where the display goes in the window and how window positions map to the mouse driver's units.
 // The picture always has the 4:3 shape of a monitor, whatever the mode's pixel size.
 namespace window {
 
-struct Size {
-  int w = 0;
-  int h = 0;
-};
-
-struct Rect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-};
+// The 4:3 fit is the pictures' own: the window shows what a picture file holds.
+using picture::letterbox;
+using picture::Rect;
+using picture::Size;
 
 struct Point {
   int x = 0;
@@ -29,9 +24,6 @@ struct Point {
 // The driver's position grid: 80x25 cells of 8x8 units.
 constexpr int kUnitsWide = 640;
 constexpr int kUnitsHigh = 200;
-
-// The largest 4:3 rectangle centred in an area of the given size; the rest is black border.
-Rect letterbox(Size area);
 
 // The window's first size: 960x720, or the largest 4:3 size that fits nine tenths of the usable
 // screen when that is smaller. An unknown screen (0x0) gets 960x720.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "machine/bus.h"
@@ -49,6 +50,9 @@ class Machine : public Bus {
   // Receives what the program writes to standard output (fd 1) and the error stream (fd 2), besides
   // the screen; the process entry sends it on to the real streams. Text is code page 437.
   std::function<void(int fd, std::string_view text)> stream_mirror;
+
+  // The name of the model file the program loaded last, as it named it: the window's title.
+  std::string loaded_model;
 };
 
 }  // namespace zel::machine

@@ -15,51 +15,83 @@ const uint8_t* cga_row(const ColourMemory& memory, int y) {
 
 }  // namespace
 
-void render_ega(const Ega& ega, int page, Image& out) {
-  out.resize(Ega::kWidth, Ega::kHeight);
+picture::IndexedImage ega_picture(const Ega& ega, int page) {
+  picture::IndexedImage out(Ega::kWidth, Ega::kHeight, {kPalette.begin(), kPalette.end()});
   const uint16_t start = page == 0 ? 0 : Ega::kSecondPage;
   for (int y = 0; y < Ega::kHeight; ++y) {
+    uint8_t* to = out.row(y);
     for (int column = 0; column < Ega::kRowBytes; ++column) {
       const uint32_t planes =
           ega.planes_at(static_cast<uint16_t>(start + y * Ega::kRowBytes + column));
       for (int bit = 0; bit < 8; ++bit) {
         const uint32_t lanes = planes >> (7 - bit);
-        const int colour = (lanes & 1) | (lanes >> 7 & 2) | (lanes >> 14 & 4) | (lanes >> 21 & 8);
-        out.set(column * 8 + bit, y, kPalette[colour]);
+        *to++ = static_cast<uint8_t>((lanes & 1) | (lanes >> 7 & 2) | (lanes >> 14 & 4) |
+                                     (lanes >> 21 & 8));
       }
     }
   }
+  return out;
+}
+
+picture::IndexedImage cga_high_picture(const ColourMemory& memory) {
+  picture::IndexedImage out(kCgaRowBytes * 8, kCgaHeight, {0x000000, 0xFFFFFF});
+  for (int y = 0; y < kCgaHeight; ++y) {
+    const uint8_t* row = cga_row(memory, y);
+    uint8_t* to = out.row(y);
+    for (int x = 0; x < out.width; ++x) to[x] = row[x / 8] >> (7 - x % 8) & 1;
+  }
+  return out;
+}
+
+picture::IndexedImage cga_low_picture(const ColourMemory& memory) {
+  picture::IndexedImage out(kCgaRowBytes * 4, kCgaHeight,
+                            {kCgaLowPalette.begin(), kCgaLowPalette.end()});
+  for (int y = 0; y < kCgaHeight; ++y) {
+    const uint8_t* row = cga_row(memory, y);
+    uint8_t* to = out.row(y);
+    for (int x = 0; x < out.width; ++x) to[x] = row[x / 4] >> (6 - 2 * (x % 4)) & 3;
+  }
+  return out;
+}
+
+picture::IndexedImage hercules_picture(const HerculesExtension& herc) {
+  picture::IndexedImage out(HerculesExtension::kWidth, HerculesExtension::kHeight,
+                            {0x000000, 0xFFFFFF});
+  const int page = herc.display_page();
+  for (int y = 0; y < HerculesExtension::kHeight; ++y) {
+    uint8_t* to = out.row(y);
+    for (int x = 0; x < HerculesExtension::kWidth; ++x) to[x] = herc.pixel(page, x, y) ? 1 : 0;
+  }
+  return out;
+}
+
+Image rgb_of(const picture::IndexedImage& picture) {
+  Image out;
+  out.resize(picture.width, picture.height);
+  uint8_t* to = out.rgb.data();
+  for (const uint8_t index : picture.pixels) {
+    const uint32_t colour = picture.palette[index];
+    *to++ = static_cast<uint8_t>(colour >> 16);
+    *to++ = static_cast<uint8_t>(colour >> 8);
+    *to++ = static_cast<uint8_t>(colour);
+  }
+  return out;
+}
+
+void render_ega(const Ega& ega, int page, Image& out) {
+  out = rgb_of(ega_picture(ega, page));
 }
 
 void render_cga_high(const ColourMemory& memory, Image& out) {
-  out.resize(kCgaRowBytes * 8, kCgaHeight);
-  for (int y = 0; y < kCgaHeight; ++y) {
-    const uint8_t* row = cga_row(memory, y);
-    for (int x = 0; x < out.width; ++x) {
-      if (row[x / 8] & (0x80 >> (x % 8))) out.set(x, y, 0xFFFFFF);
-    }
-  }
+  out = rgb_of(cga_high_picture(memory));
 }
 
 void render_cga_low(const ColourMemory& memory, Image& out) {
-  out.resize(kCgaRowBytes * 4, kCgaHeight);
-  for (int y = 0; y < kCgaHeight; ++y) {
-    const uint8_t* row = cga_row(memory, y);
-    for (int x = 0; x < out.width; ++x) {
-      const int colour = row[x / 4] >> (6 - 2 * (x % 4)) & 3;
-      out.set(x, y, kCgaLowPalette[colour]);
-    }
-  }
+  out = rgb_of(cga_low_picture(memory));
 }
 
 void render_hercules(const HerculesExtension& herc, Image& out) {
-  out.resize(HerculesExtension::kWidth, HerculesExtension::kHeight);
-  const int page = herc.display_page();
-  for (int y = 0; y < HerculesExtension::kHeight; ++y) {
-    for (int x = 0; x < HerculesExtension::kWidth; ++x) {
-      if (herc.pixel(page, x, y)) out.set(x, y, 0xFFFFFF);
-    }
-  }
+  out = rgb_of(hercules_picture(herc));
 }
 
 }  // namespace zel::machine

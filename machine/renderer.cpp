@@ -17,8 +17,8 @@ constexpr int kCursorFirstLine = kCellHeight - 2;
 // The mouse driver's units: a text cell is 8 by 8.
 constexpr int kPointerCell = 8;
 
-void draw_cell(Image& out, const Font& font, int row, int column, uint8_t code, uint32_t fg,
-               uint32_t bg) {
+void draw_cell(picture::IndexedImage& out, const Font& font, int row, int column, uint8_t code,
+               uint8_t fg, uint8_t bg) {
   for (int line = 0; line < kCellHeight; ++line) {
     const uint8_t bits = line < font.height() ? font.glyph(code)[line] : 0;
     for (int bit = 0; bit < kCellWidth; ++bit) {
@@ -27,8 +27,9 @@ void draw_cell(Image& out, const Font& font, int row, int column, uint8_t code, 
   }
 }
 
-void render_text(const Machine& m, const Overlay& overlay, Image& out) {
-  out.resize(kTextColumns * kCellWidth, kTextRows * kCellHeight);
+picture::IndexedImage render_text(const Machine& m, const Overlay& overlay) {
+  picture::IndexedImage out(kTextColumns * kCellWidth, kTextRows * kCellHeight,
+                            {kPalette.begin(), kPalette.end()});
   const bool pointer = overlay.pointer && m.mouse.pointer_visible();
   const int pointer_row = m.mouse.y() / kPointerCell;
   const int pointer_column = m.mouse.x() / kPointerCell;
@@ -39,8 +40,8 @@ void render_text(const Machine& m, const Overlay& overlay, Image& out) {
       const size_t at = page + static_cast<size_t>(row * kTextColumns + column) * 2;
       const uint8_t code = m.colour.bytes[at];
       const uint8_t attribute = m.colour.bytes[at + 1];
-      uint32_t fg = kPalette[attribute & 0x0F];
-      uint32_t bg = kPalette[attribute >> 4 & 0x07];
+      uint8_t fg = attribute & 0x0F;
+      uint8_t bg = attribute >> 4 & 0x07;
       if (pointer && row == pointer_row && column == pointer_column) std::swap(fg, bg);
       draw_cell(out, m.fonts.text, row, column, code, fg, bg);
       if (overlay.cursor && row == cursor.row && column == cursor.column) {
@@ -52,24 +53,21 @@ void render_text(const Machine& m, const Overlay& overlay, Image& out) {
       }
     }
   }
+  return out;
 }
 
 }  // namespace
 
+picture::IndexedImage render_indexed(const Machine& m, const Overlay& overlay) {
+  if (m.hercules.graphics_on()) return hercules_picture(m.hercules);
+  if (m.video.mode == kEgaMode) return ega_picture(m.ega, m.video.active_page);
+  if (m.video.mode == kCgaHighMode) return cga_high_picture(m.colour);
+  if (m.video.mode == kCgaLowMode) return cga_low_picture(m.colour);
+  return render_text(m, overlay);
+}
+
 Image render_display(const Machine& m, const Overlay& overlay) {
-  Image out;
-  if (m.hercules.graphics_on()) {
-    render_hercules(m.hercules, out);
-  } else if (m.video.mode == kEgaMode) {
-    render_ega(m.ega, m.video.active_page, out);
-  } else if (m.video.mode == kCgaHighMode) {
-    render_cga_high(m.colour, out);
-  } else if (m.video.mode == kCgaLowMode) {
-    render_cga_low(m.colour, out);
-  } else {
-    render_text(m, overlay, out);
-  }
-  return out;
+  return rgb_of(render_indexed(m, overlay));
 }
 
 }  // namespace zel::machine

@@ -5,6 +5,7 @@
 set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
+run_packages+=(libgif-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev)
 # The man pages are rendered at build time; the package and its files are checked by their validators.

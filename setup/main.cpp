@@ -9,11 +9,12 @@
 
 namespace {
 
-int usage() {
+// The tool's usage, after a bad call (status 1) or on request (--help, status 0).
+int usage(int status = 1) {
   std::fputs("Call with:\n", stdout);
   std::fputs("  zelsetup n\n", stdout);
   std::fputs("Where n=1 EGA, 2 CGA hi res, 3 CGA lo res, 4 Hercules\n", stdout);
-  return 1;
+  return status;
 }
 
 // A missing file gets the tool's long-standing message alone. Any other reason the file cannot be
@@ -48,6 +49,9 @@ int open_failure(int error) {
 }
 
 int run(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    return usage(0);
+  }
   if (argc != 2) return usage();
   const int16_t mode = zelsetup::mode_argument(argv[1]);
   if (mode < 1 || mode > 4) return usage();

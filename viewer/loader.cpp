@@ -21,6 +21,7 @@
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
 #include "viewer/platform/model_files.h"
+#include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
 
 namespace zel {
@@ -299,6 +300,7 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   if (problem) return report(*problem);
 
   build(model, persp);
+  pc().loaded_model = fname + 2;
   gotoxy(at_column, at_row);
   cputs("          ");
   gotoxy(column, row);

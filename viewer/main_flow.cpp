@@ -82,9 +82,7 @@ void main(int argc, char** argv) {
 
     const int16_t persp = options[2] == 5 ? 1 : 0;
     const int16_t mode = options[1];
-    gmode(mode);
-    cga = mode == 2 || mode == 3 ? 1 : 0;
-    noherc = mode != 4 ? 1 : 0;
+    set_mode(mode);
     if (loadfile(fname, hotspots, persp) != 0) {
       fname[1] = 0;
       continue;

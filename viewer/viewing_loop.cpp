@@ -6,6 +6,7 @@
 
 #include "machine/regs.h"
 #include "viewer/adapters/adapters.h"
+#include "viewer/display_modes.h"
 #include "viewer/model.h"
 #include "viewer/platform/dos.h"
 #include "viewer/platform/mouse.h"
@@ -48,23 +49,41 @@ void update(double latitude, double longitude, int16_t page) {
   zel::printf("Latitude:\n%6d\xF8\n\nLongitude:\n%6d\xF8", degrees(latitude), degrees(longitude));
 }
 
-void view(int16_t mode, int16_t persp) {
+void set_mode(int16_t mode) {
+  gmode(mode);
+  cga = mode == 2 || mode == 3 ? 1 : 0;
+  noherc = mode != 4 ? 1 : 0;
+}
+
+void begin_view() {
   mxfactor = 0.003;
   myfactor = -0.003;
-  mouse_motion(mx, my);
   mx = 1;
   my = 0;
   lat = 0.0;
   lon = 0.0;
+}
+
+void turn() {
+  lon = mx * mxfactor + lon;
+  lat = my * myfactor + lat;
+}
+
+void show_frame(int16_t persp) {
+  build_matrix();
+  plot(tr, np, points, nl, lines, pixel, screen, persp);
+  update(lat, lon, screen);
+  screen = screen == 0 ? 1 : 0;
+}
+
+void view(int16_t mode, int16_t persp) {
+  mouse_motion(mx, my);
+  begin_view();
 
   for (;;) {
     if (mx != 0 || my != 0) {
-      lon = mx * mxfactor + lon;
-      lat = my * myfactor + lat;
-      build_matrix();
-      plot(tr, np, points, nl, lines, pixel, screen, persp);
-      update(lat, lon, screen);
-      screen = screen == 0 ? 1 : 0;
+      turn();
+      show_frame(persp);
     }
     int16_t x = 0;
     int16_t y = 0;

@@ -15,6 +15,19 @@ extern uint16_t noherc;
 // Turns the model with the mouse until a button is pressed, then leaves the graphics mode.
 void view(int16_t mode, int16_t persp);
 
+// The mode's parameters and routines (gmode) and the flags cga and noherc that the readout
+// consults.
+void set_mode(int16_t mode);
+
+// The steps of a view, for the loop above and for pictures made without the mouse. begin_view
+// sets the factors and the angles of a view's start, with the one unit of longitude that forces
+// the first frame as the pending motion; turn adds the pending motion (mx, my) to the angles;
+// show_frame draws the frame of the current angles on page screen, shows it, prints the readout
+// and flips the page.
+void begin_view();
+void turn();
+void show_frame(int16_t persp);
+
 // Prints the latitude and longitude, in whole degrees, in the strip left of the picture.
 void update(double latitude, double longitude, int16_t page);
 

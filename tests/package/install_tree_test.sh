@@ -38,6 +38,7 @@ expected=(
   "$share/icons/hicolor/scalable/apps/zel.svg"
   "$share/metainfo/org.zelviewer.zel.metainfo.xml"
   "$share/mime/packages/zel.xml"
+  "usr/$(cmake -LA -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')/zel/zel_sdl.so"
 )
 for size in 16 32 48 64 128 256; do
   expected+=("$share/icons/hicolor/${size}x$size/apps/zel.png")

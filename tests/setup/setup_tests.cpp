@@ -78,6 +78,18 @@ TEST(Zelsetup, RefusesAnythingButOneModeNumberWithTheUsageText) {
   }
 }
 
+TEST(Zelsetup, HelpIsTheUsageTextWithStatus0AndChangesNothing) {
+  for (const char* option : {"--help", "-h"}) {
+    ScratchDir dir;
+    const auto before = viewer_like(kViewerSize);
+    write_bytes(dir / "zel.exe", before);
+    const Outcome outcome = zelsetup(dir, {option});
+    EXPECT_EQ(outcome.status, 0) << option;
+    EXPECT_EQ(outcome.output, kUsage) << option;
+    EXPECT_EQ(read_bytes(dir / "zel.exe"), before) << option;
+  }
+}
+
 TEST(Zelsetup, WritesTheModeAsOneByteAndNothingElse) {
   struct Case {
     const char* arg;

@@ -1,0 +1,106 @@
+#include "picture/png_file.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <stdexcept>
+
+#include "picture/atomic_file.h"
+
+namespace zel::picture {
+
+namespace {
+
+int bits_for(size_t colours) {
+  if (colours <= 2) return 1;
+  if (colours <= 4) return 2;
+  if (colours <= 16) return 4;
+  return 8;
+}
+
+void append(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void no_flush(png_structp) {}
+
+// Several pixels to a byte, the leftmost in the high bits.
+void pack(const uint8_t* from, int width, int bits, uint8_t* to) {
+  if (bits == 8) {
+    std::copy(from, from + width, to);
+    return;
+  }
+  const int per_byte = 8 / bits;
+  for (int x = 0; x < width; x += per_byte) {
+    unsigned byte = 0;
+    for (int i = 0; i < per_byte; ++i) {
+      byte <<= bits;
+      if (x + i < width) byte |= from[x + i];
+    }
+    *to++ = static_cast<uint8_t>(byte);
+  }
+}
+
+// The whole stream into out. libpng ends an error by a jump back to the caller's setjmp, so this
+// function keeps nothing of its own that needs destroying.
+void write_stream(png_structp png, png_infop info, const IndexedImage& image,
+                  const PngOptions& options, std::vector<uint8_t>& row) {
+  const int bits = bits_for(image.palette.size());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), bits, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[256];
+  for (size_t i = 0; i < image.palette.size(); ++i) {
+    colours[i] = {static_cast<png_byte>(image.palette[i] >> 16),
+                  static_cast<png_byte>(image.palette[i] >> 8),
+                  static_cast<png_byte>(image.palette[i])};
+  }
+  png_set_PLTE(png, info, colours, static_cast<int>(image.palette.size()));
+  // A palette picture gains nothing from row filters.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, options.deflate_level);
+  png_set_compression_strategy(png, options.deflate_strategy);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    pack(image.row(y), image.width, bits, row.data());
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_png(const IndexedImage& image, const PngOptions& options) {
+  if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
+      image.palette.size() > 256) {
+    throw std::invalid_argument("no picture to encode");
+  }
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> row(static_cast<size_t>(image.width));
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::bad_alloc();
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("the PNG encoder failed");
+  }
+  png_set_write_fn(png, &out, append, no_flush);
+  if (options.aspect) {
+    png_set_pHYs(png, info, options.aspect->x, options.aspect->y, PNG_RESOLUTION_UNKNOWN);
+  }
+  write_stream(png, info, image, options, row);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+bool write_png_file(const std::string& path, const IndexedImage& image, const PngOptions& options,
+                    std::string& reason) {
+  return write_file_atomically(path, encode_png(image, options), reason);
+}
+
+}  // namespace zel::picture
