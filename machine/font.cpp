@@ -1,8 +1,11 @@
 #include "machine/font.h"
 
+#ifndef ZEL_NO_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -22,6 +25,7 @@ constexpr std::pair<char32_t, char32_t> kLookAlikes[] = {
     {0x25C4, 0x25C0},  // pointer left: black left-pointing triangle
 };
 
+#ifndef ZEL_NO_ZLIB
 // The whole file, inflated if it is gzip-compressed (gzread passes a plain file through).
 bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
   gzFile file = gzopen(path.c_str(), "rb");
@@ -37,6 +41,24 @@ bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string&
   if (!ok) error = "cannot read " + path;
   return ok;
 }
+#else
+// Without zlib (the browser build, whose fonts are unpacked when it is built): plain files only.
+bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot open " + path;
+    return false;
+  }
+  uint8_t buffer[16384];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    data.insert(data.end(), buffer, buffer + n);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  if (!ok) error = "cannot read " + path;
+  return ok;
+}
+#endif
 
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
   return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24);

@@ -6,6 +6,7 @@
 namespace zel {
 
 int16_t startup_mode = 1;
+int16_t startup_persp = 1;
 
 namespace {
 

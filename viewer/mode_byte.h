@@ -10,6 +10,9 @@ constexpr long kModeByteOffset = 3285;
 // The graphics mode that initoptions selects: 1 unless the mode byte says 2, 3 or 4.
 extern int16_t startup_mode;
 
+// The projection that initoptions selects: 1 perspective (unless told otherwise), 0 orthogonal.
+extern int16_t startup_persp;
+
 // Byte kModeByteOffset of the file at path if it is 1 to 4, else 1 (also when unreadable).
 int16_t read_mode_byte(const char* path);
 

@@ -1,9 +1,13 @@
 #include "viewer/number_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <system_error>
+#include <version>
 
 namespace zel {
 
@@ -21,6 +25,25 @@ constexpr int64_t kSaturated = 1'000'000'000'000'000;
 // Half way between the largest finite 32-bit real and the next power of two: anything at or
 // beyond it rounds to infinity.
 constexpr double kFloatLimit = 0x1.ffffffp+127;
+
+// A decimal number that the grammar has already checked, as from_chars reports it. libc++ 14 (the
+// browser build) has no floating-point from_chars: there strtod reads the same text, also with a
+// single rounding to double, and its ERANGE stands for result_out_of_range.
+std::from_chars_result parse_decimal(std::string_view number, double& value) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(number.data(), number.data() + number.size(), value);
+#else
+  const std::string text(number);
+  char* end = nullptr;
+  errno = 0;
+  const double parsed = std::strtod(text.c_str(), &end);
+  const size_t used = static_cast<size_t>(end - text.c_str());
+  if (used == 0) return {number.data(), std::errc::invalid_argument};
+  if (errno == ERANGE) return {number.data() + used, std::errc::result_out_of_range};
+  value = parsed;
+  return {number.data() + used, std::errc()};
+#endif
+}
 
 size_t skip_digits(std::string_view s, size_t i) {
   while (i < s.size() && is_digit(s[i])) ++i;
@@ -128,7 +151,7 @@ NumberReader::Result NumberReader::real(float& value) {
 
   const std::string_view number = w.substr(sign);
   double parsed = 0.0;
-  const auto [end, status] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+  const auto [end, status] = parse_decimal(number, parsed);
   if (status == std::errc::result_out_of_range) {
     if (magnitude(w.substr(sign, mantissa_end - sign), exponent) >= 0) {
       return Result::beyond_float;

@@ -92,7 +92,7 @@ bool names_hotspot(int16_t value) {
 
 void initoptions(int16_t* options) {
   options[1] = startup_mode;
-  options[2] = 5;
+  options[2] = startup_persp != 0 ? 5 : 6;
   options[3] = 0;
   options[4] = 0;
   options[5] = 0;
