@@ -195,6 +195,8 @@ class WebHost final : public Host {
     present(m);
   }
   std::string screen_text() const;
+  // 0 polling, 1 waiting for keys, 2 in a view.
+  int state() const { return viewing_ ? 2 : take_keys_ ? 1 : 0; }
   void save_picture() const;
 
  private:
@@ -245,8 +247,9 @@ class WebHost final : public Host {
         return pointer_moved(m, e);
       case InputEvent::Kind::press:
       case InputEvent::Kind::release:
-        if (!viewing_) move_pointer(m, e);
+        // A release may come from outside the canvas: only the press says where the pointer is.
         if (e.kind == InputEvent::Kind::press) {
+          if (!viewing_) move_pointer(m, e);
           buttons_.press(e.bit);
         } else {
           buttons_.release(e.bit);
@@ -465,6 +468,12 @@ EMSCRIPTEN_KEEPALIVE const char* zel_screen_text() {
   static std::string text;
   text = the_host != nullptr ? the_host->screen_text() : "";
   return text.c_str();
+}
+
+// What the host is doing: 0 polling the options screen, 1 waiting for keys, 2 in a view; -1 when
+// the program has ended.
+EMSCRIPTEN_KEEPALIVE int zel_host_state() {
+  return the_host != nullptr ? the_host->state() : -1;
 }
 
 // The page's button: downloads the 4:3 picture, as F12 does.

@@ -89,6 +89,8 @@
   globalThis.zel = {
     screenText: () => (running ? Module.UTF8ToString(Module._zel_screen_text()) : ""),
     savePicture: () => Module._zel_save_picture(),
+    // "options", "keys" (typing a name), "view" or "ended".
+    state: () => (running ? ["ended", "options", "keys", "view"][Module._zel_host_state() + 1] : "ended"),
     takeFile,
     running: () => running,
   };
