@@ -35,7 +35,8 @@ EM_ASYNC_JS(void, wait_for_animation_frame, (), {
 });
 
 // The picture, RGBA, into the canvas; the canvas takes the display's own size.
-EM_JS(void, put_picture, (const uint8_t* rgba, int width, int height, double busy_ms, int viewing), {
+EM_JS(void, put_picture,
+      (const uint8_t* rgba, int width, int height, double busy_ms, double render_ms, int viewing), {
   const canvas = document.getElementById("canvas");
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
@@ -46,7 +47,7 @@ EM_JS(void, put_picture, (const uint8_t* rgba, int width, int height, double bus
   canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
   const stats = globalThis.zelStats || (globalThis.zelStats = { frames: [] });
   if (stats.firstPicture === undefined) stats.firstPicture = performance.now();
-  if (viewing) stats.frames.push({ work: busy_ms, put: performance.now() - started });
+  if (viewing) stats.frames.push({ work: busy_ms, render: render_ms, put: performance.now() - started });
   if (stats.frames.length > 10000) stats.frames.shift();
 });
 
@@ -323,6 +324,7 @@ class WebHost final : public Host {
   void present(Machine& m) {
     const Shown now_wanted = wanted(m);
     if (now_wanted == shown_) return;
+    const double started = emscripten_get_now();
     const Image image = render_display(m, Overlay{now_wanted.pointer, now_wanted.cursor});
     rgba_.resize(static_cast<size_t>(image.width) * image.height * 4);
     for (size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
@@ -331,7 +333,8 @@ class WebHost final : public Host {
       rgba_[to + 2] = image.rgb[from + 2];
       rgba_[to + 3] = 0xFF;
     }
-    put_picture(rgba_.data(), image.width, image.height, busy_ms_, viewing_ ? 1 : 0);
+    put_picture(rgba_.data(), image.width, image.height, busy_ms_, emscripten_get_now() - started,
+                viewing_ ? 1 : 0);
     busy_ms_ = 0;
     shown_ = now_wanted;
   }
