@@ -39,26 +39,26 @@ int run(int argc, char** argv) {
   }
 
   std::string error;
-  auto text = Font::load(kTextFont, error);
-  auto small = text ? Font::load(kSmallFont, error) : std::nullopt;
+  auto text = zel::machine::Font::load(kTextFont, error);
+  auto small = text ? zel::machine::Font::load(kSmallFont, error) : std::nullopt;
   if (!text || !small) {
     std::fprintf(stderr, "zel: %s\n", error.c_str());
     return 1;
   }
-  static const Fonts fonts{std::move(*text), std::move(*small)};
-  static Machine machine(fonts);
+  static const zel::machine::Fonts fonts{std::move(*text), std::move(*small)};
+  static zel::machine::Machine machine(fonts);
   machine.stream_mirror = [](int fd, std::string_view line) {
-    const std::string utf8 = cp437_to_utf8(line);
+    const std::string utf8 = zel::machine::cp437_to_utf8(line);
     std::fwrite(utf8.data(), 1, utf8.size(), fd == 2 ? stderr : stdout);
   };
   zel::attach_machine(&machine);
 
-  auto host = open_web_host(machine);
+  auto host = zel::host::open_web_host(machine);
   machine.host = host.get();
   try {
     zel::main(static_cast<int>(args.size()), args.data());
-  } catch (const ProgramExit& e) {
-    web_host_finish(machine, e.status);
+  } catch (const zel::machine::ProgramExit& e) {
+    zel::host::web_host_finish(machine, e.status);
     machine.host = nullptr;
     zel::attach_machine(nullptr);
     return e.status;

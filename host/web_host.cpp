@@ -20,7 +20,15 @@
 #include "machine/renderer.h"
 #include "machine/video_bios.h"
 
+namespace zel::host {
+
 namespace {
+
+using machine::Host;
+using machine::Image;
+using machine::kCp437;
+using machine::Machine;
+using machine::Overlay;
 
 constexpr const char* kCanvas = "#canvas";
 // While the program waits for a key the text cursor is on for this long, then off as long.
@@ -107,10 +115,6 @@ EM_JS(void, tell_page_ended, (int status), {
   if (globalThis.zelEnded) globalThis.zelEnded(status);
 });
 // clang-format on
-
-bool in_view(const Machine& m) {
-  return graphics_mode_on(m);
-}
 
 uint16_t button_bit(unsigned short button) {
   switch (button) {
@@ -215,7 +219,7 @@ class WebHost final : public Host {
 
   void enter_hook(Machine& m) {
     busy_ms_ += emscripten_get_now() - left_hook_at_;
-    const bool viewing = in_view(m);
+    const bool viewing = m.graphics_mode_on();
     if (viewing == viewing_) return;
     viewing_ = viewing;
     buttons_.display_switched();
@@ -325,7 +329,7 @@ class WebHost final : public Host {
     const Shown now_wanted = wanted(m);
     if (now_wanted == shown_) return;
     const double started = emscripten_get_now();
-    const Image image = render_display(m, Overlay{now_wanted.pointer, now_wanted.cursor});
+    const Image image = machine::render_display(m, Overlay{now_wanted.pointer, now_wanted.cursor});
     rgba_.resize(static_cast<size_t>(image.width) * image.height * 4);
     for (size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
       rgba_[to] = image.rgb[from];
@@ -444,7 +448,7 @@ std::string WebHost::screen_text() const {
 }
 
 void WebHost::save_picture() const {
-  const Image image = render_display(machine_);
+  const Image image = machine::render_display(machine_);
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
@@ -463,8 +467,13 @@ void web_host_finish(Machine& machine, int status) {
   tell_page_ended(status);
 }
 
+}  // namespace zel::host
+
 // What the page calls.
 extern "C" {
+
+using zel::host::InputEvent;
+using zel::host::the_host;
 
 // The 80x25 characters of the text screen, UTF-8, one line each; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* zel_screen_text() {
