@@ -11,6 +11,18 @@
 
 namespace zel {
 
+std::from_chars_result decimal_by_strtod(std::string_view number, double& value) {
+  const std::string text(number);
+  char* end = nullptr;
+  errno = 0;
+  const double parsed = std::strtod(text.c_str(), &end);
+  const size_t used = static_cast<size_t>(end - text.c_str());
+  if (used == 0) return {number.data(), std::errc::invalid_argument};
+  if (errno == ERANGE) return {number.data() + used, std::errc::result_out_of_range};
+  value = parsed;
+  return {number.data() + used, std::errc()};
+}
+
 namespace {
 
 bool is_space(char c) {
@@ -26,22 +38,12 @@ constexpr int64_t kSaturated = 1'000'000'000'000'000;
 // beyond it rounds to infinity.
 constexpr double kFloatLimit = 0x1.ffffffp+127;
 
-// A decimal number that the grammar has already checked, as from_chars reports it. libc++ 14 (the
-// browser build) has no floating-point from_chars: there strtod reads the same text, also with a
-// single rounding to double, and its ERANGE stands for result_out_of_range.
+// A decimal number that the grammar has already checked, as from_chars reports it.
 std::from_chars_result parse_decimal(std::string_view number, double& value) {
 #if defined(__cpp_lib_to_chars)
   return std::from_chars(number.data(), number.data() + number.size(), value);
 #else
-  const std::string text(number);
-  char* end = nullptr;
-  errno = 0;
-  const double parsed = std::strtod(text.c_str(), &end);
-  const size_t used = static_cast<size_t>(end - text.c_str());
-  if (used == 0) return {number.data(), std::errc::invalid_argument};
-  if (errno == ERANGE) return {number.data() + used, std::errc::result_out_of_range};
-  value = parsed;
-  return {number.data() + used, std::errc()};
+  return decimal_by_strtod(number, value);
 #endif
 }
 
