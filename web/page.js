@@ -94,10 +94,15 @@
     takeFile,
     running: () => running,
   };
+  // The program's last line on its error stream says why it ended, when it did not end by EXIT.
+  let lastError = "";
   globalThis.zelEnded = (code) => {
     running = false;
-    say(`zel has ended (exit status ${code}). Reload the page to start it again.`);
+    const why = code !== 0 && lastError ? `: ${lastError}` : "";
+    say(`zel has ended (exit status ${code})${why}. Reload the page to start it again.`);
   };
+  // Any mouse button is the driver's: no menu on the right one.
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
   const start = async () => {
     let model = null;
@@ -121,7 +126,10 @@
       preRun: [() => { if (model) writeFile(model.path, model.bytes); }],
       onRuntimeInitialized: () => { running = true; },
       print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      printErr: (text) => {
+        console.warn(text);
+        if (text.trim() !== "") lastError = text.trim();
+      },
     };
     const script = document.createElement("script");
     script.src = "zel.js";

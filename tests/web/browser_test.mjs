@@ -249,6 +249,16 @@ try {
     await page.close();
   });
 
+  await check("the right button picks SHOW and ends the view as the left one does", async () => {
+    const page = await openPage("?model=models/cube.dat");
+    const show = await cellPosition(page, cells.show);
+    await page.mouse.click(show.x, show.y, { button: "right" });
+    await waitForState(page, "view");
+    await page.mouse.click(show.x, show.y, { button: "right" });
+    await waitForState(page, "options");
+    await page.close();
+  });
+
   await check("a typed name is shown and viewed as the native program views it", async () => {
     const page = await openPage();
     await clickCell(page, cells.file);
@@ -371,6 +381,18 @@ try {
     await waitForState(page, "ended");
     const status = await page.$eval("#status", (s) => s.textContent);
     expect(status.includes("exit status 0"), `status line: ${status}`);
+    await page.close();
+  });
+
+  await check("a model name too long for the FILE field ends the program and the page says why", async () => {
+    const name = `models/${"x".repeat(40)}.dat`;
+    const page = await chromium.browser.newPage();
+    page.on("pageerror", (error) => pageErrors.push(`long name: ${error.message}`));
+    await page.goto(site.url + `?model=${name}`);
+    await page.waitForFunction(() => document.getElementById("status").textContent.includes("ended"),
+      { timeout: 10000 });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    expect(status.includes("exit status 1") && status.includes("too long"), `status line: ${status}`);
     await page.close();
   });
 
