@@ -10,6 +10,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/window_input.h"
@@ -116,6 +117,14 @@ EM_JS(void, tell_page_ended, (int status), {
 });
 // clang-format on
 
+// Whether UTF-8 text is exactly one character.
+bool one_character(std::string_view text) {
+  if (text.empty()) return false;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
+  return text.size() == length;
+}
+
 uint16_t button_bit(unsigned short button) {
   switch (button) {
     case 0:
@@ -157,6 +166,7 @@ class WebHost final : public Host {
     the_host = this;
     emscripten_set_mousemove_callback(kCanvas, this, false, on_mouse_move);
     emscripten_set_mousedown_callback(kCanvas, this, false, on_mouse_button);
+    emscripten_set_mouseleave_callback(kCanvas, this, false, on_mouse_leave);
     // A button let go outside the canvas still ends its press.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, false, on_mouse_button);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, on_key_down);
@@ -184,7 +194,7 @@ class WebHost final : public Host {
     enter_hook(m);
     while (m.keyboard.empty()) {
       present(m);
-      wait_frame();
+      wait_for_animation_frame();
       drain(m);
     }
     take_keys_ = false;
@@ -211,7 +221,7 @@ class WebHost final : public Host {
     enter_hook(m);
     if (!drain(m) && !input_waiting) {
       present(m);
-      wait_frame();
+      wait_for_animation_frame();
       drain(m);
     }
     leave_hook();
@@ -232,8 +242,6 @@ class WebHost final : public Host {
     }
   }
   void leave_hook() { left_hook_at_ = emscripten_get_now(); }
-
-  void wait_frame() { wait_for_animation_frame(); }
 
   // Handles the queued events; says whether any of them was input for the viewer.
   bool drain(Machine& m) {
@@ -361,6 +369,12 @@ class WebHost final : public Host {
     return EM_TRUE;
   }
 
+  // Motion outside the canvas is not seen: the first step back in is no jump.
+  static EM_BOOL on_mouse_leave(int, const EmscriptenMouseEvent*, void* self) {
+    static_cast<WebHost*>(self)->last_pointer_valid_ = false;
+    return EM_FALSE;
+  }
+
   static EM_BOOL on_mouse_button(int type, const EmscriptenMouseEvent* e, void* self) {
     const uint16_t bit = button_bit(e->button);
     if (bit == 0) return EM_FALSE;
@@ -388,8 +402,8 @@ class WebHost final : public Host {
       codes = "\x0D";
     } else if (key == "Escape") {
       codes = "\x1B";
-    } else if (key.size() <= 4) {
-      // One character: its key name is the character itself.
+    } else if (one_character(key)) {
+      // A key that types a character is named by it ("a", "é"); others by a word ("Tab").
       codes = window::text_to_keys(key);
     }
     if (codes.empty()) return EM_FALSE;

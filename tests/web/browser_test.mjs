@@ -266,6 +266,8 @@ try {
     await page.keyboard.type("models/cubx");
     await page.keyboard.press("Backspace");
     await page.keyboard.type("e.dat");
+    // Keys named by a word type nothing.
+    for (const key of ["Tab", "End", "Home", "ArrowLeft", "Shift"]) await page.keyboard.press(key);
     await page.keyboard.press("Enter");
     await waitForState(page, "options");
     const name = await textAt(page, [27, 17], 20);
