@@ -239,6 +239,20 @@ try {
     const changed = differingPixels(first, turned);
     expect(changed > 500, `only ${changed} pixels changed after the motion`);
     expect(await page.evaluate(() => zel.state()) === "view", "the motion ended the view");
+    expect(await page.evaluate(() => document.pointerLockElement?.id) === "canvas",
+      "the view did not capture the pointer");
+
+    // Without the capture (Escape, or a browser that refuses it) motion over the canvas turns it.
+    await page.evaluate(() => document.exitPointerLock());
+    await page.waitForFunction(() => document.pointerLockElement === null);
+    for (let step = 1; step <= 10; ++step) {
+      await page.mouse.move(box.x + box.w / 2 - 15 * step, box.y + box.h / 2 + 3 * step);
+      await nextFrames(page, 1);
+    }
+    await nextFrames(page);
+    const uncaptured = await canvasPixels(page);
+    const moved = differingPixels(turned, uncaptured);
+    expect(moved > 500, `only ${moved} pixels changed after the motion without capture`);
 
     await page.mouse.click(box.x + box.w / 2, box.y + box.h / 2);
     await waitForState(page, "options");
