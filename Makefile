@@ -46,6 +46,7 @@ test: deps-test
 	$(MAKE) --no-print-directory test-sanitized
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	$(MAKE) --no-print-directory test-package
+	$(MAKE) --no-print-directory test-web
 
 # The whole suite built by clang with AddressSanitizer and UndefinedBehaviorSanitizer. Every
 # report, also one of a program a test runs, lands in a file of its own (gcc's runtime sends some
@@ -74,7 +75,7 @@ fuzz: deps-test
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)
 
 # Installing: `make install` (PREFIX, DESTDIR honoured) from the build above; `make deb` a Debian
 # package from a Release build of its own with Debian's hardening flags; `make test-package`
@@ -117,3 +118,24 @@ compare: deps-test
 	cd $(COMPARE_DIR) && hyperfine -N -w 2 -r 10 \
 	  'xvfb-run -a f3d --output f.png --resolution 640,480 globe.obj' \
 	  '../bin/zel --output z.png --adapter ega globe.dat'
+
+# The browser build: a static site in $(WEB_BUILD)/site/ (index.html, page.js, zel.js, zel.wasm,
+# zel.data and the sample models). Debian's emcc needs acorn from /usr/share/nodejs when the node
+# on PATH is not Debian's own.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+.PHONY: web test-web deps-web
+deps-web:
+	@scripts/install-deps.sh web
+
+web: deps-web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in Debian's Chromium, driven by puppeteer-core (from the lock file, no browser
+# download), its views compared with the native program's scripted snaps.
+test-web: deps-test web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target zel
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	node tests/web/browser_test.mjs $(WEB_BUILD)/site $(BUILD)/bin/zel .

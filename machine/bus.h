@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "machine/colour_memory.h"
 #include "machine/ega.h"
+#include "machine/event_log.h"
 #include "machine/hercules.h"
 
 namespace zel::machine {
@@ -33,8 +33,8 @@ class Bus {
     }
     const uint32_t a = linear(segment, offset);
     if (a - ColourMemory::kBase < ColourMemory::kSize) {
-      if (colour_write_watch) [[unlikely]]
-        watch_colour_write(a, value);
+      if (colour_write_log != nullptr) [[unlikely]]
+        colour_write_log->record({a, value});
       colour.bytes[a - ColourMemory::kBase] = value;
     }
   }
@@ -57,7 +57,7 @@ class Bus {
         return;
       }
       const uint32_t c = linear(segment, offset) - ColourMemory::kBase;
-      if (c < ColourMemory::kSize - 1 && !colour_write_watch) {
+      if (c < ColourMemory::kSize - 1 && colour_write_log == nullptr) {
         ++generation;
         colour.bytes[c] = low;
         colour.bytes[c + 1] = high;
@@ -80,15 +80,11 @@ class Bus {
   // Changes whenever what the renderer shows may have changed; a window redraws only then.
   uint64_t generation = 0;
 
-  // For tests that follow the order of writes into the colour memory at B800h: when set, sees
+  // For tests that follow the order of writes into the colour memory at B800h: when set, records
   // each such write, by linear address, before it lands.
-  std::function<void(uint32_t address, uint8_t value)> colour_write_watch;
+  EventLog<ColourWrite>* colour_write_log = nullptr;
 
  private:
-  // Kept off the write path, which stays the same whether or not a watch is set.
-  [[gnu::noinline, gnu::cold]] void watch_colour_write(uint32_t address, uint8_t value) {
-    colour_write_watch(address, value);
-  }
   static uint32_t ega_offset(uint16_t segment, uint16_t offset) {
     return (static_cast<uint32_t>(segment) << 4) + offset - Ega::kBase;
   }

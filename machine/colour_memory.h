@@ -25,4 +25,11 @@ struct ColourMemory {
   std::array<uint8_t, kSize> bytes{};
 };
 
+// One write into the colour memory, by linear address.
+struct ColourWrite {
+  uint32_t address = 0;
+  uint8_t value = 0;
+  bool operator==(const ColourWrite&) const = default;
+};
+
 }  // namespace zel::machine

@@ -6,6 +6,7 @@
 #include "machine/ega_graphics.h"
 #include "machine/ega_memory.h"
 #include "machine/ega_sequencer.h"
+#include "machine/event_log.h"
 #include "machine/video_modes.h"
 
 namespace zel::machine {
@@ -67,14 +68,14 @@ class Ega {
   // A 16-bit OUT is the two byte OUTs to port and port + 1: to 3C4h or 3CEh, index low and value
   // high.
   void out_word(uint16_t port, uint16_t value) {
-    if (recording_ports) [[unlikely]]
-      record_port(port, value, true);
+    if (port_log != nullptr) [[unlikely]]
+      port_log->record({port, value, true});
     apply(port, static_cast<uint8_t>(value));
     apply(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
   }
   void out_byte(uint16_t port, uint8_t value) {
-    if (recording_ports) [[unlikely]]
-      record_port(port, value, false);
+    if (port_log != nullptr) [[unlikely]]
+      port_log->record({port, value, false});
     apply(port, value);
   }
   // What the BIOS mode set does: all planes cleared, registers in the default write state.
@@ -98,9 +99,8 @@ class Ega {
     bool word = false;
     bool operator==(const PortWrite&) const = default;
   };
-  // While recording_ports is on, every OUT is appended to port_writes.
-  bool recording_ports = false;
-  std::vector<PortWrite> port_writes;
+  // When set, records every OUT.
+  EventLog<PortWrite>* port_log = nullptr;
 
  private:
   // 3C4h and 3CEh take an index, 3C5h and 3CFh the value of the register indexed; other ports
@@ -124,7 +124,6 @@ class Ega {
         break;
     }
   }
-  void record_port(uint16_t port, uint16_t value, bool word);
 
   EgaSequencer sequencer_;
   EgaGraphicsController graphics_;

@@ -1,8 +1,11 @@
 #include "machine/font.h"
 
+#ifndef ZEL_NO_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -22,6 +25,11 @@ constexpr std::pair<char32_t, char32_t> kLookAlikes[] = {
     {0x25C4, 0x25C0},  // pointer left: black left-pointing triangle
 };
 
+uint32_t le32(const uint8_t* d) {
+  return static_cast<uint32_t>(d[0] | d[1] << 8 | d[2] << 16 | d[3] << 24);
+}
+
+#ifndef ZEL_NO_ZLIB
 // Reads on from the file until data holds `limit` bytes or the file ends.
 bool read_up_to(gzFile file, size_t limit, std::vector<uint8_t>& data) {
   uint8_t buffer[16384];
@@ -33,10 +41,6 @@ bool read_up_to(gzFile file, size_t limit, std::vector<uint8_t>& data) {
     data.insert(data.end(), buffer, buffer + n);
   }
   return true;
-}
-
-uint32_t le32(const uint8_t* d) {
-  return static_cast<uint32_t>(d[0] | d[1] << 8 | d[2] << 16 | d[3] << 24);
 }
 
 // Room for the Unicode table of each glyph: far more than any real font gives one glyph.
@@ -77,6 +81,24 @@ bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string&
   if (!ok) error = "cannot read " + path;
   return ok;
 }
+#else
+// Without zlib (the browser build, whose fonts are unpacked when it is built): plain files only.
+bool read_file(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot open " + path;
+    return false;
+  }
+  uint8_t buffer[16384];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    data.insert(data.end(), buffer, buffer + n);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  if (!ok) error = "cannot read " + path;
+  return ok;
+}
+#endif
 
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
   return le32(&d[at]);

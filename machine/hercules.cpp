@@ -7,8 +7,8 @@
 namespace zel::machine {
 
 void HerculesExtension::call(Regs& r) {
-  if (recording) [[unlikely]]
-    calls.push_back({r.ah, r.al, r.di, r.bp});
+  if (call_log != nullptr) [[unlikely]]
+    call_log->record({r.ah, r.al, r.di, r.bp});
   // The move and the line come once per segment, all others once per frame: tested first, they
   // take two well-predicted branches instead of a jump through a table.
   if (r.ah == 0x49) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/event_log.h"
+
 namespace zel::machine {
 
 struct Regs;
@@ -40,9 +42,8 @@ class HerculesExtension {
     uint16_t di = 0, bp = 0;
     bool operator==(const Call&) const = default;
   };
-  // While recording is on, every call is appended to calls.
-  bool recording = false;
-  std::vector<Call> calls;
+  // When set, records every call.
+  EventLog<Call>* call_log = nullptr;
 
  private:
   void line_to(int x, int y);

@@ -2,6 +2,7 @@
 # Installs the Debian packages zel needs, only when some are missing.
 #   install-deps.sh run    what building and running the viewer needs
 #   install-deps.sh test   that, plus what the test suite needs
+#   install-deps.sh web    what the browser build needs
 set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
@@ -11,15 +12,21 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps 
 # The man pages are rendered at build time; the package and its files are checked by their validators.
 run_packages+=(scdoc)
 test_packages+=(desktop-file-utils appstream shared-mime-info libxml2-utils lintian dpkg-dev man-db file)
+# The browser build and its test in Chromium.
+web_packages=(cmake make console-setup-linux emscripten)
+test_packages+=(emscripten chromium nodejs npm)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
   test | bench | fuzz) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  *) echo "usage: $0 run|test|web" >&2; exit 2 ;;
 esac
 
 missing=()
 for p in "${wanted[@]}"; do
+  # A nodejs package from outside Debian (NodeSource) brings its own npm and conflicts with Debian's.
+  if [ "$p" = npm ] && command -v npm >/dev/null 2>&1; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi

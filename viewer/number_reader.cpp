@@ -1,10 +1,13 @@
 #include "viewer/number_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <version>
 
 namespace zel {
 
@@ -39,11 +42,33 @@ bool names_non_finite(std::string_view w) {
 
 enum class Rounded { ok, too_large, too_small };
 
+}  // namespace
+
+std::from_chars_result float_by_strtof(const std::string& decimal, float& value) {
+  const char* begin = decimal.c_str();
+  char* stop = nullptr;
+  errno = 0;
+  const float parsed = std::strtof(begin, &stop);
+  // strtof also says ERANGE for a value that rounds to a subnormal, which from_chars takes.
+  if (errno == ERANGE && (parsed == 0.0f || std::isinf(parsed))) {
+    return {stop, std::errc::result_out_of_range};
+  }
+  if (stop == begin) return {begin, std::errc::invalid_argument};
+  value = parsed;
+  return {stop, std::errc()};
+}
+
+namespace {
+
 // The 32-bit real nearest to the decimal "DIGITSeEXPONENT", rounded once. This is the one place
-// that needs a float std::from_chars; a library without one would put its fallback here.
+// that needs a float std::from_chars; libc++ 14 (the browser build) has none and takes strtof.
 Rounded nearest_float(const std::string& decimal, float& value) {
   const char* end = decimal.data() + decimal.size();
+#if defined(__cpp_lib_to_chars)
   const auto [stop, status] = std::from_chars(decimal.data(), end, value);
+#else
+  const auto [stop, status] = float_by_strtof(decimal, value);
+#endif
   if (status == std::errc::result_out_of_range) {
     // The first significant digit's power of ten tells an overflow from an underflow.
     const size_t e = decimal.find('e');

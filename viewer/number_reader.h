@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -48,6 +49,17 @@ class NumberReader {
   int scan_line_ = 1;
   std::string word_;
 };
+
+// A decimal number without a sign, as from_chars reads it into a double, but by strtod: the
+// reader's way where the standard library lacks floating-point from_chars (libc++ 14, the browser
+// build). The same single rounding; ERANGE stands for result_out_of_range, and then value is left
+// alone.
+std::from_chars_result decimal_by_strtod(std::string_view number, double& value);
+
+// The 32-bit real nearest to a decimal without a sign, by strtof, rounded once: the reader's way
+// where the standard library lacks floating-point from_chars (libc++ 14, the browser build).
+// ERANGE stands for result_out_of_range (value left alone), as from_chars reports it.
+std::from_chars_result float_by_strtof(const std::string& decimal, float& value);
 
 // "line L: " and what is wrong with the word last read, which was to be `what`.
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,

@@ -92,17 +92,16 @@ TEST(DisplayMemory, WordWriteIsItsTwoByteWrites) {
   }
 }
 
-// A watch on the colour memory sees both bytes of a word, low byte first.
-TEST(DisplayMemory, WatchSeesBothBytesOfAWord) {
+// A log of the colour memory sees both bytes of a word, low byte first.
+TEST(DisplayMemory, LogSeesBothBytesOfAWord) {
   const Fonts fonts;
   Machine m(fonts);
-  std::vector<std::pair<uint32_t, uint8_t>> seen;
-  m.colour_write_watch = [&](uint32_t address, uint8_t value) {
-    seen.emplace_back(address, value);
-  };
+  EventLog<ColourWrite> log(8);
+  m.colour_write_log = &log;
   m.write_word(kColourSegment, 0x0014, 0xC381);
-  const std::vector<std::pair<uint32_t, uint8_t>> expected = {{0xB8014, 0x81}, {0xB8015, 0xC3}};
-  EXPECT_EQ(seen, expected);
+  const std::vector<ColourWrite> expected = {{0xB8014, 0x81}, {0xB8015, 0xC3}};
+  EXPECT_EQ(log.events(), expected);
+  EXPECT_EQ(log.count(), 2u);
   EXPECT_EQ(m.colour.bytes[0x14], 0x81);
   EXPECT_EQ(m.colour.bytes[0x15], 0xC3);
 }

@@ -17,9 +17,9 @@ using zel_test::lit_pixels;
 
 // What the viewer asked of the extension, one line a call: the function, then the registers that
 // function takes.
-std::vector<std::string> calls_made(const HerculesExtension& herc) {
+std::vector<std::string> calls_made(const EventLog<HerculesExtension::Call>& log) {
   std::vector<std::string> lines;
-  for (const HerculesExtension::Call& c : herc.calls) {
+  for (const HerculesExtension::Call& c : log.events()) {
     char function[8];
     std::snprintf(function, sizeof function, "%02Xh", c.ah);
     std::string line = function;
@@ -35,7 +35,8 @@ std::vector<std::string> calls_made(const HerculesExtension& herc) {
 
 TEST(HerculesRoutines, TwoFramesIssueTheExtensionCallsInOrder) {
   zel_test::TestMachine t;
-  t.machine.hercules.recording = true;
+  EventLog<HerculesExtension::Call> log(64);
+  t.machine.hercules.call_log = &log;
   zel::initgraphics(4);
   zel::HERdraw(200, 10, 300, 20, 1, 0);
   zel::HERdisplay(0);
@@ -49,7 +50,8 @@ TEST(HerculesRoutines, TwoFramesIssueTheExtensionCallsInOrder) {
       "48h 720,347", "49h 180,1", "45h AL 1", "43h AL 0", "42h",
       "41h"};
   // clang-format on
-  EXPECT_EQ(calls_made(t.machine.hercules), expected);
+  EXPECT_EQ(calls_made(log), expected);
+  EXPECT_EQ(log.count(), expected.size());
   EXPECT_FALSE(t.machine.hercules.graphics_on());
   EXPECT_EQ(t.machine.video.mode, kTextMode);
 }

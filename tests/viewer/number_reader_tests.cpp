@@ -1,5 +1,6 @@
 // The model file's numbers: each real rounded once to the nearest 32-bit real, whatever its length.
 #include <gtest/gtest.h>
+#include <charconv>
 
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,41 @@ TEST(NumberReader, RealsBeyondTheRangeOrNotNumbersAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
     EXPECT_EQ(read_real(c.text).result, c.result);
+  }
+}
+
+// The browser build's strtof path reads what from_chars reads: the same 32-bit real, rounded once,
+// and the same verdict on what leaves the range.
+TEST(FloatByStrtof, ReadsWhatFromCharsReads) {
+  struct Case {
+    std::string decimal;
+    std::errc status;
+  };
+  const Case cases[] = {
+      {"0", std::errc()},
+      {"15e-1", std::errc()},
+      {"1e-1", std::errc()},
+      {"340282346638528859811704183484516925440", std::errc()},   // the largest float
+      {"340282356779733661637539395458142568447", std::errc()},   // just below the overflow tie
+      {"100000005960464477539062500000000001e-35", std::errc()},  // just past a float tie
+      {"1e-45", std::errc()},                                     // rounds to the least subnormal
+      {"1e39", std::errc::result_out_of_range},
+      {"1e-50", std::errc::result_out_of_range},
+  };
+  for (const Case& c : cases) {
+    float by_strtof = -1.0f;
+    const auto [end, status] = zel::float_by_strtof(c.decimal, by_strtof);
+    EXPECT_EQ(status, c.status) << c.decimal;
+    if (c.status != std::errc()) {
+      EXPECT_EQ(by_strtof, -1.0f) << c.decimal << ": value changed although out of range";
+      continue;
+    }
+    EXPECT_EQ(end, c.decimal.data() + c.decimal.size()) << c.decimal;
+    float by_from_chars = -2.0f;
+    const auto result =
+        std::from_chars(c.decimal.data(), c.decimal.data() + c.decimal.size(), by_from_chars);
+    ASSERT_EQ(result.ec, std::errc()) << c.decimal;
+    EXPECT_EQ(by_strtof, by_from_chars) << c.decimal;
   }
 }
 

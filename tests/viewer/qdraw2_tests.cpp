@@ -320,13 +320,15 @@ TEST(Eline, ColourZeroChangesNothing) {
 
 TEST(Eline, ProgramsAndRestoresTheRegistersInOrder) {
   zel_test::TestMachine t;
-  t.machine.ega.recording_ports = true;
+  EventLog<Ega::PortWrite> log(16);
+  t.machine.ega.port_log = &log;
   ELINE(1, 1, 9, 3, 0x0A, kEgaPage0Segment);
   const std::vector<Ega::PortWrite> expected = {
       {0x3CE, 0x1003, true}, {0x3CE, 0xFF08, true}, {0x3C4, 0x0A02, true},  // OR, all bits, planes
       {0x3CE, 0x0003, true}, {0x3C4, 0x0F02, true},  // replace, all planes; the bit mask stays
   };
-  EXPECT_EQ(t.machine.ega.port_writes, expected);
+  EXPECT_EQ(log.events(), expected);
+  EXPECT_EQ(log.count(), expected.size());
 }
 
 TEST(Eline, LeavesTheDefaultWriteStateWhateverCameBefore) {
@@ -476,10 +478,13 @@ TEST(Cload, CopiesEveryEvenRowBeforeTheFirstOddRow) {
   std::vector<uint8_t> buffer(kBufferBytes);
   for (int i = 0; i < kBufferBytes; ++i)
     buffer[i] = static_cast<uint8_t>(i / kStride * 7 + i % kStride + 1);
-  std::vector<uint32_t> writes;
-  m.colour_write_watch = [&writes](uint32_t address, uint8_t) { writes.push_back(address); };
+  EventLog<ColourWrite> log(12001);
+  m.colour_write_log = &log;
   CLOAD(20, buffer.data(), 60, 200);
-  ASSERT_EQ(writes.size(), 12000u);
+  m.colour_write_log = nullptr;
+  ASSERT_EQ(log.count(), 12000u);
+  std::vector<uint32_t> writes;
+  for (const ColourWrite& w : log.events()) writes.push_back(w.address);
   const auto first_odd =
       std::find_if(writes.begin(), writes.end(), [](uint32_t a) { return a >= 0xBA000; });
   EXPECT_EQ(first_odd - writes.begin(), 6000);

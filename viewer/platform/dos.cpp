@@ -8,11 +8,8 @@
 
 namespace zel {
 
-void int86(int number, machine::Regs& r) {
+void int86_input(int number, machine::Regs& r) {
   switch (number) {
-    case 0x10:
-      pc().int10(r);
-      break;
     case 0x16:
       pc().int16(r);
       break;

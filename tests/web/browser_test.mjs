@@ -1,0 +1,423 @@
+// The zel page in Debian's Chromium: the options screen, views equal to the native program's
+// scripted snaps, the mouse and the keyboard, the URL's choices, files from the user, the 4:3
+// picture, and no errors on the page.
+//
+//   node browser_test.mjs SITE_DIR NATIVE_ZEL SOURCE_DIR
+//
+// NATIVE_ZEL (build/bin/zel) writes the expected pictures with ZEL_SCRIPT; SOURCE_DIR holds the
+// sample models and the bad-file fixtures. Prints "N passed, N failed"; exits 1 on any failure.
+import { execFile } from "node:child_process";
+import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { promisify } from "node:util";
+import { launchChromium } from "./chromium.mjs";
+import { serveSite } from "./site_server.mjs";
+
+const [siteDir, nativeZel, sourceDir] = process.argv.slice(2).map((p) => p && resolve(p));
+if (!siteDir || !nativeZel || !sourceDir) {
+  console.error("usage: node browser_test.mjs SITE_DIR NATIVE_ZEL SOURCE_DIR");
+  process.exit(2);
+}
+
+const run = promisify(execFile);
+const scratch = await mkdtemp(join(tmpdir(), "zel-browser-test-"));
+const site = await serveSite(siteDir, { "/fixtures/": join(sourceDir, "tests/fixtures") });
+const chromium = await launchChromium();
+const pageErrors = [];
+let passed = 0;
+let failed = 0;
+
+// Hot spots of the options screen, as (column, row) of their marker cells.
+const cells = {
+  ega: [13, 11], "cga-high": [13, 12], "cga-low": [13, 13], hercules: [13, 14],
+  perspective: [55, 11], orthogonal: [55, 12], file: [17, 17], show: [22, 21], exit: [43, 21],
+};
+const sizes = {
+  ega: [640, 350], "cga-high": [640, 200], "cga-low": [320, 200], hercules: [720, 348],
+};
+const SELECTED = "■";
+const UNSELECTED = "○";
+
+async function check(name, body) {
+  try {
+    await body();
+    passed += 1;
+    console.log(`ok    ${name}`);
+  } catch (error) {
+    failed += 1;
+    console.log(`FAIL  ${name}\n      ${String(error.stack || error).split("\n").join("\n      ")}`);
+  }
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function openPage(query = "") {
+  const page = await chromium.browser.newPage();
+  page.on("pageerror", (error) => pageErrors.push(`${query}: ${error.message}`));
+  await page.goto(site.url + query);
+  await page.waitForFunction(() => globalThis.zel && zel.state() === "options", { timeout: 10000 });
+  await nextFrames(page);
+  return page;
+}
+
+// Two animation frames: input given before them has reached the viewer, and its screen is shown.
+function nextFrames(page, count = 3) {
+  return page.evaluate(
+    (n) => new Promise((done) => {
+      const step = (left) => (left === 0 ? done() : requestAnimationFrame(() => step(left - 1)));
+      step(n);
+    }),
+    count,
+  );
+}
+
+// The page position of the middle of a text cell (1-based) on the canvas.
+async function cellPosition(page, [column, row]) {
+  const box = await page.$eval("#canvas", (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+  return {
+    x: box.x + ((8 * (column - 1) + 4) / 640) * box.w,
+    y: box.y + ((8 * (row - 1) + 4) / 200) * box.h,
+  };
+}
+
+async function clickCell(page, cell) {
+  const { x, y } = await cellPosition(page, cell);
+  await page.mouse.click(x, y);
+  await nextFrames(page);
+}
+
+async function screenLines(page) {
+  return (await page.evaluate(() => zel.screenText())).split("\n");
+}
+
+// Text at a cell (1-based column and row) of the text screen.
+async function textAt(page, [column, row], length) {
+  const lines = await screenLines(page);
+  return [...lines[row - 1]].slice(column - 1, column - 1 + length).join("");
+}
+
+async function waitForState(page, state) {
+  await page.waitForFunction((s) => zel.state() === s, { timeout: 10000 }, state);
+  await nextFrames(page);
+}
+
+// The canvas as RGB bytes with its size.
+async function canvasPixels(page) {
+  const { width, height, data } = await page.$eval("#canvas", (c) => {
+    const image = c.getContext("2d").getImageData(0, 0, c.width, c.height);
+    const rgb = new Uint8Array(c.width * c.height * 3);
+    for (let i = 0, j = 0; i < image.data.length; i += 4, j += 3) {
+      rgb[j] = image.data[i];
+      rgb[j + 1] = image.data[i + 1];
+      rgb[j + 2] = image.data[i + 2];
+    }
+    let text = "";
+    for (const b of rgb) text += String.fromCharCode(b);
+    return { width: c.width, height: c.height, data: btoa(text) };
+  });
+  return { width, height, rgb: Buffer.from(data, "base64") };
+}
+
+// A PNG file decoded by the browser (no colour conversion) as RGB bytes with its size.
+async function decodePng(page, bytes) {
+  const { width, height, data } = await page.evaluate(async (base64) => {
+    const binary = Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([binary], { type: "image/png" }), {
+      colorSpaceConversion: "none",
+      premultiplyAlpha: "none",
+    });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const image = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    let text = "";
+    for (let i = 0; i < image.data.length; i += 4) {
+      text += String.fromCharCode(image.data[i], image.data[i + 1], image.data[i + 2]);
+    }
+    return { width: bitmap.width, height: bitmap.height, data: btoa(text) };
+  }, bytes.toString("base64"));
+  return { width, height, rgb: Buffer.from(data, "base64") };
+}
+
+function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return Infinity;
+  let count = 0;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) {
+      count += 1;
+    }
+  }
+  return count;
+}
+
+// What the native program's snap shows after the script's commands, run from SOURCE_DIR.
+let snapCount = 0;
+async function nativeSnap(page, commands, model) {
+  const picture = join(scratch, `expected-${++snapCount}.png`);
+  const script = join(scratch, `expected-${snapCount}.zs`);
+  await writeFile(script, [...commands, `snap ${picture}`, ""].join("\n"));
+  await run(nativeZel, model ? [model] : [], {
+    cwd: sourceDir,
+    env: { ...process.env, ZEL_SCRIPT: script },
+  });
+  return decodePng(page, await readFile(picture));
+}
+
+async function expectCanvasEquals(page, expected, what) {
+  const actual = await canvasPixels(page);
+  expect(actual.width === expected.width && actual.height === expected.height,
+    `${what}: canvas ${actual.width}x${actual.height}, snap ${expected.width}x${expected.height}`);
+  const differing = differingPixels(actual, expected);
+  expect(differing === 0, `${what}: ${differing} pixels differ from the snap`);
+}
+
+function clicks(...names) {
+  return names.map((name) => `click ${cells[name].join(" ")}`);
+}
+
+try {
+  await check("the options screen shows its cells, EGA and perspective chosen", async () => {
+    const page = await openPage();
+    const lines = await screenLines(page);
+    expect(lines[3].includes("║    ZEL     ║"), `row 4: ${lines[3]}`);
+    expect(lines[9].includes("GRAPHICS MODE") && lines[9].includes("PROJECTION"), `row 10: ${lines[9]}`);
+    expect(lines[20].includes("SHOW") && lines[20].includes("EXIT"), `row 21: ${lines[20]}`);
+    for (const [name, want] of [["ega", SELECTED], ["cga-high", UNSELECTED],
+      ["cga-low", UNSELECTED], ["hercules", UNSELECTED], ["perspective", SELECTED],
+      ["orthogonal", UNSELECTED], ["file", UNSELECTED], ["show", UNSELECTED]]) {
+      const got = await textAt(page, cells[name], 1);
+      expect(got === want, `${name} marker is "${got}", not "${want}"`);
+    }
+    const { width, height } = await canvasPixels(page);
+    expect(width === 640 && height === 350, `text screen canvas ${width}x${height}`);
+    await page.close();
+  });
+
+  // Every adapter in both projections, chosen by the URL: the markers, then SHOW's picture.
+  for (const adapter of Object.keys(sizes)) {
+    for (const projection of ["perspective", "orthogonal"]) {
+      await check(`?adapter=${adapter}&projection=${projection}: SHOW equals the snap`, async () => {
+        const model = "models/house.zel";
+        const page = await openPage(`?model=${model}&adapter=${adapter}&projection=${projection}`);
+        expect(await textAt(page, cells[adapter], 1) === SELECTED, `${adapter} not selected`);
+        expect(await textAt(page, cells[projection], 1) === SELECTED, `${projection} not selected`);
+        expect(await textAt(page, [27, 17], model.length) === model, "FILE field without the model");
+        await clickCell(page, cells.show);
+        await waitForState(page, "view");
+        const expected = await nativeSnap(page, clicks(adapter, projection, "show"), model);
+        expect(expected.width === sizes[adapter][0] && expected.height === sizes[adapter][1],
+          `snap of ${adapter} is ${expected.width}x${expected.height}`);
+        await expectCanvasEquals(page, expected, adapter);
+        await page.close();
+      });
+    }
+  }
+
+  await check("motion over the view turns the model; a click returns with the choices kept", async () => {
+    const page = await openPage("?model=models/globe.zel&adapter=cga-high");
+    await clickCell(page, cells.show);
+    await waitForState(page, "view");
+    const first = await canvasPixels(page);
+    const box = await page.$eval("#canvas", (c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height };
+    });
+    // Not a move that the browser folds away: several steps, right and down.
+    for (let step = 1; step <= 10; ++step) {
+      await page.mouse.move(box.x + box.w / 2 + 12 * step, box.y + box.h / 2 + 5 * step);
+      await nextFrames(page, 1);
+    }
+    await nextFrames(page);
+    const turned = await canvasPixels(page);
+    expect(turned.width === 640 && turned.height === 200, `turned: ${turned.width}x${turned.height}`);
+    const changed = differingPixels(first, turned);
+    expect(changed > 500, `only ${changed} pixels changed after the motion`);
+    expect(await page.evaluate(() => zel.state()) === "view", "the motion ended the view");
+    expect(await page.evaluate(() => document.pointerLockElement?.id) === "canvas",
+      "the view did not capture the pointer");
+
+    // Without the capture (Escape, or a browser that refuses it) motion over the canvas turns it.
+    await page.evaluate(() => document.exitPointerLock());
+    await page.waitForFunction(() => document.pointerLockElement === null);
+    for (let step = 1; step <= 10; ++step) {
+      await page.mouse.move(box.x + box.w / 2 - 15 * step, box.y + box.h / 2 + 3 * step);
+      await nextFrames(page, 1);
+    }
+    await nextFrames(page);
+    const uncaptured = await canvasPixels(page);
+    const moved = differingPixels(turned, uncaptured);
+    expect(moved > 500, `only ${moved} pixels changed after the motion without capture`);
+
+    await page.mouse.click(box.x + box.w / 2, box.y + box.h / 2);
+    await waitForState(page, "options");
+    const back = await canvasPixels(page);
+    expect(back.width === 640 && back.height === 350, `back: ${back.width}x${back.height}`);
+    expect(await textAt(page, cells["cga-high"], 1) === SELECTED, "the adapter was not kept");
+    expect(await textAt(page, [27, 17], 16) === "models/globe.zel", "the name was not kept");
+    await page.close();
+  });
+
+  await check("the right button picks SHOW and ends the view as the left one does", async () => {
+    const page = await openPage("?model=models/cube.zel");
+    const show = await cellPosition(page, cells.show);
+    await page.mouse.click(show.x, show.y, { button: "right" });
+    await waitForState(page, "view");
+    await page.mouse.click(show.x, show.y, { button: "right" });
+    await waitForState(page, "options");
+    await page.close();
+  });
+
+  await check("a typed name is shown and viewed as the native program views it", async () => {
+    const page = await openPage();
+    await clickCell(page, cells.file);
+    await waitForState(page, "keys");
+    await page.keyboard.type("models/cubx");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.type("e.zel");
+    // Keys named by a word type nothing.
+    for (const key of ["Tab", "End", "Home", "ArrowLeft", "Shift"]) await page.keyboard.press(key);
+    await page.keyboard.press("Enter");
+    await waitForState(page, "options");
+    const name = await textAt(page, [27, 17], 20);
+    expect(name === "models/cube.zel     ", `FILE field: "${name}"`);
+    await clickCell(page, cells.show);
+    await waitForState(page, "view");
+    const expected = await nativeSnap(page, [...clicks("file"), "type models/cube.zel",
+      ...clicks("show")]);
+    await expectCanvasEquals(page, expected, "typed cube");
+    await page.close();
+  });
+
+  await check("a bad model chosen with the file picker gives its File error", async () => {
+    const page = await openPage();
+    const input = await page.$("#file");
+    await input.uploadFile(join(sourceDir, "tests/fixtures/bad/garbage.dat"));
+    await page.waitForFunction(() => zel.screenText().includes("garbage.dat"), { timeout: 10000 });
+    await waitForState(page, "options");
+    await clickCell(page, cells.show);
+    await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
+    const lines = await screenLines(page);
+    const message = lines.find((line) => line.includes("File error"));
+    expect(/File error: line \d+/.test(message), `message: ${message}`);
+    await page.close();
+  });
+
+  await check("a model the site does not have is reported and the name forgotten", async () => {
+    const page = await openPage("?model=models/nothere.dat");
+    await clickCell(page, cells.show);
+    await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
+    await page.keyboard.press("Space");
+    await waitForState(page, "options");
+    const field = await textAt(page, [27, 17], 20);
+    expect(field.trim() === "", `FILE field after the error: "${field}"`);
+    await page.close();
+  });
+
+  await check("a file dropped on the page goes into the FILE field and can be viewed", async () => {
+    const page = await openPage("?adapter=hercules");
+    const text = await readFile(join(sourceDir, "models/tetrahedron.zel"), "utf8");
+    await page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([content], "dropped.dat"));
+      document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+    }, text);
+    await page.waitForFunction(() => zel.screenText().includes("dropped.dat"), { timeout: 10000 });
+    await waitForState(page, "options");
+    await clickCell(page, cells.show);
+    await waitForState(page, "view");
+    const expected = await nativeSnap(page, [...clicks("hercules", "show")],
+      "models/tetrahedron.zel");
+    await expectCanvasEquals(page, expected, "dropped tetrahedron");
+    await page.close();
+  });
+
+  // The downloaded PNG files of a folder, waited for.
+  async function downloaded(folder, count) {
+    let files = [];
+    for (let i = 0; i < 100 && files.length < count; ++i) {
+      await new Promise((done) => setTimeout(done, 50));
+      files = (await readdir(folder)).filter((f) => f.endsWith(".png")).sort();
+    }
+    return files;
+  }
+
+  await check("F12 in a view downloads the 4:3 picture of it", async () => {
+    const downloads = join(scratch, "downloads-f12");
+    await mkdir(downloads);
+    const page = await openPage("?model=models/house.zel&adapter=cga-low");
+    await page.browserContext().setDownloadBehavior({ policy: "allow", downloadPath: downloads });
+    await clickCell(page, cells.show);
+    await waitForState(page, "view");
+    const shown = await canvasPixels(page);
+    await page.keyboard.press("F12");
+    const files = await downloaded(downloads, 1);
+    expect(files.length === 1 && /^zel-\d{8}-\d{6}\.png$/.test(files[0]), `downloads: ${files}`);
+    const picture = await decodePng(page, await readFile(join(downloads, files[0])));
+    expect(picture.width === 1280 && picture.height === 960, `${picture.width}x${picture.height}`);
+    // Each picture pixel is the display pixel under its centre: 4 by 4.8 of them for 320x200.
+    let wrong = 0;
+    let lit = 0;
+    for (let y = 0; y < 960; ++y) {
+      for (let x = 0; x < 1280; ++x) {
+        const sx = Math.floor(((2 * x + 1) * 320) / 2560);
+        const sy = Math.floor(((2 * y + 1) * 200) / 1920);
+        const a = (y * 1280 + x) * 3;
+        const b = (sy * 320 + sx) * 3;
+        if (picture.rgb.compare(shown.rgb, b, b + 3, a, a + 3) !== 0) wrong += 1;
+        if (picture.rgb[a] || picture.rgb[a + 1] || picture.rgb[a + 2]) lit += 1;
+      }
+    }
+    expect(wrong === 0, `${wrong} pixels differ from the canvas`);
+    expect(lit > 1000, `only ${lit} pixels lit: not a picture of the model`);
+    await page.close();
+  });
+
+  await check("the picture button downloads a 4:3 picture of the options screen", async () => {
+    const downloads = join(scratch, "downloads-button");
+    await mkdir(downloads);
+    const page = await openPage();
+    await page.browserContext().setDownloadBehavior({ policy: "allow", downloadPath: downloads });
+    await page.click("#picture");
+    const files = await downloaded(downloads, 1);
+    expect(files.length === 1, `downloads: ${files}`);
+    const picture = await decodePng(page, await readFile(join(downloads, files[0])));
+    expect(picture.width === 1280 && picture.height === 960, `${picture.width}x${picture.height}`);
+    await page.close();
+  });
+
+  await check("EXIT ends the program with status 0", async () => {
+    const page = await openPage();
+    await clickCell(page, cells.exit);
+    await waitForState(page, "ended");
+    const status = await page.$eval("#status", (s) => s.textContent);
+    expect(status.includes("exit status 0"), `status line: ${status}`);
+    await page.close();
+  });
+
+  await check("a model name too long for the FILE field shows its end there", async () => {
+    const name = `models/${"x".repeat(40)}.dat`;
+    const page = await openPage(`?model=${name}`);
+    const field = await textAt(page, [27, 17], 37);
+    expect(field === `...${"x".repeat(30)}.dat`, `FILE field: "${field}"`);
+    const status = await page.$eval("#status", (s) => s.textContent);
+    expect(!status.includes("ended"), `status line: ${status}`);
+    await page.close();
+  });
+
+  await check("no errors on any page", async () => {
+    expect(pageErrors.length === 0, pageErrors.join("\n"));
+  });
+} finally {
+  await chromium.close();
+  await site.close();
+  await rm(scratch, { recursive: true, force: true });
+}
+
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

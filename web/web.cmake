@@ -1,0 +1,79 @@
+# The browser build (emcmake cmake): the viewer, the machine and the web host compiled to
+# WebAssembly, with the console fonts and the sample models packed beside it. No pkg-config, SDL,
+# libpng or zlib here: Debian builds none of them for wasm.
+#
+# Output: ${CMAKE_BINARY_DIR}/site/ with index.html, page.js, zel.js, zel.wasm and zel.data.
+
+set(ZEL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZEL_SITE_DIR})
+
+# JS exceptions: -fwasm-exceptions with ASYNCIFY crashes this emscripten's wasm-opt.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+file(GLOB machine_sources CONFIGURE_DEPENDS machine/*.cpp)
+add_library(zel_machine STATIC ${machine_sources})
+target_include_directories(zel_machine PUBLIC ${CMAKE_SOURCE_DIR})
+# The fonts are unpacked at build time, so the font reader takes plain PSF files.
+target_compile_definitions(zel_machine PRIVATE ZEL_NO_ZLIB)
+
+file(GLOB message_sources CONFIGURE_DEPENDS message/*.cpp)
+add_library(zel_message STATIC ${message_sources})
+target_include_directories(zel_message PUBLIC ${CMAKE_SOURCE_DIR})
+
+file(GLOB viewer_sources CONFIGURE_DEPENDS viewer/*.cpp viewer/adapters/*.cpp viewer/platform/*.cpp)
+add_library(zel_viewer STATIC ${viewer_sources})
+target_link_libraries(zel_viewer PUBLIC zel_machine zel_message)
+
+add_library(zel_web_host STATIC host/web_host.cpp host/window_input.cpp host/window_layout.cpp)
+target_link_libraries(zel_web_host PUBLIC zel_machine)
+
+# The console fonts, unpacked for the page's file system.
+set(font_dir ${CMAKE_BINARY_DIR}/fonts)
+set(fonts)
+foreach(name Uni2-VGA14 Uni2-VGA8)
+  find_file(${name}_font ${name}.psf.gz
+    PATHS /usr/share/consolefonts /usr/share/kbd/consolefonts /lib/kbd/consolefonts
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ${name}_font)
+    message(FATAL_ERROR "console font ${name}.psf.gz not found: install console-setup-linux")
+  endif()
+  add_custom_command(OUTPUT ${font_dir}/${name}.psf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
+    COMMAND sh -c "gzip -dc '${${name}_font}' > '${font_dir}/${name}.psf'"
+    DEPENDS ${${name}_font} VERBATIM)
+  list(APPEND fonts ${font_dir}/${name}.psf)
+endforeach()
+add_custom_target(zel_web_fonts DEPENDS ${fonts})
+
+add_executable(zel host/web_entry.cpp)
+target_link_libraries(zel PRIVATE zel_web_host zel_viewer)
+add_dependencies(zel zel_web_fonts)
+file(GLOB sample_models CONFIGURE_DEPENDS models/*.zel)
+set_property(TARGET zel APPEND PROPERTY LINK_DEPENDS ${fonts} ${sample_models})
+# The viewer's own polling loops run unchanged: ASYNCIFY lets a host hook wait for the next
+# animation frame. The "SHELL:" form keeps CMake from merging the repeated --preload-file.
+target_link_options(zel PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  "SHELL:--preload-file ${font_dir}@/fonts"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/models@/models")
+
+# The page itself: our own index.html and script, and the sample models to fetch by URL.
+set(page_files)
+foreach(file index.html page.js)
+  add_custom_command(OUTPUT ${ZEL_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${ZEL_SITE_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${file} VERBATIM)
+  list(APPEND page_files ${ZEL_SITE_DIR}/${file})
+endforeach()
+foreach(model ${sample_models})
+  get_filename_component(name ${model} NAME)
+  add_custom_command(OUTPUT ${ZEL_SITE_DIR}/models/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${model} ${ZEL_SITE_DIR}/models/${name}
+    DEPENDS ${model} VERBATIM)
+  list(APPEND page_files ${ZEL_SITE_DIR}/models/${name})
+endforeach()
+add_custom_target(zel_web_page ALL DEPENDS ${page_files})
