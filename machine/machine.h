@@ -10,6 +10,7 @@
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
+#include "machine/phosphor.h"
 #include "machine/regs.h"
 #include "machine/video_bios.h"
 
@@ -46,6 +47,14 @@ class Machine : public Bus {
   VideoState video;
   Keyboard keyboard;
   MouseDriver mouse;
+
+  // The monitor's screen in the two-colour modes; changed through set_phosphor, so that a window
+  // shows the change.
+  Phosphor phosphor = Phosphor::white;
+  void set_phosphor(Phosphor p) {
+    phosphor = p;
+    ++generation;
+  }
 
   // Receives what the program writes to standard output (fd 1) and the error stream (fd 2), besides
   // the screen; the process entry sends it on to the real streams. Text is code page 437.

@@ -33,8 +33,8 @@ picture::IndexedImage ega_picture(const Ega& ega, int page) {
   return out;
 }
 
-picture::IndexedImage cga_high_picture(const ColourMemory& memory) {
-  picture::IndexedImage out(kCgaRowBytes * 8, kCgaHeight, {0x000000, 0xFFFFFF});
+picture::IndexedImage cga_high_picture(const ColourMemory& memory, uint32_t on) {
+  picture::IndexedImage out(kCgaRowBytes * 8, kCgaHeight, {0x000000, on});
   for (int y = 0; y < kCgaHeight; ++y) {
     const uint8_t* row = cga_row(memory, y);
     uint8_t* to = out.row(y);
@@ -54,9 +54,8 @@ picture::IndexedImage cga_low_picture(const ColourMemory& memory) {
   return out;
 }
 
-picture::IndexedImage hercules_picture(const HerculesExtension& herc) {
-  picture::IndexedImage out(HerculesExtension::kWidth, HerculesExtension::kHeight,
-                            {0x000000, 0xFFFFFF});
+picture::IndexedImage hercules_picture(const HerculesExtension& herc, uint32_t on) {
+  picture::IndexedImage out(HerculesExtension::kWidth, HerculesExtension::kHeight, {0x000000, on});
   const int page = herc.display_page();
   for (int y = 0; y < HerculesExtension::kHeight; ++y) {
     uint8_t* to = out.row(y);
@@ -82,16 +81,16 @@ void render_ega(const Ega& ega, int page, Image& out) {
   out = rgb_of(ega_picture(ega, page));
 }
 
-void render_cga_high(const ColourMemory& memory, Image& out) {
-  out = rgb_of(cga_high_picture(memory));
+void render_cga_high(const ColourMemory& memory, Image& out, uint32_t on) {
+  out = rgb_of(cga_high_picture(memory, on));
 }
 
 void render_cga_low(const ColourMemory& memory, Image& out) {
   out = rgb_of(cga_low_picture(memory));
 }
 
-void render_hercules(const HerculesExtension& herc, Image& out) {
-  out = rgb_of(hercules_picture(herc));
+void render_hercules(const HerculesExtension& herc, Image& out, uint32_t on) {
+  out = rgb_of(hercules_picture(herc, on));
 }
 
 }  // namespace zel::machine

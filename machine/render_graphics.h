@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "machine/colour_memory.h"
 #include "machine/ega.h"
 #include "machine/hercules.h"
@@ -8,17 +10,22 @@
 
 namespace zel::machine {
 
-// The graphics modes' visible displays, at their own sizes, as indices into their own palettes.
-picture::IndexedImage ega_picture(const Ega& ega, int page);            // 640x350, 16 colours
-picture::IndexedImage cga_high_picture(const ColourMemory& memory);     // 640x200, 2 colours
-picture::IndexedImage cga_low_picture(const ColourMemory& memory);      // 320x200, 4 colours
-picture::IndexedImage hercules_picture(const HerculesExtension& herc);  // 720x348, display page
+// A pixel that is on in the two-colour modes, unless the monitor says otherwise.
+inline constexpr uint32_t kWhiteOn = 0xFFFFFF;
+
+// The graphics modes' visible displays, at their own sizes, as indices into their own palettes:
+// EGA 640x350 in 16 colours, CGA 640x200 in black and `on`, CGA 320x200 in 4 colours, Hercules
+// 720x348 (its display page) in black and `on`.
+picture::IndexedImage ega_picture(const Ega& ega, int page);
+picture::IndexedImage cga_high_picture(const ColourMemory& memory, uint32_t on = kWhiteOn);
+picture::IndexedImage cga_low_picture(const ColourMemory& memory);
+picture::IndexedImage hercules_picture(const HerculesExtension& herc, uint32_t on = kWhiteOn);
 
 // The same in RGB.
 void render_ega(const Ega& ega, int page, Image& out);
-void render_cga_high(const ColourMemory& memory, Image& out);
+void render_cga_high(const ColourMemory& memory, Image& out, uint32_t on = kWhiteOn);
 void render_cga_low(const ColourMemory& memory, Image& out);
-void render_hercules(const HerculesExtension& herc, Image& out);
+void render_hercules(const HerculesExtension& herc, Image& out, uint32_t on = kWhiteOn);
 
 // An indexed picture in the colours of its palette.
 Image rgb_of(const picture::IndexedImage& picture);

@@ -59,9 +59,9 @@ picture::IndexedImage render_text(const Machine& m, const Overlay& overlay) {
 }  // namespace
 
 picture::IndexedImage render_indexed(const Machine& m, const Overlay& overlay) {
-  if (m.hercules.graphics_on()) return hercules_picture(m.hercules);
+  if (m.hercules.graphics_on()) return hercules_picture(m.hercules, phosphor_colour(m.phosphor));
   if (m.video.mode == kEgaMode) return ega_picture(m.ega, m.video.active_page);
-  if (m.video.mode == kCgaHighMode) return cga_high_picture(m.colour);
+  if (m.video.mode == kCgaHighMode) return cga_high_picture(m.colour, phosphor_colour(m.phosphor));
   if (m.video.mode == kCgaLowMode) return cga_low_picture(m.colour);
   return render_text(m, overlay);
 }
