@@ -14,6 +14,7 @@ namespace zel {
 
 double slon, clon, slat, clat;
 int16_t tr[9];
+std::vector<DrawnSegment>* frame_segments = nullptr;
 
 namespace {
 
@@ -63,6 +64,32 @@ Point2 project(const Frame& f, const Point3& p, int16_t perspective) {
   return {sx, sy};
 }
 
+// A record whose point number has no screen point is skipped: it neither draws nor moves the pen.
+// The pen starts at the first record that names a point. With kTap, each segment also goes into
+// tap as it goes to DRAW.
+template <bool kTap>
+void draw_records(int16_t n_points, int16_t n_lines, const LineRecord* lns,
+                  const Point2* screen_points, int16_t page, std::vector<DrawnSegment>* tap) {
+  const DrawRoutine draw = DRAW;
+  const auto names_a_point = [n_points](const LineRecord& r) {
+    return r.point >= 1 && r.point <= n_points;
+  };
+  int i = 0;
+  while (i < n_lines && !names_a_point(lns[i])) ++i;
+  int16_t pen = i < n_lines ? lns[i].point : 0;
+  for (; i < n_lines; ++i) {
+    const LineRecord record = lns[i];
+    if (!names_a_point(record)) continue;
+    if (record.colour != 0) {
+      const Point2 from = screen_points[pen];
+      const Point2 to = screen_points[record.point];
+      if constexpr (kTap) tap->push_back({from.x, from.y, to.x, to.y, record.colour});
+      draw(from.x, from.y, to.x, to.y, record.colour, page);
+    }
+    pen = record.point;
+  }
+}
+
 }  // namespace
 
 void build_matrix() {
@@ -88,24 +115,11 @@ void plot(const int16_t* matrix, int16_t n_points, const Point3* pts, int16_t n_
     screen_points[k] = project(frame, pts[k - 1], perspective);
   }
 
-  // A record whose point number has no screen point is skipped: it neither draws nor moves the
-  // pen. The pen starts at the first record that names a point.
-  const DrawRoutine draw = DRAW;
-  const auto names_a_point = [n_points](const LineRecord& r) {
-    return r.point >= 1 && r.point <= n_points;
-  };
-  int i = 0;
-  while (i < n_lines && !names_a_point(lns[i])) ++i;
-  int16_t pen = i < n_lines ? lns[i].point : 0;
-  for (; i < n_lines; ++i) {
-    const LineRecord record = lns[i];
-    if (!names_a_point(record)) continue;
-    if (record.colour != 0) {
-      const Point2 from = screen_points[pen];
-      const Point2 to = screen_points[record.point];
-      draw(from.x, from.y, to.x, to.y, record.colour, page);
-    }
-    pen = record.point;
+  if (frame_segments != nullptr) [[unlikely]] {
+    frame_segments->clear();
+    draw_records<true>(n_points, n_lines, lns, screen_points, page, frame_segments);
+  } else {
+    draw_records<false>(n_points, n_lines, lns, screen_points, page, nullptr);
   }
   DISPLAY(page);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "viewer/model.h"
 
@@ -10,6 +11,16 @@ namespace zel {
 // in rows of three (rightward, toward the viewer, upward). tr[2] is never assigned.
 extern double slon, clon, slat, clat;
 extern int16_t tr[9];
+
+// One segment as plot hands it to DRAW: end points in the drawing target's coordinates, and the
+// mode colour.
+struct DrawnSegment {
+  int16_t x1, y1, x2, y2, colour;
+  bool operator==(const DrawnSegment&) const = default;
+};
+// When set, every plot first empties it, then appends each segment it hands to DRAW, in order:
+// the frame as lines, for vector pictures. Looked at once a frame; unset, frames run as before.
+extern std::vector<DrawnSegment>* frame_segments;
 
 // Builds slon, clon, slat, clat and tr from lat and lon.
 void build_matrix();

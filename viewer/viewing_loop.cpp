@@ -3,6 +3,7 @@
 #include "viewer/viewing_loop.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "machine/regs.h"
 #include "viewer/adapters/adapters.h"
@@ -22,10 +23,12 @@ uint16_t button;
 int16_t screen;
 uint16_t cga;
 uint16_t noherc;
+bool readout_shown = true;
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.296;
+constexpr char kReadout[] = "Latitude:\n%6d\xF8\n\nLongitude:\n%6d\xF8";
 
 // Whole degrees, halves rounded up. An angle whose degrees leave the 16-bit range reads as the
 // nearest end of that range.
@@ -39,14 +42,20 @@ int degrees(double angle) {
 }  // namespace
 
 void update(double latitude, double longitude, int16_t page) {
-  if (noherc == 0) return;
+  if (noherc == 0 || !readout_shown) return;
   machine::Regs r;
   r.ah = 0x02;
   r.bh = static_cast<uint8_t>(cga != 0 ? 0 : page);
   r.dh = 10;
   r.dl = 0;
   int86(0x10, r);
-  zel::printf("Latitude:\n%6d\xF8\n\nLongitude:\n%6d\xF8", degrees(latitude), degrees(longitude));
+  zel::printf(kReadout, degrees(latitude), degrees(longitude));
+}
+
+std::string readout_text(double latitude, double longitude) {
+  char text[64];
+  std::snprintf(text, sizeof text, kReadout, degrees(latitude), degrees(longitude));
+  return text;
 }
 
 void set_mode(int16_t mode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zel {
 
@@ -11,6 +12,9 @@ extern uint16_t button;
 extern int16_t screen;
 extern uint16_t cga;
 extern uint16_t noherc;
+// False leaves the strip beside the picture empty: update prints nothing. True unless a picture
+// without the readout is asked for.
+extern bool readout_shown;
 
 // Turns the model with the mouse until a button is pressed, then leaves the graphics mode.
 void view(int16_t mode, int16_t persp);
@@ -30,5 +34,8 @@ void show_frame(int16_t persp);
 
 // Prints the latitude and longitude, in whole degrees, in the strip left of the picture.
 void update(double latitude, double longitude, int16_t page);
+
+// The text update prints, lines ended by "\n", in code page 437 (the degree sign is F8h).
+std::string readout_text(double latitude, double longitude);
 
 }  // namespace zel

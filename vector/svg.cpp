@@ -1,0 +1,120 @@
+#include "vector/svg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "vector/polylines.h"
+
+namespace zel::vector {
+
+namespace {
+
+// Where the screen lies in the document and how big one of its pixels is there.
+struct Area {
+  double x, y;    // top-left corner
+  double sx, sy;  // one pixel's block
+  double x_of(double pixel_x) const { return x + pixel_x * sx; }
+  double y_of(double pixel_y) const { return y + pixel_y * sy; }
+};
+
+Area area_of(const Drawing& d, int width, int height) {
+  double w = width;
+  double h = height;
+  if (width * 3 > height * 4) {
+    w = height * 4.0 / 3.0;
+  } else {
+    h = width * 3.0 / 4.0;
+  }
+  return {(width - w) / 2, (height - h) / 2, w / d.width, h / d.height};
+}
+
+// A number in at most three decimals, without trailing zeros: 2, 2.5, 1.371.
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string s = text;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string colour(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
+  return text;
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Characters, not bytes, of UTF-8 text: each takes one cell.
+int characters(const std::string& utf8) {
+  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The glyphs' baseline, as a part of the cell's height from its top.
+constexpr double kBaseline = 0.8;
+
+}  // namespace
+
+std::string svg_of(const Drawing& d, int width, int height) {
+  const Area a = area_of(d, width, height);
+  const std::string w = std::to_string(width);
+  const std::string h = std::to_string(height);
+  std::string out;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" +
+         h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  out += "<defs><clipPath id=\"lines\"><rect x=\"" + number(a.x_of(d.clip.x)) + "\" y=\"" +
+         number(a.y_of(d.clip.y)) + "\" width=\"" + number(d.clip.width * a.sx) + "\" height=\"" +
+         number(d.clip.height * a.sy) + "\"/></clipPath></defs>\n";
+  out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#000000\"/>\n";
+
+  out += "<g clip-path=\"url(#lines)\" fill=\"none\" stroke-width=\"" +
+         number(std::min(a.sx, a.sy)) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  for (const Polyline& p : polylines_of(d.segments)) {
+    out += "<polyline stroke=\"" + colour(p.rgb) + "\" points=\"";
+    for (size_t i = 0; i < p.points.size(); ++i) {
+      if (i != 0) out += ' ';
+      out += number(a.x_of(p.points[i].x + 0.5)) + "," + number(a.y_of(p.points[i].y + 0.5));
+    }
+    out += "\"/>\n";
+  }
+  out += "</g>\n";
+
+  if (!d.text.empty()) {
+    out += "<g font-family=\"monospace\" font-size=\"" + number(d.cell_height * a.sy) +
+           "\" fill=\"" + colour(d.text_rgb) + "\">\n";
+    for (const Text& t : d.text) {
+      out += "<text x=\"" + number(a.x_of(t.column * d.cell_width)) + "\" y=\"" +
+             number(a.y_of((t.row + kBaseline) * d.cell_height)) + "\" textLength=\"" +
+             number(characters(t.utf8) * d.cell_width * a.sx) +
+             "\" lengthAdjust=\"spacingAndGlyphs\">" + escaped(t.utf8) + "</text>\n";
+    }
+    out += "</g>\n";
+  }
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace zel::vector
