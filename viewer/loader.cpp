@@ -75,6 +75,10 @@ Problem out_of_range(const NumberReader& in, const std::string& what, int64_t lo
           0};
 }
 
+Problem no_points(const NumberReader& in, const std::string& what = "point count") {
+  return {"line " + std::to_string(in.line()) + ": the " + what + " is 0", 0};
+}
+
 // Reads a count of "%d"; 0 is a valid count here and left to the caller.
 std::optional<Problem> read_count(std::FILE* file, NumberReader& in, const std::string& what,
                                   int64_t limit, int16_t& count) {
@@ -87,10 +91,12 @@ std::optional<Problem> read_count(std::FILE* file, NumberReader& in, const std::
 }
 
 // Reads the whole model into new blocks and checks every number on the way. A count of 0, or a
-// block that cannot be had, ends the program with "OUT OF MEMORY".
-std::optional<Problem> read_model(std::FILE* file, PendingModel& model) {
+// block that cannot be had, ends the program with "OUT OF MEMORY"; when `again`, a count of 0 is a
+// problem of the file, so that a view that reads its file again goes on with the model it has.
+std::optional<Problem> read_model(std::FILE* file, PendingModel& model, bool again = false) {
   NumberReader in(file);
   if (auto problem = read_count(file, in, "point count", kMaxPoints, model.np)) return problem;
+  if (again && model.np == 0) return no_points(in);
   const auto points_size = static_cast<uint16_t>(kRealPoint * model.np);
   if (points_size != 0) model.fpoints.reset(loader_heap.allocate(points_size));
   if (!model.fpoints) error("OUT OF MEMORY");
@@ -117,6 +123,7 @@ std::optional<Problem> read_model(std::FILE* file, PendingModel& model) {
   if (auto problem = read_count(file, in, "line record count", kMaxLines, model.nl)) {
     return problem;
   }
+  if (again && model.nl == 0) return no_points(in, "line record count");
   const auto lines_size = static_cast<uint16_t>(sizeof(LineRecord) * model.nl);
   if (lines_size != 0) model.records.reset(loader_heap.allocate(lines_size));
   if (!model.records) error("OUT OF MEMORY");
@@ -305,6 +312,25 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   cputs("          ");
   gotoxy(column, row);
   return 0;
+}
+
+bool reload_model(const char* record_text, int16_t persp, std::string& why) {
+  std::optional<ModelFile> file(std::in_place, record_text);
+  if (file->stream() == nullptr) {
+    why = std::strerror(errno);
+    return false;
+  }
+  PendingModel model;
+  const std::optional<Problem> problem = read_model(file->stream(), model, true);
+  file->end_if_stopped();
+  file.reset();
+  if (problem) {
+    why =
+        problem->description.empty() ? std::strerror(problem->system_error) : problem->description;
+    return false;
+  }
+  build(model, persp);
+  return true;
 }
 
 }  // namespace zel

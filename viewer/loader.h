@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "viewer/options_screen.h"
 
@@ -12,6 +13,12 @@ namespace zel {
 // is refused, after reporting it on the screen and waiting for a key. Running out of memory ends
 // the program.
 int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp);
+
+// Reads the model file named by a file-name record's text again for the view on the screen, with
+// nothing written on the screen. Loaded, the new model takes the old one's place; refused, the old
+// one stays, and `why` says what is wrong. A point or record count of 0 is refused here, not the
+// end of the program.
+bool reload_model(const char* record_text, int16_t persp, std::string& why);
 
 // Frees lines, pixel and points, in that order, and leaves no model (np and nl 0).
 void free_model();
