@@ -271,6 +271,11 @@ class SdlHost final : public machine::Host {
       if (!e.repeat) save_snapshot(m);
       return false;
     }
+    // The next phosphor for the two-colour modes, as a monitor's switch would give it.
+    if (e.keysym.sym == SDLK_F11) {
+      if (!e.repeat) m.set_phosphor(next_phosphor(m.phosphor));
+      return false;
+    }
     if (!take_keys_) return false;
     switch (e.keysym.sym) {
       case SDLK_BACKSPACE:

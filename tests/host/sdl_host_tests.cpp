@@ -231,4 +231,23 @@ TEST(SdlHostOpen, WithoutADisplayExitsWithStatusOne) {
   EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
+TEST_F(SdlHostTest, F11CyclesThePhosphorsAndIsNoKey) {
+  set_mode(0x06);
+  std::vector<Phosphor> seen;
+  for (size_t i = 0; i < kPhosphors.size(); ++i) {
+    const uint64_t before = machine.generation;
+    push_key(SDLK_F11);
+    button_state();
+    seen.push_back(machine.phosphor);
+    EXPECT_NE(machine.generation, before);
+  }
+  EXPECT_EQ(seen, (std::vector<Phosphor>{Phosphor::paperwhite, Phosphor::green, Phosphor::amber,
+                                         Phosphor::white}));
+  push_key(SDLK_F11);
+  push_text("z");
+  host->wait_for_key(machine);
+  EXPECT_EQ(keys(), (std::vector<int>{'z'}));
+  EXPECT_EQ(machine.phosphor, Phosphor::paperwhite);
+}
+
 }  // namespace
