@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace zel::host {
+
 std::unique_ptr<FileWatch> FileWatch::open(const std::string& path, std::string& error) {
   const std::filesystem::path file(path);
   const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
@@ -53,3 +55,5 @@ bool FileWatch::take_change() {
   }
   return changed;
 }
+
+}  // namespace zel::host

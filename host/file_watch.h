@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+namespace zel::host {
+
 // Notice of a file being changed on disk, through inotify. The watch is on the file's folder, so
 // it holds whichever way the file is written: in place (the name is closed after writing) or the
 // way editors save, to another name renamed over it (the name is moved to). A file that does not
@@ -29,3 +31,5 @@ class FileWatch {
   int fd_;
   std::string name_;
 };
+
+}  // namespace zel::host

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/file_watch.h"
 #include "host/hosts.h"
 #include "host/sdl_window.h"
 #include "host/window_input.h"
@@ -117,6 +118,22 @@ class SdlHost final : public machine::Host {
     if (!window_) return;
     drain(m);
     present_if_due(m);
+  }
+
+  void watch_file(machine::Machine&, const std::string& path) override {
+    watched_path_ = path;
+    std::string error;
+    watch_ = FileWatch::open(path, error);
+    if (!watch_) std::fprintf(stderr, "zel: %s\n", error.c_str());
+  }
+
+  bool file_changed(machine::Machine&) override { return watch_ && watch_->take_change(); }
+
+  void file_problem(machine::Machine& m, const std::string& why) override {
+    start(m);
+    if (!why.empty()) std::fprintf(stderr, "zel: %s: %s\n", watched_path_.c_str(), why.c_str());
+    problem_ = why;
+    update_title(m);
   }
 
   void pointer_set(machine::Machine& m, int x, int y) override {
@@ -312,10 +329,11 @@ class SdlHost final : public machine::Host {
   }
 
   // Puts a changed screen on, but not sooner than one display refresh after the last one.
-  // The title names the model last loaded, else the command line's, and for a few seconds after
-  // F12 where the snapshot went.
+  // The title names the model last loaded, else the command line's, then why the watched file
+  // is not the model shown, and for a few seconds after F12 where the snapshot went.
   std::string title() const {
     std::string text = model_.empty() ? "ZEL" : "ZEL - " + model_;
+    if (!problem_.empty()) text += " - " + problem_;
     if (!notice_.empty()) text += " - " + notice_;
     return text;
   }
@@ -382,7 +400,10 @@ class SdlHost final : public machine::Host {
   std::string notice_;
   Clock::time_point notice_until_;
   std::string shown_title_;
+  std::string problem_;
   std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<FileWatch> watch_;
+  std::string watched_path_;
   bool viewing_ = false;
   bool take_keys_ = false;
   bool dirty_ = true;

@@ -120,6 +120,10 @@ void SdlWindow::show(const machine::Image& image) {
   SDL_RenderPresent(renderer_);
 }
 
+void SdlWindow::set_title(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 window::Rect SdlWindow::picture() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
@@ -152,10 +156,6 @@ void SdlWindow::warp(window::Point p) {
 void SdlWindow::set_relative_mouse(bool on) {
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
   SDL_ShowCursor(SDL_DISABLE);
-}
-
-void SdlWindow::set_title(const std::string& title) {
-  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 }  // namespace zel::host

@@ -16,9 +16,12 @@
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/mouse.h"
 #include "viewer/platform/stdio.h"
+#include "viewer/platform/watch.h"
 #include "viewer/viewing_loop.h"
 
 namespace zel {
+
+bool watch_model_file = false;
 
 namespace {
 
@@ -83,6 +86,9 @@ void main(int argc, char** argv) {
     const int16_t persp = options[2] == 5 ? 1 : 0;
     const int16_t mode = options[1];
     set_mode(mode);
+    // Looked for before the file is read, so that no write after the read goes unseen.
+    watched_model = watch_model_file ? fname + 2 : nullptr;
+    if (watched_model != nullptr) watch_file(watched_model);
     if (loadfile(fname, hotspots, persp) != 0) {
       fname[1] = 0;
       continue;

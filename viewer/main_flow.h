@@ -2,6 +2,9 @@
 
 namespace zel {
 
+// Views follow their model file on disk (--watch): each SHOW watches the file it reads.
+extern bool watch_model_file;
+
 // The viewer's whole run: options screen and views until EXIT. Ends by throwing ProgramExit.
 [[noreturn]] void main(int argc, char** argv);
 

@@ -8,10 +8,12 @@
 #include "machine/regs.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/display_modes.h"
+#include "viewer/loader.h"
 #include "viewer/model.h"
 #include "viewer/platform/dos.h"
 #include "viewer/platform/mouse.h"
 #include "viewer/platform/stdio.h"
+#include "viewer/platform/watch.h"
 #include "viewer/projection.h"
 
 namespace zel {
@@ -24,6 +26,7 @@ int16_t screen;
 uint16_t cga;
 uint16_t noherc;
 bool readout_shown = true;
+const char* watched_model = nullptr;
 
 namespace {
 
@@ -37,6 +40,18 @@ int degrees(double angle) {
   if (value >= 32767.0) return 32767;
   if (value <= -32768.0) return -32768;
   return static_cast<int>(value);
+}
+
+// The watched file read again: the new model drawn at the angles of the last frame, on the next
+// page as any frame.
+void reread(int16_t persp) {
+  std::string why;
+  if (!reload_model(watched_model, persp, why)) {
+    file_problem(why);
+    return;
+  }
+  file_problem("");
+  show_frame(persp);
 }
 
 }  // namespace
@@ -99,6 +114,7 @@ void view(int16_t mode, int16_t persp) {
     button = mouse_status(x, y);
     mouse_motion(mx, my);
     if (button != 0) break;
+    if (watched_model != nullptr && file_changed()) reread(persp);
   }
   exitgraphics(mode);
 }

@@ -16,6 +16,11 @@ extern uint16_t noherc;
 // without the readout is asked for.
 extern bool readout_shown;
 
+// The model file of the view, when it is followed on disk (null: it is not). The view then reads
+// the file again each time the platform says it changed, and draws the new model at the same
+// angles; a file that cannot be used keeps the model shown, and the platform hears why.
+extern const char* watched_model;
+
 // Turns the model with the mouse until a button is pressed, then leaves the graphics mode.
 void view(int16_t mode, int16_t persp);
 

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/regs.h"
+#include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -248,6 +250,23 @@ TEST_F(SdlHostTest, F11CyclesThePhosphorsAndIsNoKey) {
   host->wait_for_key(machine);
   EXPECT_EQ(keys(), (std::vector<int>{'z'}));
   EXPECT_EQ(machine.phosphor, Phosphor::paperwhite);
+}
+
+TEST_F(SdlHostTest, WatchedFileChangesAndProblemsReachTheProgramAndTheTitle) {
+  zel_test::ScratchDir dir("zel-sdl-watch");
+  const std::string path = (dir / "cube.dat").string();
+  std::ofstream(path) << "1";
+  EXPECT_FALSE(host->file_changed(machine));
+  host->watch_file(machine, path);
+  EXPECT_FALSE(host->file_changed(machine));
+  std::ofstream(path) << "2";
+  // inotify queues the notice as the file is closed, so it waits already.
+  EXPECT_TRUE(host->file_changed(machine));
+  EXPECT_FALSE(host->file_changed(machine));
+  host->file_problem(machine, "line 2: the x of point 1 is missing");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat - line 2: the x of point 1 is missing");
+  host->file_problem(machine, "");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat");
 }
 
 }  // namespace

@@ -91,10 +91,13 @@ struct ModelFile::Slices {
   }
 };
 
-ModelFile::ModelFile(const char* record_text) {
+std::string path_of_record(const char* record_text) {
   const auto known = remembered().find(record_text);
-  const std::string path =
-      known != remembered().end() ? known->second : machine::cp437_to_utf8(record_text);
+  return known != remembered().end() ? known->second : machine::cp437_to_utf8(record_text);
+}
+
+ModelFile::ModelFile(const char* record_text) {
+  const std::string path = path_of_record(record_text);
   // The open itself does not wait: a named pipe with no writer would otherwise hold the viewer
   // forever, and reads as an empty file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

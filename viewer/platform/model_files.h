@@ -17,6 +17,10 @@ constexpr size_t kRecordNameLength = 37;
 // character code page 437 lacks (or a byte that is not UTF-8) written as "?".
 std::string record_text_of(std::string_view command_line_name);
 
+// The path of the file a record's text names: a command-line name's remembered whole path, else
+// the text turned from code page 437 into the system's UTF-8.
+std::string path_of_record(const char* record_text);
+
 // A model file open for reading, named by a record's text: a command-line name's remembered whole
 // path, else the text turned from code page 437 into the system's UTF-8. A file that is not a
 // regular file (a pipe, a terminal, a device) is read in slices: while it has nothing to give, the

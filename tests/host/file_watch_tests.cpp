@@ -13,6 +13,8 @@
 
 namespace {
 
+using zel::host::FileWatch;
+
 namespace fs = std::filesystem;
 
 void write(const fs::path& path, const std::string& text) {

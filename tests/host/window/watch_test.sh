@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# A watched model in the window: zel --watch --show under a virtual X server. The model file is
+# rewritten in place and by rename, made bad and good again; each good write is drawn at the same
+# angles, a bad one keeps the model and says why in the title and on stderr.
+#   watch_test.sh ZEL MODEL OTHER_MODEL
+# Exit status 77 (skipped) when Xvfb or xdotool is not installed; `make test` installs them.
+set -u
+
+zel=${1:?usage: watch_test.sh ZEL MODEL OTHER_MODEL}
+model=${2:?usage: watch_test.sh ZEL MODEL OTHER_MODEL}
+other=${3:?usage: watch_test.sh ZEL MODEL OTHER_MODEL}
+zel=$(realpath "$zel")
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (make test installs it)"
+    exit 77
+  fi
+done
+for tool in xwd convert compare; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "FAILED: $tool is needed for the screenshots (Debian packages x11-apps, imagemagick)"
+    exit 1
+  fi
+done
+
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=SCRIPTDIR/x_session.sh
+. "$here/x_session.sh"
+
+work=$(mktemp -d)
+cleanup() {
+  stop_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  for f in "$work"/*.png; do [ -e "$f" ] && echo "  screenshot: $f"; done
+  [ -s "$work/zel.err" ] && sed 's/^/  zel: /' "$work/zel.err"
+  trap - EXIT
+  stop_session
+  echo "  (files kept in $work)"
+  exit 1
+}
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+cp "$model" "$work/first.dat" || fail "cannot copy $model"
+cp "$other" "$work/second.dat" || fail "cannot copy $other"
+cp "$work/first.dat" "$work/model.dat"
+start_xvfb
+start_zel "$zel" --watch --show model.dat
+
+# Straight into the view, with no click on SHOW.
+eventually readout_shown first || fail "no view at the start with --show"
+[ "$(count first "$(viewport_area)" lit)" -ge 100 ] || fail "no model drawn in the viewport"
+
+# Screenshot $1 cut to the area $2, as $1-crop.png.
+crops() {
+  convert "$work/$1.png" -crop "$2" +repage "$work/$1-crop.png"
+}
+# A new screenshot $2 differs from screenshot $1 in the viewport.
+viewport_differs() {
+  shot "$2" && crops "$1" "$(viewport_area)" && crops "$2" "$(viewport_area)" &&
+    [ "$(compare -metric AE "$work/$1-crop.png" "$work/$2-crop.png" null: 2>&1 | cut -d' ' -f1)" != 0 ]
+}
+# Screenshots $1 and $2 show the same readout.
+readout_same() {
+  crops "$1" "$(area 0 140 80 70)" && mv "$work/$1-crop.png" "$work/$1-readout.png" &&
+    crops "$2" "$(area 0 140 80 70)" &&
+    [ "$(compare -metric AE "$work/$1-readout.png" "$work/$2-crop.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]
+}
+title_is() {
+  [ "$(xdotool getwindowname "$win")" = "$1" ]
+}
+
+# Written in place: the other model appears, at the same angles.
+cat "$work/second.dat" >"$work/model.dat"
+eventually viewport_differs first in_place || fail "a write in place was not shown"
+readout_same first in_place || fail "the angles changed with the write in place"
+
+# Saved as editors do, to another name renamed over the file: the first model comes back.
+cp "$work/first.dat" "$work/.model.dat.tmp" && mv "$work/.model.dat.tmp" "$work/model.dat"
+eventually viewport_differs in_place renamed || fail "a rename over the file was not shown"
+crops first "$(viewport_area)" && crops renamed "$(viewport_area)"
+[ "$(compare -metric AE "$work/first-crop.png" "$work/renamed-crop.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
+  fail "the renamed file did not bring the first model back"
+
+# A bad write: the model stays, the title and stderr say why.
+printf '8\n1 2 3\n4 five 6\n' >"$work/model.dat"
+eventually grep -q "^zel: model.dat: line 3" "$work/zel.err" ||
+  fail "a bad write was not reported on stderr"
+case "$(xdotool getwindowname "$win")" in
+  "ZEL - model.dat - line 3"*) ;;
+  *) fail "the title does not say why: \"$(xdotool getwindowname "$win")\"" ;;
+esac
+shot bad || fail "no screenshot"
+crops bad "$(viewport_area)"
+[ "$(compare -metric AE "$work/renamed-crop.png" "$work/bad-crop.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
+  fail "the model changed after a bad write"
+
+# Good again: shown, and the title back.
+cat "$work/second.dat" >"$work/model.dat"
+eventually viewport_differs bad good || fail "the good write after a bad one was not shown"
+eventually title_is "ZEL - model.dat" || fail "the title still says \"$(xdotool getwindowname "$win")\""
+readout_same first good || fail "the angles changed after the bad write"
+
+xdotool click 1  # back to the options screen
+eventually options_shown back || fail "a click did not return to the options screen"
+click_cell 43 21  # EXIT
+await_zel_exit
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after EXIT"
+echo "PASSED: --show, writes in place and by rename, a bad write and a good one, EXIT with status 0"
