@@ -22,6 +22,7 @@
 namespace zel {
 
 bool watch_model_file = false;
+bool show_at_start = false;
 
 namespace {
 
@@ -65,16 +66,21 @@ void main(int argc, char** argv) {
   if (argc > 1) take_name(fname, argv[1]);
   initoptions(options);
 
+  bool show_now = show_at_start;
   for (;;) {
     int16_t buttons = 0;
     if (mouse_reset(buttons) == 0) error("MOUSE NOT FOUND");
     button = static_cast<uint16_t>(buttons);
 
-    opening(options, hotspots, fname);
-    mouse_show();
-    choose(options, hotspots, fname);
-    options[hotspots[kShowHotspot].group] = 0;
-    mouse_hide();
+    if (show_now) {
+      show_now = false;
+    } else {
+      opening(options, hotspots, fname);
+      mouse_show();
+      choose(options, hotspots, fname);
+      options[hotspots[kShowHotspot].group] = 0;
+      mouse_hide();
+    }
 
     if (fname[1] == 0) {
       clrscr();

@@ -322,4 +322,86 @@ TEST_F(ModelNames, ATypedNameOpensByItsUtf8Name) {
   std::filesystem::current_path("/");
 }
 
+// A host that also records when the program asks for its file to be watched.
+class WatchFlowHost : public FlowHost {
+ public:
+  std::vector<std::string> watched;
+  std::vector<int16_t> points_when_watched;
+  void watch_file(Machine&, const std::string& path) override {
+    watched.push_back(path);
+    points_when_watched.push_back(zel::np);
+  }
+};
+
+class StartFlow : public MainFlow {
+ protected:
+  void SetUp() override {
+    MainFlow::SetUp();
+    t_.machine.host = &watch_host_;
+  }
+  void TearDown() override {
+    zel::show_at_start = false;
+    zel::watch_model_file = false;
+    zel::watched_model = nullptr;
+    MainFlow::TearDown();
+  }
+  WatchFlowHost watch_host_;
+};
+
+TEST_F(StartFlow, ShowAtStartGoesStraightToTheViewThenTheOptionsScreen) {
+  zel::show_at_start = true;
+  const std::string square = write_square();
+  watch_host_.button_reads.push_back({0, 0, 1});  // ends the view
+  watch_host_.button_reads.push_back({0, 0, 0});
+  watch_host_.click(kExit);
+  std::vector<uint8_t> modes;
+  size_t pointer_sets_before_view = 99;
+  watch_host_.on_button_read = [&](Machine& m) {
+    modes.push_back(m.video.mode);
+    if (modes.size() == 1) pointer_sets_before_view = watch_host_.pointer_sets.size();
+  };
+  EXPECT_EQ(run({square}), 0);
+  ASSERT_GE(modes.size(), 2u);
+  EXPECT_EQ(modes[0], 0x10);                // the first read is the view's
+  EXPECT_EQ(pointer_sets_before_view, 0u);  // no options screen was drawn before it
+  EXPECT_EQ(modes[1], 0x03);                // then the options screen
+  EXPECT_EQ(zel::lon, 0.003);
+}
+
+TEST_F(StartFlow, ShowAtStartWithoutANameSaysSoAsShowDoes) {
+  zel::show_at_start = true;
+  std::vector<std::string> at_key;
+  watch_host_.on_key_wait = [&](Machine&) { at_key.push_back(row(1)); };
+  watch_host_.keys.push_back(' ');
+  watch_host_.click(kExit);
+  EXPECT_EQ(run({}), 0);
+  ASSERT_EQ(at_key.size(), 1u);
+  EXPECT_EQ(at_key[0], kMessage + std::string(80 - kMessage.size(), ' '));
+}
+
+TEST_F(StartFlow, EachShowWatchesItsFileBeforeReadingIt) {
+  zel::watch_model_file = true;
+  const std::string square = write_square();
+  for (int i = 0; i < 2; ++i) {
+    watch_host_.click(kShow);
+    watch_host_.button_reads.push_back({0, 0, 1});
+    watch_host_.button_reads.push_back({0, 0, 0});
+  }
+  watch_host_.click(kExit);
+  EXPECT_EQ(run({square}), 0);
+  EXPECT_EQ(watch_host_.watched, (std::vector<std::string>{square, square}));
+  EXPECT_EQ(watch_host_.points_when_watched[0], 0);  // before the first read of the file
+}
+
+TEST_F(StartFlow, WithoutWatchingNoFileIsWatched) {
+  const std::string square = write_square();
+  watch_host_.click(kShow);
+  watch_host_.button_reads.push_back({0, 0, 1});
+  watch_host_.button_reads.push_back({0, 0, 0});
+  watch_host_.click(kExit);
+  EXPECT_EQ(run({square}), 0);
+  EXPECT_TRUE(watch_host_.watched.empty());
+  EXPECT_EQ(zel::watched_model, nullptr);
+}
+
 }  // namespace
