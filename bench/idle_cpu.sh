@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # CPU use of zel in a view with no mouse motion: the share of one core it takes over five seconds,
 # under a virtual X server.
-#   bench/idle_cpu.sh [ZEL [MODEL]]    (defaults: build/bin/zel, models/globe.zel)
+#   bench/idle_cpu.sh [ZEL [MODEL [OPTION...]]]    (defaults: build/bin/zel, models/globe.zel)
+# The options go to zel before the model, e.g. --watch.
 set -u
 
 root=$(dirname "$(realpath "$0")")/..
 zel=$(realpath "${1:-$root/build/bin/zel}")
 model=$(realpath "${2:-$root/models/globe.zel}")
 seconds=5
+options=("${@:3}")
 
 for tool in Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "idle_cpu: $tool is not installed" >&2; exit 1; }
@@ -31,7 +33,7 @@ cpu_seconds() {
 
 cp "$model" "$work/model.dat" || fail "cannot copy $model"
 start_xvfb
-start_zel "$zel" model.dat
+start_zel "$zel" "${options[@]}" model.dat
 eventually options_shown options || fail "the options screen did not appear"
 click_cell 22 21  # SHOW
 eventually readout_shown view || fail "no view after the click on SHOW: $(cat "$work/zel.err")"

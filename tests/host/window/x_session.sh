@@ -17,10 +17,10 @@ start_xvfb() {
   export DISPLAY
 }
 
-# Starts ZEL MODEL in $work and finds its window: sets zel_pid, win and the picture's place in the
-# window (pic_x, pic_y, pic_w, pic_h: the 4:3 picture, letterboxed).
+# Starts ZEL [ARGUMENT...] in $work and finds its window: sets zel_pid, win and the picture's
+# place in the window (pic_x, pic_y, pic_w, pic_h: the 4:3 picture, letterboxed).
 start_zel() {
-  (cd "$work" && exec "$1" "$2" >"$work/zel.out" 2>"$work/zel.err") &
+  (cd "$work" && exec "$@" >"$work/zel.out" 2>"$work/zel.err") &
   zel_pid=$!
   win=$(timeout 20 xdotool search --sync --onlyvisible --name '^ZEL' 2>/dev/null | head -1)
   [ -n "$win" ] || fail "no window titled ZEL appeared"
