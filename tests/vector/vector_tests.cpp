@@ -282,8 +282,8 @@ class ViewerFrame {
  public:
   ViewerFrame(int16_t mode, int16_t perspective, Phosphor phosphor) : mode_(mode) {
     t_.machine.set_phosphor(phosphor);
-    const fs::path model = dir_ / "globe.dat";
-    fs::copy_file(fs::path(ZEL_SOURCE_DIR) / "models" / "globe.dat", model);
+    const fs::path model = dir_ / "globe.zel";
+    fs::copy_file(fs::path(ZEL_SOURCE_DIR) / "models" / "globe.zel", model);
     const std::string path = model.string();
     char fname[zel::kFnameSize] = {};
     if (path.size() + 3 > sizeof fname) {

@@ -322,14 +322,15 @@ TEST_F(ModelNames, ATypedNameOpensByItsUtf8Name) {
   std::filesystem::current_path("/");
 }
 
-// A host that also records when the program asks for its file to be watched.
+// A host that also records when the program asks for its file to be watched; it can rewrite the
+// file then, as a writer might right after the watch starts.
 class WatchFlowHost : public FlowHost {
  public:
   std::vector<std::string> watched;
-  std::vector<int16_t> points_when_watched;
+  std::string write_when_watched;
   void watch_file(Machine&, const std::string& path) override {
     watched.push_back(path);
-    points_when_watched.push_back(zel::np);
+    if (!write_when_watched.empty()) std::ofstream(path) << write_when_watched;
   }
 };
 
@@ -388,9 +389,10 @@ TEST_F(StartFlow, EachShowWatchesItsFileBeforeReadingIt) {
     watch_host_.button_reads.push_back({0, 0, 0});
   }
   watch_host_.click(kExit);
+  watch_host_.write_when_watched = "3\n0 0 0\n2 0 0\n0 2 0\n4\n1 0\n2 3\n3 3\n1 3\n";
   EXPECT_EQ(run({square}), 0);
   EXPECT_EQ(watch_host_.watched, (std::vector<std::string>{square, square}));
-  EXPECT_EQ(watch_host_.points_when_watched[0], 0);  // before the first read of the file
+  EXPECT_EQ(zel::np, 3);  // what was written when the watch began is what was read
 }
 
 TEST_F(StartFlow, WithoutWatchingNoFileIsWatched) {
