@@ -49,7 +49,25 @@ bool set_adapter(CommandLine& line, std::string_view value) {
   return false;
 }
 
+// Views by name, in degrees of latitude and longitude: at 0,0 the view looks from +y, and
+// increasing longitude carries the viewer from +y toward +x.
+struct NamedView {
+  std::string_view name;
+  double latitude, longitude;
+};
+constexpr NamedView kNamedViews[] = {
+    {"front", 0, 0},  {"back", 0, 180}, {"left", 0, -90},
+    {"right", 0, 90}, {"top", 90, 0},   {"bottom", -90, 0},
+};
+
 bool set_view(CommandLine& line, std::string_view value) {
+  for (const NamedView& v : kNamedViews) {
+    if (value == v.name) {
+      line.latitude = v.latitude;
+      line.longitude = v.longitude;
+      return true;
+    }
+  }
   const size_t comma = value.find(',');
   double lat = 0, lon = 0;
   if (comma == std::string_view::npos || !real_number(value.substr(0, comma), lat) ||
@@ -74,6 +92,11 @@ bool set_size(CommandLine& line, std::string_view value) {
   return true;
 }
 
+bool set_phosphor(CommandLine& line, std::string_view value) {
+  line.phosphor = machine::phosphor_named(value);
+  return line.phosphor.has_value();
+}
+
 bool set_frames(CommandLine& line, std::string_view value) {
   int n = 0;
   if (!whole_number(value, 1, kMostFrames, n)) return false;
@@ -83,7 +106,9 @@ bool set_frames(CommandLine& line, std::string_view value) {
 
 // The picture to write: its ending says which kind, so any other ending is refused here.
 bool set_output(CommandLine& line, std::string_view value) {
-  if (!ends_with(value, ".png") && !ends_with(value, ".gif")) return false;
+  if (!ends_with(value, ".png") && !ends_with(value, ".gif") && !ends_with(value, ".svg")) {
+    return false;
+  }
   line.output = value;
   return true;
 }
@@ -101,9 +126,10 @@ constexpr Option kOptions[] = {
        line.perspective = false;
        return true;
      }},
-    {"--output", 0, "FILE", "write FILE without a window: .png one picture, .gif a turntable", "",
+    {"--output", 0, "FILE", "write FILE, no window: .png, .gif turntable or .svg lines", "",
      set_output},
-    {"--view", 0, "LAT,LON", "the viewing direction in degrees, with --output", nullptr, set_view},
+    {"--view", 0, "LAT,LON", "or front, back, left, right, top, bottom; with --output",
+     "front back left right top bottom", set_view},
     {"--native", 0, nullptr, "the picture at the adapter's own size, with --output", nullptr,
      [](CommandLine& line, std::string_view) {
        line.native = true;
@@ -111,6 +137,23 @@ constexpr Option kOptions[] = {
      }},
     {"--size", 0, "WxH", "the size of the 4:3 picture, 1280x960 unless given", nullptr, set_size},
     {"--frames", 0, "N", "pictures in a turntable, 36 unless given", nullptr, set_frames},
+    {"--no-readout", 0, nullptr, "pictures without the latitude and longitude", nullptr,
+     [](CommandLine& line, std::string_view) {
+       line.no_readout = true;
+       return true;
+     }},
+    {"--phosphor", 0, "NAME", "CGA 640x200 and Hercules: white, paperwhite, green, amber",
+     "white paperwhite green amber", set_phosphor},
+    {"--watch", 0, nullptr, "in the window, read the model again when its file changes", nullptr,
+     [](CommandLine& line, std::string_view) {
+       line.watch = true;
+       return true;
+     }},
+    {"--show", 0, nullptr, "the window opens in the view, as if SHOW had been clicked", nullptr,
+     [](CommandLine& line, std::string_view) {
+       line.show = true;
+       return true;
+     }},
     {"--help", 'h', nullptr, "this text", nullptr,
      [](CommandLine& line, std::string_view) {
        line.help = true;
@@ -139,6 +182,14 @@ std::optional<std::string> needs_output(const CommandLine& line) {
   if (line.native) return "--native";
   if (line.width) return "--size";
   if (line.frames) return "--frames";
+  if (line.no_readout) return "--no-readout";
+  return std::nullopt;
+}
+
+// The options of the window, which --output does not open.
+std::optional<std::string> needs_window(const CommandLine& line) {
+  if (line.watch) return "--watch";
+  if (line.show) return "--show";
   return std::nullopt;
 }
 
@@ -198,6 +249,14 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
       return std::nullopt;
     }
   } else {
+    if (const auto option = needs_window(line)) {
+      error.message = *option + " is for the window, not --output";
+      return std::nullopt;
+    }
+    if (line.native && ends_with(line.output, ".svg")) {
+      error.message = "--native is for .png and .gif outputs, not .svg";
+      return std::nullopt;
+    }
     if (line.native && line.width) {
       error.message = "--size and --native exclude each other";
       return std::nullopt;
@@ -216,6 +275,10 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
 
 bool is_turntable(const CommandLine& line) {
   return ends_with(line.output, ".gif");
+}
+
+bool is_vector(const CommandLine& line) {
+  return ends_with(line.output, ".svg");
 }
 
 std::string usage_text() {

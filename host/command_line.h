@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/phosphor.h"
+
 // The viewer's command line, `zel [OPTIONS] [MODEL]`: one table of options, read in one place, so
 // that the usage text, the manual page and the shell completion are all made from it.
 namespace zel::host {
@@ -21,6 +23,10 @@ struct CommandLine {
   std::optional<int> width;  // --size
   std::optional<int> height;
   std::optional<int> frames;
+  bool no_readout = false;                    // pictures without the readout
+  std::optional<machine::Phosphor> phosphor;  // of the two-colour modes
+  bool watch = false;                         // the window follows the model file
+  bool show = false;                          // the window opens in the view
   bool help = false;
   bool version = false;
 };
@@ -55,5 +61,7 @@ std::string usage_text();
 
 // Whether the picture to write is a turntable.
 bool is_turntable(const CommandLine& line);
+// Whether it is the frame's lines as SVG.
+bool is_vector(const CommandLine& line);
 
 }  // namespace zel::host

@@ -25,6 +25,7 @@
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/pc.h"
+#include "viewer/viewing_loop.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ int run(int argc, char** argv) {
   };
   zel::attach_machine(&machine);
   zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
+  if (line->phosphor) machine.set_phosphor(*line->phosphor);
+  zel::readout_shown = !line->no_readout;
+  zel::watch_model_file = line->watch;
+  zel::show_at_start = line->show;
 
   try {
     if (!line->output.empty()) {

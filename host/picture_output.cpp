@@ -15,7 +15,11 @@
 #include "picture/display_shape.h"
 #include "picture/gif_file.h"
 #include "picture/png_file.h"
+#include "vector/frame_drawing.h"
+#include "vector/svg.h"
+#include "viewer/projection.h"
 #include "viewer/still_view.h"
+#include "viewer/viewing_loop.h"
 
 namespace zel::host {
 
@@ -35,6 +39,20 @@ picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandL
   const picture::Size size =
       line.width ? picture::Size{*line.width, *line.height} : picture::kPictureSize;
   return picture::display_shape(native, size);
+}
+
+// The frame's lines as SVG, in the size of the 4:3 picture.
+std::string svg_of_view(int16_t adapter, int16_t persp, int lon_units, int lat_units,
+                        const CommandLine& line, machine::Phosphor phosphor) {
+  std::vector<DrawnSegment> segments;
+  frame_segments = &segments;
+  still_view(persp, lon_units, lat_units);
+  frame_segments = nullptr;
+  const vector::Drawing drawing =
+      vector::drawing_of_frame(adapter, segments, lat, lon, phosphor, readout_shown);
+  const picture::Size size =
+      line.width ? picture::Size{*line.width, *line.height} : picture::kPictureSize;
+  return vector::svg_of(drawing, size.w, size.h);
 }
 
 int cannot_write(const CommandLine& line, const std::string& reason) {
@@ -71,6 +89,12 @@ int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mo
       animation->add_frame(frame, delays[k]);
     }
     written = picture::write_file_atomically(line.output, animation->finish(), reason);
+  } else if (is_vector(line)) {
+    const int lon_units = line.longitude ? units_of_degrees(*line.longitude) : 1;
+    const std::string svg =
+        svg_of_view(adapter, persp, lon_units, lat_units, line, machine.phosphor);
+    written = picture::write_file_atomically(
+        line.output, {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}, reason);
   } else {
     const int lon_units = line.longitude ? units_of_degrees(*line.longitude) : 1;
     still_view(persp, lon_units, lat_units);

@@ -88,17 +88,24 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--adapter", "vga"},
        "--adapter: bad value vga (ega, cga-high, cga-low or hercules, or 1 to 4)"},
       {{"--view", "north", "--output", "x.png", "m"},
-       "--view: bad value north (the viewing direction in degrees, with --output)"},
+       "--view: bad value north (or front, back, left, right, top, bottom; with --output)"},
       {{"--view", "1,2,3", "--output", "x.png", "m"},
-       "--view: bad value 1,2,3 (the viewing direction in degrees, with --output)"},
+       "--view: bad value 1,2,3 (or front, back, left, right, top, bottom; with --output)"},
       {{"--view", "nan,0"},
-       "--view: bad value nan,0 (the viewing direction in degrees, with --output)"},
+       "--view: bad value nan,0 (or front, back, left, right, top, bottom; with --output)"},
       {{"--size", "0x10"},
        "--size: bad value 0x10 (the size of the 4:3 picture, 1280x960 unless given)"},
       {{"--frames", "12a"}, "--frames: bad value 12a (pictures in a turntable, 36 unless given)"},
       {{"--output", "x.jpg"},
-       "--output: bad value x.jpg (write FILE without a window: .png one "
-       "picture, .gif a turntable)"},
+       "--output: bad value x.jpg (write FILE, no window: .png, .gif turntable or .svg lines)"},
+      {{"--phosphor", "blue"},
+       "--phosphor: bad value blue (CGA 640x200 and Hercules: white, paperwhite, green, amber)"},
+      {{"--view", "Top", "--output", "x.png", "m"},
+       "--view: bad value Top (or front, back, left, right, top, bottom; with --output)"},
+      {{"--no-readout", "m"}, "--no-readout needs --output"},
+      {{"--output", "x.png", "--watch", "m"}, "--watch is for the window, not --output"},
+      {{"--show", "--output", "x.svg", "m"}, "--show is for the window, not --output"},
+      {{"--output", "x.svg", "--native", "m"}, "--native is for .png and .gif outputs, not .svg"},
       {{"--colour"}, "unknown option --colour"},
       {{"-x"}, "unknown option -x"},
       {{"--adapter"}, "--adapter needs a value: NAME"},
@@ -128,6 +135,62 @@ TEST(CommandLine, UsageTextFromTheTable) {
   }
   EXPECT_NE(text.find("-h, --help"), std::string::npos);
   EXPECT_NE(text.find("-V, --version"), std::string::npos);
+}
+
+// Each named view is its pair of angles, whatever else the command line holds.
+TEST(CommandLine, NamedViewsAreTheirAngles) {
+  struct Case {
+    std::string_view name, angles;
+    double lat, lon;
+  };
+  const Case cases[] = {
+      {"front", "0,0", 0, 0},   {"back", "0,180", 0, 180}, {"left", "0,-90", 0, -90},
+      {"right", "0,90", 0, 90}, {"top", "90,0", 90, 0},    {"bottom", "-90,0", -90, 0},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto named = parse({"--view", c.name, "--output", "x.png", "m"}, error);
+    ASSERT_TRUE(named) << error.message;
+    const auto angles = parse({"--view", c.angles, "--output", "x.png", "m"}, error);
+    ASSERT_TRUE(angles) << error.message;
+    EXPECT_EQ(named->latitude, c.lat) << c.name;
+    EXPECT_EQ(named->longitude, c.lon) << c.name;
+    EXPECT_EQ(named->latitude, angles->latitude) << c.name;
+    EXPECT_EQ(named->longitude, angles->longitude) << c.name;
+  }
+}
+
+TEST(CommandLine, PhosphorsReadoutWatchAndShow) {
+  using zel::machine::Phosphor;
+  UsageError error;
+  const struct {
+    std::string_view name;
+    Phosphor phosphor;
+  } phosphors[] = {{"white", Phosphor::white},
+                   {"paperwhite", Phosphor::paperwhite},
+                   {"green", Phosphor::green},
+                   {"amber", Phosphor::amber}};
+  for (const auto& p : phosphors) {
+    const auto line = parse({"--phosphor", p.name}, error);
+    ASSERT_TRUE(line) << error.message;
+    EXPECT_EQ(line->phosphor, p.phosphor);
+  }
+  EXPECT_FALSE(parse({"m"}, error)->phosphor.has_value());
+
+  const auto picture = parse({"--no-readout", "--phosphor=amber", "--output", "x.SVG", "m"}, error);
+  ASSERT_TRUE(picture) << error.message;
+  EXPECT_TRUE(picture->no_readout);
+  EXPECT_EQ(picture->output, "x.SVG");
+  EXPECT_FALSE(zel::host::is_turntable(*picture));
+
+  const auto window = parse({"m", "--watch", "--show"}, error);
+  ASSERT_TRUE(window) << error.message;
+  EXPECT_TRUE(window->watch);
+  EXPECT_TRUE(window->show);
+  EXPECT_FALSE(window->no_readout);
+  const auto plain = parse({"m"}, error);
+  EXPECT_FALSE(plain->watch);
+  EXPECT_FALSE(plain->show);
 }
 
 }  // namespace

@@ -302,12 +302,12 @@ TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
        "--help)\n"},
       {{"--output", "x.png", "--view", "north", "globe.dat"},
        2,
-       "zel: --view: bad value north (the viewing direction in degrees, with --output) (see zel "
-       "--help)\n"},
+       "zel: --view: bad value north (or front, back, left, right, top, bottom; with --output) "
+       "(see zel --help)\n"},
       {{"--output", "x.jpg", "globe.dat"},
        2,
-       "zel: --output: bad value x.jpg (write FILE without a window: .png one picture, .gif a "
-       "turntable) (see zel --help)\n"},
+       "zel: --output: bad value x.jpg (write FILE, no window: .png, .gif turntable or .svg "
+       "lines) (see zel --help)\n"},
       {{"--wobble", "globe.dat"}, 2, "zel: unknown option --wobble (see zel --help)\n"},
       {{"--output", "no folder/x.png", "globe.dat"},
        1,

@@ -544,4 +544,27 @@ TEST(SvgFile, IsWellFormedAndRendersAsTheFrame) {
   }
 }
 
+// A segment of zero length is a dot: the round cap of its pen shows at its pixel's centre.
+TEST(SvgFile, AZeroLengthSegmentRendersAsADot) {
+  if (!have("/usr/bin/rsvg-convert")) GTEST_SKIP() << "rsvg-convert missing";
+  zel_test::ScratchDir dir("zel-svg-dot");
+  Drawing d;
+  d.width = 320;
+  d.height = 200;
+  d.clip = {0, 0, 320, 200};
+  d.segments = {{100, 50, 100, 50, 0xFF55FF}};
+  std::ofstream(dir / "dot.svg") << zel::vector::svg_of(d, 1280, 960);
+  const auto render = zel_test::run_child(
+      "/usr/bin/rsvg-convert", {"-o", (dir / "dot.png").string(), (dir / "dot.svg").string()});
+  ASSERT_EQ(render.status, 0) << render.err;
+  std::string error;
+  const auto image = read_png((dir / "dot.png").string(), error);
+  ASSERT_TRUE(image) << error;
+  // Pixel (100, 50) of 320x200 is the block from (400, 240) to (404, 244.8); its centre is lit,
+  // and nothing a few units away.
+  EXPECT_EQ(image->at(402, 242), 0xFF55FFu);
+  EXPECT_EQ(image->at(410, 242), 0u);
+  EXPECT_EQ(image->at(402, 250), 0u);
+}
+
 }  // namespace
