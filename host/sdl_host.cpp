@@ -290,7 +290,11 @@ class SdlHost final : public machine::Host {
     }
     // The next phosphor for the two-colour modes, as a monitor's switch would give it.
     if (e.keysym.sym == SDLK_F11) {
-      if (!e.repeat) m.set_phosphor(next_phosphor(m.phosphor));
+      if (!e.repeat) {
+        m.set_phosphor(next_phosphor(m.phosphor));
+        notice_ = "phosphor " + std::string(phosphor_name(m.phosphor));
+        notice_until_ = Clock::now() + kNoticeTime;
+      }
       return false;
     }
     if (!take_keys_) return false;

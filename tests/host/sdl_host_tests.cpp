@@ -245,6 +245,7 @@ TEST_F(SdlHostTest, F11CyclesThePhosphorsAndIsNoKey) {
   }
   EXPECT_EQ(seen, (std::vector<Phosphor>{Phosphor::paperwhite, Phosphor::green, Phosphor::amber,
                                          Phosphor::white}));
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat - phosphor white");
   push_key(SDLK_F11);
   push_text("z");
   host->wait_for_key(machine);
