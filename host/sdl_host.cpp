@@ -120,8 +120,10 @@ class SdlHost final : public machine::Host {
     present_if_due(m);
   }
 
+  // A new watch begins with the file as the next load finds it: an earlier problem is forgotten.
   void watch_file(machine::Machine&, const std::string& path) override {
     watched_path_ = path;
+    problem_.clear();
     std::string error;
     watch_ = FileWatch::open(path, error);
     if (!watch_) std::fprintf(stderr, "zel: %s\n", error.c_str());

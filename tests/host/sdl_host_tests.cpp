@@ -268,6 +268,11 @@ TEST_F(SdlHostTest, WatchedFileChangesAndProblemsReachTheProgramAndTheTitle) {
   EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat - line 2: the x of point 1 is missing");
   host->file_problem(machine, "");
   EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat");
+  // A problem is forgotten when the next SHOW watches the file again.
+  host->file_problem(machine, "line 1: the point count is 0");
+  host->watch_file(machine, path);
+  button_state();
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat");
 }
 
 }  // namespace
