@@ -25,6 +25,7 @@
 #include "viewer/loader.h"
 #include "viewer/model.h"
 #include "viewer/options_screen.h"
+#include "viewer/platform/model_files.h"
 #include "viewer/projection.h"
 #include "viewer/viewing_loop.h"
 
@@ -284,15 +285,12 @@ class ViewerFrame {
     t_.machine.set_phosphor(phosphor);
     const fs::path model = dir_ / "globe.zel";
     fs::copy_file(fs::path(ZEL_SOURCE_DIR) / "models" / "globe.zel", model);
-    const std::string path = model.string();
+    // The record text stands for the whole path, however long the scratch folder's name.
+    const std::string text = zel::record_text_of(model.string());
     char fname[zel::kFnameSize] = {};
-    if (path.size() + 3 > sizeof fname) {
-      ADD_FAILURE() << "scratch path too long for the viewer: " << path;
-      return;
-    }
     fname[0] = static_cast<char>(zel::kFnameSize - 3);
-    fname[1] = static_cast<char>(path.size());
-    path.copy(fname + 2, path.size());
+    fname[1] = static_cast<char>(text.size());
+    text.copy(fname + 2, text.size());
     zel::Hotspot hotspots[zel::kHotspots] = {};
     hotspots[7] = {17, 17, 3};
     zel::gmode(mode);
