@@ -64,9 +64,10 @@ std::string declares(const std::string& what, uint64_t file_size) {
   return "declares " + what + " in " + std::to_string(file_size) + " bytes";
 }
 
-std::string count_text(uint64_t count, std::string_view word) {
+// "1 point", "3 points": the noun as one and as many.
+std::string count_text(uint64_t count, std::string_view one, std::string_view many) {
   return (count >= kMany ? std::string("more than 10^16") : std::to_string(count)) + " " +
-         std::string(word);
+         std::string(count == 1 ? one : many);
 }
 
 // "OFF" with any of its prefixes (ST, C, N, 4, n), then the counts of points, faces and edges.
@@ -80,9 +81,11 @@ std::string off_problem(std::string_view text, uint64_t file_size) {
   uint64_t points = 0, faces = 0;
   if (!parse_count(words.next(), points) || !parse_count(words.next(), faces)) return "";
   const uint64_t left = file_size - std::min<uint64_t>(file_size, words.offset());
-  if (times(points, 6) > left) return declares(count_text(points, "points"), file_size);
+  if (times(points, 6) > left) return declares(count_text(points, "point", "points"), file_size);
   if (times(points, 6) + times(faces, 4) > left) {
-    return declares(count_text(points, "points") + " and " + count_text(faces, "faces"), file_size);
+    return declares(
+        count_text(points, "point", "points") + " and " + count_text(faces, "face", "faces"),
+        file_size);
   }
   return "";
 }
@@ -99,10 +102,10 @@ uint64_t binary_size(std::string_view type) {
   return 1;
 }
 
-std::string element_noun(const std::string& name) {
-  if (name == "vertex") return "vertices";
-  if (name == "face") return "faces";
-  return "'" + name + "' elements";
+std::string elements_text(uint64_t count, const std::string& name) {
+  if (name == "vertex") return count_text(count, "vertex", "vertices");
+  if (name == "face") return count_text(count, "face", "faces");
+  return count_text(count, "'" + name + "' element", "'" + name + "' elements");
 }
 
 // The header's elements, each at least its properties' size in binary (a list its count) and two
@@ -155,9 +158,9 @@ std::string ply_problem(std::span<const unsigned char> head, uint64_t file_size)
     if (e.count == 0) continue;
     total += times(e.count, std::max<uint64_t>(1, e.bytes));
     total = std::min(total, kMany);
-    what += (what.empty() ? "" : " and ") + count_text(e.count, element_noun(e.name));
+    what += (what.empty() ? "" : " and ") + elements_text(e.count, e.name);
     if (times(e.count, std::max<uint64_t>(1, e.bytes)) > left) {
-      return declares(count_text(e.count, element_noun(e.name)), file_size);
+      return declares(elements_text(e.count, e.name), file_size);
     }
   }
   if (total > left) return declares(what, file_size);
@@ -176,7 +179,7 @@ std::string stl_problem(std::span<const unsigned char> head, uint64_t file_size)
   const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
   const bool text_like = lower(text.substr(0, 5)) == "solid";
   if (needed > file_size && (wraps || !text_like)) {
-    return declares(count_text(count, "triangles"), file_size);
+    return declares(count_text(count, "triangle", "triangles"), file_size);
   }
   return "";
 }
