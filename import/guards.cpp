@@ -16,12 +16,13 @@ std::string lower(std::string_view text) {
 
 constexpr uint64_t kMany = UINT64_MAX / 1024;
 
-// Decimal digits as a count; a count past kMany stays there, which no file can hold.
+// The decimal digits a word starts with, as a count; the rest of the word is left, as the import
+// library's readers leave it. A count past kMany stays there, which no file can hold.
 bool parse_count(std::string_view word, uint64_t& value) {
-  if (word.empty()) return false;
+  if (word.empty() || word[0] < '0' || word[0] > '9') return false;
   value = 0;
   for (const char c : word) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') break;
     value = value > kMany / 10 ? kMany : value * 10 + static_cast<uint64_t>(c - '0');
   }
   return true;
@@ -79,7 +80,8 @@ std::string off_problem(std::string_view text, uint64_t file_size) {
   // A lower-case n (not N, which means normals) puts the dimension first.
   if (tag.substr(0, tag.size() - 3).find('n') != std::string_view::npos) words.next();
   uint64_t points = 0, faces = 0;
-  if (!parse_count(words.next(), points) || !parse_count(words.next(), faces)) return "";
+  if (!parse_count(words.next(), points)) return "";
+  if (!parse_count(words.next(), faces)) faces = 0;
   const uint64_t left = file_size - std::min<uint64_t>(file_size, words.offset());
   if (times(points, 6) > left) return declares(count_text(points, "point", "points"), file_size);
   if (times(points, 6) + times(faces, 4) > left) {
@@ -113,17 +115,6 @@ std::string elements_text(uint64_t count, const std::string& name) {
 std::string ply_problem(std::span<const unsigned char> head, uint64_t file_size) {
   const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
   if (!lower(text.substr(0, 3)).starts_with("ply")) return "";
-  std::size_t end = text.find("end_header");
-  if (end == std::string_view::npos) {
-    if (file_size > head.size()) {
-      return "has a header that does not end within its first " + std::to_string(kHeadBytes) +
-             " bytes";
-    }
-    return "";
-  }
-  std::size_t body = text.find('\n', end);
-  body = body == std::string_view::npos ? text.size() : body + 1;
-
   struct Element {
     std::string name;
     uint64_t count = 0;
@@ -131,14 +122,16 @@ std::string ply_problem(std::span<const unsigned char> head, uint64_t file_size)
   };
   std::vector<Element> elements;
   bool binary = false;
-  std::size_t at = 0;
-  while (at < end) {
+  std::size_t body = std::string_view::npos;
+  for (std::size_t at = 0; at < text.size() && body == std::string_view::npos;) {
     std::size_t line_end = text.find('\n', at);
-    if (line_end == std::string_view::npos || line_end > end) line_end = end;
+    if (line_end == std::string_view::npos) line_end = text.size();
     Words words(text.substr(at, line_end - at));
     at = line_end + 1;
     const std::string keyword = lower(words.next());
-    if (keyword == "format") {
+    if (keyword == "end_header") {
+      body = std::min(at, text.size());
+    } else if (keyword == "format") {
       binary = lower(words.next()).starts_with("binary");
     } else if (keyword == "element") {
       Element e;
@@ -150,6 +143,14 @@ std::string ply_problem(std::span<const unsigned char> head, uint64_t file_size)
       elements.back().bytes +=
           binary ? binary_size(type == "list" ? lower(words.next()) : type) : 2;
     }
+  }
+  // The library reads on for ever past a header that never ends.
+  if (body == std::string_view::npos) {
+    if (file_size > head.size()) {
+      return "has a header that does not end within its first " + std::to_string(kHeadBytes) +
+             " bytes";
+    }
+    return "has a header without end_header";
   }
   const uint64_t left = file_size - std::min<uint64_t>(file_size, body);
   uint64_t total = 0;

@@ -46,6 +46,10 @@ TEST(Guards, DeclaredCountsAgainstTheFileSize) {
       {"a count no 64 bits hold", "off", "OFF\n99999999999999999999999 0 0\n",
        "declares more than 10^16 points in 32 bytes"},
       {"OFF without counts is the library's", "off", "OFF\nabc\n", ""},
+      {"count followed by letters, read as the library reads it", "off",
+       "OFF\n3535352353 1smd\n0 0 0\n", "declares 3535352353 points in 26 bytes"},
+      {"face count followed by letters", "off", "OFF\n3 400x\n0 0 0\n1 0 0\n0 1 0\n",
+       "declares 3 points and 400 faces in 29 bytes"},
       {"PLY text that fits", "ply",
        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
        "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
@@ -81,8 +85,11 @@ TEST(Guards, PlyHeaderLongerThanTheHeadIsRefused) {
       "ply\nformat ascii 1.0\ncomment " + std::string(zel::import::kHeadBytes, 'x');
   EXPECT_EQ(problem_of("ply", head.substr(0, zel::import::kHeadBytes), 1 << 20),
             "has a header that does not end within its first 65536 bytes");
-  EXPECT_EQ(problem_of("ply", "ply\nformat ascii 1.0\nelement vertex 3\n"), "")
-      << "a header cut short in a small file is the library's to refuse";
+  EXPECT_EQ(problem_of("ply", "ply\nformat ascii 1.0\nelement vertex 3\n"),
+            "has a header without end_header");
+  EXPECT_EQ(problem_of("ply", "ply\nformat ascii 1.0\nelemend_header\n0 0 0\n"),
+            "has a header without end_header")
+      << "end_header within a word ends nothing";
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ TEST(Refusal, HostileFilesOfOurOwn) {
       {"nan.off", "has a point at (nan, 0, 0): coordinates must be finite"},
       {"nan.stl", "has a point at (nan, 0, 0): coordinates must be finite"},
       {"inf.obj", "has a point at (1, 0, inf): coordinates must be finite"},
+      {"no_end_header.ply", "has a header without end_header"},
       {"empty.stl", "is empty"},
       {"empty.ply", "is empty"},
       {"empty.glb", "is empty"},
@@ -47,7 +48,7 @@ TEST(Refusal, HostileFilesOfOurOwn) {
       {"points_only.obj", "has no faces or lines to draw"},
       {"garbage.obj",
        "Validation failed: aiScene::mNumMeshes is 0. At least one mesh must be there"},
-      {"garbage.ply", "Invalid .ply file: Missing format specification"},
+      {"garbage.ply", "has a header without end_header"},
       {"garbage.stl", "declares 3478392806 triangles in 700 bytes"},
   };
   for (const Case& c : cases) expect_refused(import_fixture(c.name), c.reason);
