@@ -75,10 +75,12 @@ std::string count_text(uint64_t count, std::string_view one, std::string_view ma
 // Each point takes at least 6 bytes ("\n0 0 0"), each face at least 4 ("\n1 0").
 std::string off_problem(std::string_view text, uint64_t file_size) {
   Words words(text);
+  // The library takes a first word that holds OFF, whatever stands round it.
   const std::string_view tag = words.next();
-  if (tag.size() < 3 || lower(tag.substr(tag.size() - 3)) != "off") return "";
+  const std::size_t off = lower(tag).find("off");
+  if (off == std::string::npos) return "";
   // A lower-case n (not N, which means normals) puts the dimension first.
-  if (tag.substr(0, tag.size() - 3).find('n') != std::string_view::npos) words.next();
+  if (tag.substr(0, off).find('n') != std::string_view::npos) words.next();
   uint64_t points = 0, faces = 0;
   if (!parse_count(words.next(), points)) return "";
   if (!parse_count(words.next(), faces)) faces = 0;

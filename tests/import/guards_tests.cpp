@@ -46,6 +46,8 @@ TEST(Guards, DeclaredCountsAgainstTheFileSize) {
       {"a count no 64 bits hold", "off", "OFF\n99999999999999999999999 0 0\n",
        "declares more than 10^16 points in 32 bytes"},
       {"OFF without counts is the library's", "off", "OFF\nabc\n", ""},
+      {"a tag with more after OFF", "off", "OFF3\n535352353 1 0\n0 0\n",
+       "declares 535352353 points in 23 bytes"},
       {"count followed by letters, read as the library reads it", "off",
        "OFF\n3535352353 1smd\n0 0 0\n", "declares 3535352353 points in 26 bytes"},
       {"face count followed by letters", "off", "OFF\n3 400x\n0 0 0\n1 0 0\n0 1 0\n",
