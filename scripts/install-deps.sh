@@ -7,6 +7,9 @@ set -euo pipefail
 run_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev)
+# The mesh import: its libraries to build and run, real mesh files to test it on.
+run_packages+=(libassimp-dev libmeshoptimizer-dev)
+test_packages+=(assimp-testmodels glmark2-data)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
