@@ -168,7 +168,7 @@ class Reader {
     const std::string request =
         framed(std::string(extension) + '\n' +
                std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     uint64_t size = 0;
     std::string answer;
     bool answered = write_all(to_child_, request) &&

@@ -68,22 +68,23 @@ class Simplifier {
   std::size_t index_count() const { return triangles_.indices.size(); }
 
   // The lines of the mesh simplified towards target indices; by clustering when edge collapse
-  // stalls short of the target.
+  // stalls short of the target. A target below the last one kept goes on from that result, which
+  // is much quicker than starting from the whole mesh again, and as close to it.
   Fitted lines_at(std::size_t target) {
+    const std::vector<uint32_t>& source = target <= kept_.size() ? kept_ : triangles_.indices;
     const float* positions = &trial_.points[0].x;
     const std::size_t n = trial_.points.size();
     constexpr float kAnyError = std::numeric_limits<float>::max();
-    std::size_t count =
-        meshopt_simplify(output_.data(), triangles_.indices.data(), triangles_.indices.size(),
-                         positions, n, sizeof(Point), target, kAnyError, 0, nullptr);
+    std::size_t count = meshopt_simplify(output_.data(), source.data(), source.size(), positions, n,
+                                         sizeof(Point), target, kAnyError, 0, nullptr);
     const bool stalled = count > target + target / 50 + 3;
     if (stalled) {
-      count = meshopt_simplifySloppy(output_.data(), triangles_.indices.data(),
-                                     triangles_.indices.size(), positions, n, sizeof(Point), target,
-                                     kAnyError, nullptr);
+      count = meshopt_simplifySloppy(output_.data(), source.data(), source.size(), positions, n,
+                                     sizeof(Point), target, kAnyError, nullptr);
     }
+    last_.assign(output_.begin(), output_.begin() + count);
     trial_.polygons = IndexLists{};
-    trial_.polygons.indices.assign(output_.begin(), output_.begin() + count);
+    trial_.polygons.indices = last_;
     trial_.polygons.starts.reserve(count / 3 + 1);
     trial_.polygons.materials.reserve(count / 3);
     for (std::size_t i = 0; i < count; i += 3) {
@@ -95,11 +96,17 @@ class Simplifier {
     return f;
   }
 
+  // Keeps the last result to go on from: its lines were over the limits, so every later target
+  // is smaller.
+  void keep_last() { kept_ = last_; }
+
  private:
   double angle_;
   Triangles triangles_;
   Mesh trial_;
   std::vector<uint32_t> output_;
+  std::vector<uint32_t> last_;
+  std::vector<uint32_t> kept_;
 };
 
 std::string counts(const Mesh& mesh) {
@@ -107,20 +114,37 @@ std::string counts(const Mesh& mesh) {
          std::to_string(mesh.polygons.size()) + " faces";
 }
 
-}  // namespace
-
-Fitted lines_of(const Mesh& mesh, double angle_degrees) {
+Fitted lines_of_edges(const Mesh& mesh, std::vector<Edge> edges, bool with_strokes) {
   Fitted f;
-  f.edges = feature_edges(mesh, angle_degrees);
-  f.strokes = strokes_of(f.edges, mesh.points.size());
+  f.edges = std::move(edges);
   f.points = points_used(f.edges, mesh.points.size());
-  f.records = records_of(f.strokes);
+  if (with_strokes) {
+    f.strokes = strokes_of(f.edges, mesh.points.size());
+    f.records = records_of(f.strokes);
+  } else {
+    f.records = f.edges.size() + 1;
+  }
   f.mesh = mesh;
   return f;
 }
 
+// The lines, with their strokes only when the points and edges leave room for them: a mesh
+// already over a limit needs none to tell, and its records are counted as edges and one stroke.
+Fitted lines_within(const Mesh& mesh, double angle_degrees, const Limits& limits) {
+  std::vector<Edge> edges = feature_edges(mesh, angle_degrees);
+  const bool room =
+      points_used(edges, mesh.points.size()) <= limits.points && edges.size() < limits.records;
+  return lines_of_edges(mesh, std::move(edges), room);
+}
+
+}  // namespace
+
+Fitted lines_of(const Mesh& mesh, double angle_degrees) {
+  return lines_of_edges(mesh, feature_edges(mesh, angle_degrees), true);
+}
+
 Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits) {
-  Fitted whole = lines_of(mesh, angle_degrees);
+  Fitted whole = lines_within(mesh, angle_degrees, limits);
   if (fits(whole, limits)) return whole;
   if (whole.edges.empty()) {
     whole.problem = "has no faces or lines to draw";
@@ -129,6 +153,7 @@ Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits) 
   Simplifier simplifier(mesh, angle_degrees);
   const std::size_t all = simplifier.index_count();
   if (all == 0) {
+    whole = lines_of(mesh, angle_degrees);
     whole.problem = "needs " + std::to_string(whole.points) + " points and " +
                     std::to_string(whole.records) + " line records for its lines, more than " +
                     std::to_string(limits.points) + " and " + std::to_string(limits.records);
@@ -154,6 +179,7 @@ Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits) 
       if (full > 0.99) break;
     } else {
       high = target;
+      simplifier.keep_last();
     }
     guess = target / full;
   }

@@ -33,7 +33,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--up", "AXIS", "the mesh's up axis: +x, -x, +y, -y, +z or -z (default +y)"},
     {"--angle", "DEG",
-     "leave out edges between faces whose planes differ by less than DEG degrees (default 1)"},
+     "drop edges between faces whose planes differ by less than DEG degrees (default 1)"},
     {"--colour", "N", "draw every line in colour N, 1 to 15 (default: from the materials)"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
@@ -46,7 +46,8 @@ void print_help() {
       "or to standard output without OUT, and a summary line to standard error.\n"
       "The mesh's up axis becomes zel's +z; its front faces the view from +y.\n\n");
   for (const Option& o : kOptions) {
-    std::string left = std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value));
+    std::string left(o.name);
+    if (!o.value.empty()) left.append(" ").append(o.value);
     std::printf("  %-16s %s\n", left.c_str(), std::string(o.help).c_str());
   }
   std::printf("\nExit status: 0 written, 1 the file is refused (nothing is written), 2 usage.\n");
