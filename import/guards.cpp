@@ -187,6 +187,15 @@ std::string stl_problem(std::span<const unsigned char> head, uint64_t file_size)
   return "";
 }
 
+// A binary glTF file: "glTF", a 32-bit version, then the 32-bit length of the whole file.
+std::string glb_problem(std::span<const unsigned char> head, uint64_t file_size) {
+  if (head.size() < 12 || std::memcmp(head.data(), "glTF", 4) != 0) return "";
+  uint32_t length = 0;
+  std::memcpy(&length, head.data() + 8, sizeof length);
+  if (length > file_size) return declares(count_text(length, "byte", "bytes"), file_size);
+  return "";
+}
+
 }  // namespace
 
 std::string declared_counts_problem(std::string_view extension, std::span<const unsigned char> head,
@@ -197,6 +206,7 @@ std::string declared_counts_problem(std::string_view extension, std::span<const 
   if (ext == "off") return off_problem(text, file_size);
   if (ext == "ply") return ply_problem(head, file_size);
   if (ext == "stl") return stl_problem(head, file_size);
+  if (ext == "glb") return glb_problem(head, file_size);
   return "";
 }
 

@@ -14,7 +14,7 @@ namespace zel::import {
 // How much of a file's start the checks look at.
 constexpr std::size_t kHeadBytes = 65536;
 
-// Why the counts that the header of an OFF, PLY or binary STL file declares cannot fit in its
+// Why the counts that the header of an OFF, PLY, binary STL or glb file declares cannot fit in its
 // file_size bytes ("declares 3535352353 points in 40 bytes"); empty when they can, or when the
 // format declares none. head is the start of the file, up to kHeadBytes.
 std::string declared_counts_problem(std::string_view extension, std::span<const unsigned char> head,

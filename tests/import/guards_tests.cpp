@@ -76,6 +76,9 @@ TEST(Guards, DeclaredCountsAgainstTheFileSize) {
        "declares 2147483649 triangles in 134 bytes"},
       {"STL text", "stl", "solid x\n" + std::string(100, ' ') + "\nendsolid x\n", ""},
       {"OBJ declares no counts", "obj", "v 0 0 0\nf 1 1 1\n", ""},
+      {"glb of its own length", "glb", std::string("glTF\2\0\0\0\x14\0\0\0", 12) + "12345678", ""},
+      {"glb longer than its file", "glb", std::string("glTF\2\0\0\0\x15\0\0\0", 12) + "12345678",
+       "declares 21 bytes in 20 bytes"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(problem_of(c.extension, c.text), c.problem) << c.name;

@@ -145,6 +145,18 @@ TEST(ImportFiles, AxesOfTheFileBecomeZelAxes) {
   }
 }
 
+TEST(ImportFiles, NodeTransformsApplyDownTheTree) {
+  // One triangle (0,0,0) (1,0,0) (0,1,0) in three nodes: the root as it is; its child moved by
+  // (5,0,0) and scaled by 2; the grandchild moved by (0,0,3) within its parent.
+  const auto model = read_model_text(imported(import_fixture("nested_nodes.gltf")).model);
+  const std::vector<Position> mesh_points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {7, 0, 0},
+                                             {5, 2, 0}, {5, 0, 6}, {7, 0, 6}, {5, 2, 6}};
+  std::set<Position> expected;
+  for (const Position& p : mesh_points) expected.insert({p[0], p[2], p[1]});
+  EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()), expected);
+  EXPECT_EQ(model.lines.size(), 9u);
+}
+
 TEST(ImportFiles, ColoursFromTheMaterialsOrForced) {
   // Three squares side by side along x: red, light green, and a material no file defines.
   const auto colour_of_square = [](const zel_test::ModelLines& model) {

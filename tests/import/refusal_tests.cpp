@@ -34,6 +34,8 @@ TEST(Refusal, HostileFilesOfOurOwn) {
       {"huge.stl", "declares 100000000 triangles in 134 bytes"},
       {"wrapping_count.stl", "declares 2147483649 triangles in 134 bytes"},
       {"truncated.stl", "declares 12 triangles in 401 bytes"},
+      {"truncated.glb", "declares 4696 bytes in 1000 bytes"},
+      {"truncated_end.ply", "Validation failed: aiMesh::mFaces[11]::mIndices[0] is out of range"},
       {"truncated.ply", "Validation failed: aiMesh::mFaces[6]::mIndices[0] is out of range"},
       {"index_past_end.off", "OFF: Vertex index is out of range"},
       {"index_past_end.obj", "OBJ: vertex index out of range"},
