@@ -49,8 +49,12 @@ bool write_all(int fd, const std::string& data) {
 }
 
 [[noreturn]] void run_child(const std::function<std::string()>& job, const Bounds& bounds, int fd) {
+  // A fault ends the child at once, as the caller's handlers (a sanitizer's, a window's) are for
+  // the caller's own faults; the caller reports the signal.
+  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(signal, SIG_DFL);
   if (memory_is_limited()) {
-    const rlimit limit{address_space_now() + bounds.memory, address_space_now() + bounds.memory};
+    const std::size_t allowed = address_space_now() + bounds.memory;
+    const rlimit limit{allowed, allowed};
     ::setrlimit(RLIMIT_AS, &limit);
   }
   int status = 0;

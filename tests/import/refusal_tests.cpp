@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,6 +78,21 @@ TEST(Refusal, EveryBadFileOfTheTestModels) {
   expect_refused(test_model("invalid/malformed.obj"), "OBJ: Invalid face index.");
   expect_refused(test_model("invalid/malformed2.obj"), "Obj: Ignoring empty face");
   expect_refused(test_model("OFF/invalid.off"), "OFF: Faces with zero indices aren't allowed");
+}
+
+TEST(Refusal, FileThatHangsOrCrashesTheReaderIsRefusedAndTheCallerGoesOn) {
+  // Two files found by fuzzing that the import library's PLY reader loops on and faults on.
+  const zel::import::Bounds short_deadline{std::chrono::milliseconds(500)};
+  const std::string hangs = import_fixture("hangs_the_reader.ply");
+  const auto late = import_mesh_file(hangs, {}, short_deadline);
+  EXPECT_FALSE(late.ok);
+  EXPECT_EQ(late.reason, hangs + ": took longer than 0.5 s to import");
+  const std::string crashes = import_fixture("crashes_the_reader.ply");
+  const auto crashed = import_mesh_file(crashes);
+  EXPECT_FALSE(crashed.ok);
+  EXPECT_EQ(crashed.reason, crashes + ": stopped the import with signal 11 (" +
+                                std::string(::strsignal(SIGSEGV)) + ")");
+  EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).ok);
 }
 
 TEST(Refusal, WhatIsNotARegularFile) {
