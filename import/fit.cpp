@@ -181,7 +181,8 @@ Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits) 
       high = target;
       simplifier.keep_last();
     }
-    guess = target / full;
+    // A trial simplified to nothing has no fullness to scale by: halve the range instead.
+    guess = full > 0 ? target / full : (low + high) / 2.0;
   }
   if (!fits(best, limits)) {
     whole.problem = "cannot be simplified to fit within " + std::to_string(limits.points) +
