@@ -71,7 +71,7 @@ test-sanitized: deps-test
 fuzz: deps-test
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON \
 	  -DZEL_WERROR=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz script_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz script_fuzz import_fuzz
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:

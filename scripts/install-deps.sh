@@ -15,6 +15,9 @@ test_packages+=(desktop-file-utils appstream shared-mime-info libxml2-utils lint
 # The browser build and its test in Chromium.
 web_packages=(cmake make console-setup-linux emscripten)
 test_packages+=(emscripten chromium nodejs npm)
+# The mesh import: its libraries to build and run, real mesh files to test it on.
+run_packages+=(libassimp-dev libmeshoptimizer-dev)
+test_packages+=(assimp-testmodels glmark2-data)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -1,0 +1,249 @@
+#include "import/assimp_reader.h"
+
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <assimp/DefaultLogger.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <exception>
+#include <set>
+#include <utility>
+
+namespace zel::import {
+
+namespace {
+
+// What the library logged as errors during one read.
+struct ReadLog {
+  std::string first_error;
+  std::set<std::string> stand_in_materials;  // named in an OBJ file but defined nowhere
+};
+
+ReadLog* current_log = nullptr;
+
+constexpr std::string_view kMissingMaterial = "OBJ: failed to locate material ";
+constexpr std::string_view kMissingMaterialEnd = ", creating new material";
+constexpr std::string_view kNoObject = "OBJ: No object detected to attach a new mesh instance.";
+
+class ErrorStream : public Assimp::LogStream {
+ public:
+  void write(const char* message) override {
+    if (current_log == nullptr) return;
+    std::string_view text = message;
+    // "Error, T0: what\n": the severity and thread go.
+    if (const std::size_t colon = text.find(": "); colon != std::string_view::npos) {
+      text.remove_prefix(colon + 2);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.starts_with(kMissingMaterial) && text.ends_with(kMissingMaterialEnd)) {
+      text.remove_prefix(kMissingMaterial.size());
+      text.remove_suffix(kMissingMaterialEnd.size());
+      current_log->stand_in_materials.emplace(text);
+      return;
+    }
+    if (text == kNoObject) return;
+    if (current_log->first_error.empty()) current_log->first_error = text;
+  }
+};
+
+void attach_log() {
+  static const bool attached = [] {
+    Assimp::DefaultLogger::create("", Assimp::Logger::NORMAL, 0);
+    Assimp::DefaultLogger::get()->attachStream(new ErrorStream, Assimp::Logger::Err);
+    return true;
+  }();
+  (void)attached;
+}
+
+constexpr unsigned kSteps = aiProcess_ValidateDataStructure;
+
+std::string shown(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+class SceneReader {
+ public:
+  SceneReader(const aiScene& scene, const ReadLog& log) : scene_(scene), log_(log) {}
+
+  MeshRead read() {
+    MeshRead out;
+    read_materials(out.mesh);
+    if (scene_.mRootNode == nullptr) {
+      out.problem = "holds no scene";
+      return out;
+    }
+    // The node tree, walked without recursion so that no depth of nesting can end the stack.
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> nodes{
+        {scene_.mRootNode, scene_.mRootNode->mTransformation}};
+    while (!nodes.empty() && out.problem.empty()) {
+      const auto [node, transform] = nodes.back();
+      nodes.pop_back();
+      for (unsigned k = 0; k < node->mNumMeshes && out.problem.empty(); ++k) {
+        const unsigned m = node->mMeshes[k];
+        if (m >= scene_.mNumMeshes || scene_.mMeshes[m] == nullptr) {
+          out.problem = "names a mesh it does not have";
+        } else {
+          out.problem = add_mesh(*scene_.mMeshes[m], transform, out.mesh);
+        }
+      }
+      for (unsigned k = node->mNumChildren; k-- > 0;) {
+        const aiNode* child = node->mChildren[k];
+        if (child != nullptr) nodes.emplace_back(child, transform * child->mTransformation);
+      }
+    }
+    return out;
+  }
+
+ private:
+  void read_materials(Mesh& mesh) const {
+    for (unsigned k = 0; k < scene_.mNumMaterials; ++k) {
+      const aiMaterial* material = scene_.mMaterials[k];
+      Material ours;
+      aiString name;
+      aiColor4D diffuse;
+      if (material != nullptr && material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) == AI_SUCCESS) {
+        const bool named = material->Get(AI_MATKEY_NAME, name) == AI_SUCCESS && name.length > 0;
+        const std::string text = named ? name.C_Str() : "";
+        // The library's own stand-ins: its default material, one for each material an OBJ file
+        // names but does not define, and an unnamed one of its default grey.
+        const bool stand_in =
+            text == AI_DEFAULT_MATERIAL_NAME || log_.stand_in_materials.count(text) != 0 ||
+            (!named && diffuse.r == 0.6f && diffuse.g == 0.6f && diffuse.b == 0.6f);
+        if (!stand_in && std::isfinite(diffuse.r) && std::isfinite(diffuse.g) &&
+            std::isfinite(diffuse.b)) {
+          ours.diffuse = Rgb{diffuse.r, diffuse.g, diffuse.b};
+        }
+      }
+      mesh.materials.push_back(ours);
+    }
+  }
+
+  std::string add_mesh(const aiMesh& in, const aiMatrix4x4& t, Mesh& mesh) const {
+    if (in.mNumVertices > 0 && in.mVertices == nullptr) return "has a mesh without points";
+    const std::size_t base = mesh.points.size();
+    if (base + in.mNumVertices > UINT32_MAX) return "has more than 4294967295 points";
+    mesh.points.reserve(base + in.mNumVertices);
+    for (unsigned k = 0; k < in.mNumVertices; ++k) {
+      const aiVector3D& v = in.mVertices[k];
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+        return "has a point at (" + shown(v.x) + ", " + shown(v.y) + ", " + shown(v.z) +
+               "): coordinates must be finite";
+      }
+      double p[3];
+      for (int row = 0; row < 3; ++row) {
+        p[row] = static_cast<double>(t[row][0]) * v.x + static_cast<double>(t[row][1]) * v.y +
+                 static_cast<double>(t[row][2]) * v.z + t[row][3];
+        if (!(std::fabs(p[row]) <= FLT_MAX)) {
+          return "has a point beyond the range of 32-bit reals after its node's transform";
+        }
+      }
+      mesh.points.push_back(
+          {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+    }
+    const uint32_t material = in.mMaterialIndex;
+    std::vector<uint32_t> list;
+    for (unsigned f = 0; f < in.mNumFaces && in.mFaces != nullptr; ++f) {
+      const aiFace& face = in.mFaces[f];
+      if (face.mNumIndices < 2) continue;
+      if (face.mIndices == nullptr) return "has a face without points";
+      list.clear();
+      for (unsigned i = 0; i < face.mNumIndices; ++i) {
+        if (face.mIndices[i] >= in.mNumVertices) return "has a face with a point it does not have";
+        list.push_back(static_cast<uint32_t>(base + face.mIndices[i]));
+      }
+      if (list.size() == 2) {
+        mesh.polylines.add(list, material);
+      } else {
+        mesh.polygons.add(list, material);
+      }
+    }
+    return "";
+  }
+
+  const aiScene& scene_;
+  const ReadLog& log_;
+};
+
+// Reads with a fresh importer and our log attached; `read` is the importer's call.
+template <typename Read>
+MeshRead read_with(Read read) {
+  attach_log();
+  ReadLog log;
+  current_log = &log;
+  MeshRead out;
+  try {
+    Assimp::Importer importer;
+    const aiScene* scene = read(importer);
+    if (scene == nullptr) {
+      out.problem = importer.GetErrorString();
+      if (out.problem.empty()) out.problem = log.first_error;
+      if (out.problem.empty()) out.problem = "cannot be read";
+    } else if (!log.first_error.empty()) {
+      out.problem = log.first_error;
+    } else {
+      out = SceneReader(*scene, log).read();
+    }
+  } catch (const std::bad_alloc&) {
+    out = MeshRead{};
+    out.problem = "needs more memory than it may have";
+  } catch (const std::exception& e) {
+    out = MeshRead{};
+    out.problem = e.what();
+  }
+  current_log = nullptr;
+  if (out.problem == "std::bad_alloc") out.problem = "needs more memory than it may have";
+  if (!out.problem.empty()) out.mesh = Mesh{};
+  return out;
+}
+
+}  // namespace
+
+MeshRead read_mesh_file(const std::string& path) {
+  return read_with([&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); });
+}
+
+MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
+  if (extension.starts_with('.')) extension.remove_prefix(1);
+  const std::string hint(extension);
+  if (bytes.empty()) {
+    MeshRead out;
+    out.problem = "is empty";
+    return out;
+  }
+  return read_with([&](Assimp::Importer& importer) {
+    return importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, hint.c_str());
+  });
+}
+
+bool reads_extension(std::string_view extension) {
+  static const std::set<std::string> extensions = [] {
+    Assimp::Importer importer;
+    std::string list;  // "*.3ds;*.obj;..."
+    importer.GetExtensionList(list);
+    std::set<std::string> names;
+    std::size_t start = 0;
+    while (start < list.size()) {
+      std::size_t end = list.find(';', start);
+      if (end == std::string::npos) end = list.size();
+      std::string name = list.substr(start, end - start);
+      if (name.starts_with("*.")) name.erase(0, 2);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!name.empty()) names.insert(name);
+      start = end + 1;
+    }
+    return names;
+  }();
+  if (extension.starts_with('.')) extension.remove_prefix(1);
+  std::string name(extension);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extensions.count(name) != 0;
+}
+
+}  // namespace zel::import

@@ -1,0 +1,69 @@
+#include "import/axes.h"
+
+#include <cctype>
+#include <string>
+
+namespace zel::import {
+
+std::optional<Up> up_named(std::string_view name) {
+  std::string word;
+  for (const char c : name) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (word.size() == 1) word = "+" + word;
+  static constexpr std::pair<std::string_view, Up> kNames[] = {
+      {"+x", Up::plus_x},  {"-x", Up::minus_x}, {"+y", Up::plus_y},
+      {"-y", Up::minus_y}, {"+z", Up::plus_z},  {"-z", Up::minus_z},
+  };
+  for (const auto& [text, up] : kNames) {
+    if (word == text) return up;
+  }
+  return std::nullopt;
+}
+
+std::string_view up_name(Up up) {
+  switch (up) {
+    case Up::plus_x:
+      return "+x";
+    case Up::minus_x:
+      return "-x";
+    case Up::plus_y:
+      return "+y";
+    case Up::minus_y:
+      return "-y";
+    case Up::plus_z:
+      return "+z";
+    case Up::minus_z:
+      return "-z";
+  }
+  return "+y";
+}
+
+Point to_zel_axes(const Point& p, Up up) {
+  // First the rotation that takes the up axis to +y (about z for x, about x for z), then +y's rule.
+  Point turned = p;
+  switch (up) {
+    case Up::plus_y:
+      break;
+    case Up::minus_y:
+      turned = {p.x, -p.y, -p.z};
+      break;
+    case Up::plus_z:
+      turned = {p.x, p.z, -p.y};
+      break;
+    case Up::minus_z:
+      turned = {p.x, -p.z, p.y};
+      break;
+    case Up::plus_x:
+      turned = {-p.y, p.x, p.z};
+      break;
+    case Up::minus_x:
+      turned = {p.y, -p.x, p.z};
+      break;
+  }
+  return {turned.x, turned.z, turned.y};
+}
+
+void change_axes(Mesh& mesh, Up up) {
+  for (Point& p : mesh.points) p = to_zel_axes(p, up);
+}
+
+}  // namespace zel::import

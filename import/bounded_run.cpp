@@ -1,0 +1,172 @@
+#include "import/bounded_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEL_IMPORT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEL_IMPORT_ASAN 1
+#endif
+#endif
+
+namespace zel::import {
+
+namespace {
+
+constexpr int kOutOfMemory = 3;
+constexpr int kFailed = 4;
+
+// The address space the process has now, from /proc/self/statm; 0 when it cannot be told.
+std::size_t address_space_now() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+  std::fclose(statm);
+  return read ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+bool write_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+[[noreturn]] void run_child(const std::function<std::string()>& job, const Bounds& bounds, int fd) {
+  // A fault ends the child at once, as the caller's handlers (a sanitizer's, a window's) are for
+  // the caller's own faults; the caller reports the signal.
+  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(signal, SIG_DFL);
+  if (memory_is_limited()) {
+    const std::size_t allowed = address_space_now() + bounds.memory;
+    const rlimit limit{allowed, allowed};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
+  int status = 0;
+  std::string output;
+  try {
+    output = job();
+  } catch (const std::bad_alloc&) {
+    status = kOutOfMemory;
+  } catch (...) {
+    status = kFailed;
+  }
+  if (status == 0 && !write_all(fd, output)) status = kFailed;
+  ::_exit(status);
+}
+
+std::string seconds(std::chrono::milliseconds time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(time.count()) / 1000.0);
+  return text;
+}
+
+std::string why_ended(int status, const Bounds& bounds) {
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    const char* name = ::strsignal(signal);
+    return std::string("stopped the import with signal ") + std::to_string(signal) +
+           (name != nullptr ? std::string(" (") + name + ")" : "");
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemory) {
+    return "needs more than " + std::to_string(bounds.memory >> 20) + " MiB of memory to import";
+  }
+  return "could not be imported (status " + std::to_string(WEXITSTATUS(status)) + ")";
+}
+
+}  // namespace
+
+bool memory_is_limited() {
+#ifdef ZEL_IMPORT_ASAN
+  return false;
+#else
+  return true;
+#endif
+}
+
+BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds) {
+  BoundedResult result;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    result.failure = std::string("cannot be imported: ") + std::strerror(errno);
+    return result;
+  }
+  std::fflush(nullptr);  // nothing buffered before the fork is written twice
+  const pid_t child = ::fork();
+  if (child < 0) {
+    result.failure = std::string("cannot be imported: ") + std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return result;
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    run_child(job, bounds, fds[1]);
+  }
+  ::close(fds[1]);
+
+  // Reads until the pipe ends; also stops when the child has ended while another process forked
+  // meanwhile still holds the pipe's writing end.
+  const auto end = std::chrono::steady_clock::now() + bounds.deadline;
+  bool timed_out = false;
+  bool reaped = false;
+  int status = 0;
+  char buffer[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timed_out = true;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, 100)));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready == 0 && !reaped) {
+      reaped = ::waitpid(child, &status, WNOHANG) == child;
+      if (reaped) ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+      continue;
+    }
+    if (ready <= 0) {
+      if (reaped) break;
+      continue;
+    }
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  if (!reaped) {
+    if (timed_out) ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (timed_out) {
+    result.output.clear();
+    result.failure = "took longer than " + seconds(bounds.deadline) + " s to import";
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    result.done = true;
+  } else {
+    result.output.clear();
+    result.failure = why_ended(status, bounds);
+  }
+  return result;
+}
+
+}  // namespace zel::import

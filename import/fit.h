@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "import/mesh.h"
+
+namespace zel::import {
+
+struct Limits {
+  std::size_t points = kMaxPoints;
+  std::size_t records = kMaxRecords;
+};
+
+// A mesh turned into lines within the limits.
+struct Fitted {
+  Mesh mesh;  // the mesh the lines are of: the one given, or its simplified form
+  std::vector<Edge> edges;
+  std::vector<Stroke> strokes;
+  std::size_t points = 0;   // the points the edges use
+  std::size_t records = 0;  // edges + strokes
+  std::string simplified;   // how the mesh was simplified; empty when it was not
+  std::string problem;      // why no lines within the limits came out; empty when they did
+};
+
+// The mesh's feature edges and strokes as they are, when they fit within the limits; else those of
+// the mesh simplified as little as the search finds. Quadric edge collapse first (triangulated,
+// searching the target index count); clustering where that stalls, as on open meshes of many
+// parts. Polylines stay as they are.
+Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits = {});
+
+// The lines of a mesh with no simplification, counted.
+Fitted lines_of(const Mesh& mesh, double angle_degrees);
+
+}  // namespace zel::import

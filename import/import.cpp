@@ -1,0 +1,148 @@
+#include "import/import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "import/assimp_reader.h"
+#include "import/colours.h"
+#include "import/fit.h"
+#include "import/guards.h"
+#include "import/model_text.h"
+#include "import/weld.h"
+
+namespace zel::import {
+
+namespace {
+
+ImportResult refused(std::string_view name, const std::string& reason) {
+  ImportResult r;
+  r.reason = std::string(name) + ": " + reason;
+  return r;
+}
+
+std::string extension_of(const std::string& path) {
+  return std::filesystem::path(path).extension().string();
+}
+
+// Opens the file without waiting (a named pipe with no writer would hold the open), to tell its
+// fault before any child is made; its size, or a reason.
+std::string check_file(const std::string& path, uint64_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  const int got = ::fstat(fd, &info);
+  const int reason = errno;
+  ::close(fd);
+  if (got != 0) return std::strerror(reason);
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "is not a regular file";
+  if (info.st_size == 0) return "is empty";
+  size = static_cast<uint64_t>(info.st_size);
+  return "";
+}
+
+std::string head_of(const std::string& path) {
+  std::string head(kHeadBytes, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  head.resize(got);
+  return head;
+}
+
+// The child's answer on the pipe: "Y" summary "\n" model, or "N" reason.
+std::string encode(const ImportResult& r) {
+  return r.ok ? "Y" + r.summary + "\n" + r.model : "N" + r.reason;
+}
+
+ImportResult decode(const std::string& text, std::string_view name) {
+  ImportResult r;
+  if (text.starts_with("Y") && text.find('\n') != std::string::npos) {
+    const std::size_t line_end = text.find('\n');
+    r.ok = true;
+    r.summary = text.substr(1, line_end - 1);
+    r.model = text.substr(line_end + 1);
+  } else if (text.starts_with("N")) {
+    r.reason = text.substr(1);
+  } else {
+    r = refused(name, "could not be imported");
+  }
+  return r;
+}
+
+}  // namespace
+
+bool is_mesh_name(std::string_view name) {
+  const std::string extension = std::filesystem::path(name).extension().string();
+  if (extension.empty()) return false;
+  std::string lower = extension;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == ".zel" || lower == ".dat") return false;
+  return reads_extension(extension);
+}
+
+ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
+  if (options.colour && (*options.colour < 1 || *options.colour > 15)) {
+    return refused(name, "colour " + std::to_string(*options.colour) + " is not between 1 and 15");
+  }
+  Mesh turned = mesh;
+  change_axes(turned, options.up);
+  const Mesh welded = weld_points(turned);
+  if (welded.polygons.size() == 0 && welded.polylines.size() == 0) {
+    return refused(name, "has no faces or lines to draw");
+  }
+  const Fitted fitted = fit_limits(welded, options.angle);
+  if (!fitted.problem.empty()) return refused(name, fitted.problem);
+  const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
+  ImportResult r;
+  r.ok = true;
+  r.model = model_text(fitted.mesh.points, fitted.edges, fitted.strokes, colours,
+                       options.colour.value_or(kPlainColour));
+  r.summary = std::string(name) + ": " + std::to_string(fitted.points) + " points, " +
+              std::to_string(fitted.edges.size()) + " edges, " +
+              std::to_string(fitted.strokes.size()) + " strokes, " +
+              std::to_string(fitted.records) + " records";
+  if (!fitted.simplified.empty()) r.summary += "; " + fitted.simplified;
+  return r;
+}
+
+ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
+  uint64_t size = 0;
+  if (const std::string problem = check_file(path, size); !problem.empty()) {
+    return refused(path, problem);
+  }
+  const std::string head = head_of(path);
+  const std::string problem = declared_counts_problem(
+      extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
+  if (!problem.empty()) return refused(path, problem);
+  const MeshRead read = read_mesh_file(path);
+  if (!read.problem.empty()) return refused(path, read.problem);
+  return import_mesh(read.mesh, options, path);
+}
+
+ImportResult import_mesh_file(const std::string& path, const ImportOptions& options,
+                              const Bounds& bounds) {
+  uint64_t size = 0;
+  if (const std::string problem = check_file(path, size); !problem.empty()) {
+    return refused(path, problem);
+  }
+  const BoundedResult run =
+      run_bounded([&] { return encode(import_mesh_file_here(path, options)); }, bounds);
+  if (!run.done) return refused(path, run.failure);
+  return decode(run.output, path);
+}
+
+}  // namespace zel::import

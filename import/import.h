@@ -1,0 +1,45 @@
+#pragma once
+
+// Mesh files (OBJ, STL, PLY, OFF, glTF and the rest the import library reads) as zel model files.
+// The stages: read the mesh, change its axes, weld its points, fit it within the viewer's limits
+// (feature edges, simplified where needed), make the fewest strokes, colour them, write the text.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "import/axes.h"
+#include "import/bounded_run.h"
+#include "import/mesh.h"
+
+namespace zel::import {
+
+struct ImportOptions {
+  Up up = Up::plus_y;         // the mesh's up axis
+  double angle = 1.0;         // degrees: an edge between faces nearer in plane than this goes
+  std::optional<int> colour;  // 1 to 15: every line in this colour, not the materials'
+};
+
+struct ImportResult {
+  bool ok = false;
+  std::string model;    // the model file's text
+  std::string summary;  // "bunny.obj: 4991 points, 10939 edges, 5444 strokes, 16383 records; ..."
+  std::string
+      reason;  // why not, naming the file: "huge.off: declares 3535352353 points in 40 bytes"
+};
+
+// Whether a file of this name is a mesh to import: its extension (case ignored) is one the import
+// library reads. Any other name, .zel and .dat among them, is a zel model file.
+bool is_mesh_name(std::string_view name);
+
+// The model file of the mesh file at path, imported in a child process within the bounds.
+ImportResult import_mesh_file(const std::string& path, const ImportOptions& options = {},
+                              const Bounds& bounds = {});
+
+// The same in this process, without bounds: for a caller that is already such a child, and for
+// measuring the stages.
+ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options = {});
+
+// Everything after the reading: the mesh in its file's axes, named `name` in the messages.
+ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name);
+
+}  // namespace zel::import

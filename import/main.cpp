@@ -1,0 +1,192 @@
+// zelimport: the zel model file of a mesh file, to a file or to standard output.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/import.h"
+
+namespace {
+
+using zel::import::ImportOptions;
+
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+struct Option {
+  std::string_view name;
+  std::string_view value;  // empty for an option without one
+  std::string_view help;
+};
+
+// Every option, with its help line; the parser and --help both read this table.
+constexpr Option kOptions[] = {
+    {"--up", "AXIS", "the mesh's up axis: +x, -x, +y, -y, +z or -z (default +y)"},
+    {"--angle", "DEG",
+     "drop edges between faces whose planes differ by less than DEG degrees (default 1)"},
+    {"--colour", "N", "draw every line in colour N, 1 to 15 (default: from the materials)"},
+    {"--help", "", "show this help and exit"},
+    {"--version", "", "show the version and exit"},
+};
+
+void print_help() {
+  std::printf(
+      "Usage: zelimport [OPTION]... IN [OUT]\n"
+      "Writes the zel model file of the mesh file IN (OBJ, STL, PLY, OFF, glTF, ...) to OUT,\n"
+      "or to standard output without OUT, and a summary line to standard error.\n"
+      "The mesh's up axis becomes zel's +z; its front faces the view from +y.\n\n");
+  for (const Option& o : kOptions) {
+    std::string left(o.name);
+    if (!o.value.empty()) left.append(" ").append(o.value);
+    std::printf("  %-16s %s\n", left.c_str(), std::string(o.help).c_str());
+  }
+  std::printf("\nExit status: 0 written, 1 the file is refused (nothing is written), 2 usage.\n");
+}
+
+[[noreturn]] void usage_error(const std::string& message) {
+  std::fprintf(stderr, "zelimport: %s\nTry 'zelimport --help' for more.\n", message.c_str());
+  std::exit(kUsage);
+}
+
+std::optional<double> parse_real(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> parse_int(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+void set_option(std::string_view name, std::string_view value, ImportOptions& options) {
+  const std::string shown = std::string(name) + " '" + std::string(value) + "'";
+  if (name == "--up") {
+    const auto up = zel::import::up_named(value);
+    if (!up) usage_error(shown + ": the axis is one of +x, -x, +y, -y, +z, -z");
+    options.up = *up;
+  } else if (name == "--angle") {
+    const auto angle = parse_real(value);
+    if (!angle || *angle < 0 || *angle > 180) usage_error(shown + ": degrees from 0 to 180");
+    options.angle = *angle;
+  } else if (name == "--colour") {
+    const auto colour = parse_int(value);
+    if (!colour || *colour < 1 || *colour > 15) usage_error(shown + ": a colour from 1 to 15");
+    options.colour = *colour;
+  }
+}
+
+// Writes the whole text to a new file beside `path`, then puts it in path's place.
+std::string write_atomically(const std::string& path, const std::string& text) {
+  const std::filesystem::path target(path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return std::strerror(errno);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+  std::size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  int reason = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    reason = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    reason = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return std::strerror(reason != 0 ? reason : EIO);
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ImportOptions options;
+  std::vector<std::string> files;
+  bool only_files = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (only_files || word == "-" || !word.starts_with("-")) {
+      files.emplace_back(word);
+      continue;
+    }
+    if (word == "--") {
+      only_files = true;
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const Option* option = nullptr;
+    for (const Option& o : kOptions) {
+      if (o.name == name) option = &o;
+    }
+    if (option == nullptr) usage_error("unknown option '" + std::string(word) + "'");
+    if (option->value.empty()) {
+      if (equals != std::string_view::npos) {
+        usage_error(std::string(name) + " takes no value");
+      }
+      if (name == "--help") {
+        print_help();
+        return 0;
+      }
+      std::printf("zelimport %s\n", ZEL_VERSION);
+      return 0;
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      usage_error(std::string(name) + " needs " + std::string(option->value));
+    }
+    set_option(name, value, options);
+  }
+  if (files.empty()) usage_error("no mesh file given");
+  if (files.size() > 2) usage_error("one mesh file and one output, not '" + files[2] + "'");
+
+  const zel::import::ImportResult result = zel::import::import_mesh_file(files[0], options);
+  if (!result.ok) {
+    std::fprintf(stderr, "zelimport: %s\n", result.reason.c_str());
+    return kRefused;
+  }
+  if (files.size() == 2) {
+    if (const std::string problem = write_atomically(files[1], result.model); !problem.empty()) {
+      std::fprintf(stderr, "zelimport: %s: %s\n", files[1].c_str(), problem.c_str());
+      return kRefused;
+    }
+  } else if (std::fwrite(result.model.data(), 1, result.model.size(), stdout) !=
+                 result.model.size() ||
+             std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "zelimport: standard output: %s\n", std::strerror(errno));
+    return kRefused;
+  }
+  std::fprintf(stderr, "%s\n", result.summary.c_str());
+  return 0;
+}

@@ -1,0 +1,213 @@
+#include "import/fit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "import/assimp_reader.h"
+#include "import/axes.h"
+#include "import/weld.h"
+#include "tests/import/meshes.h"
+
+namespace {
+
+using zel::import::fit_limits;
+using zel::import::Fitted;
+using zel::import::Limits;
+using zel::import::Mesh;
+using zel::import::Point;
+
+struct Vec {
+  double x, y, z;
+};
+Vec operator-(Vec a, Vec b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec operator+(Vec a, Vec b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec operator*(double s, Vec a) {
+  return {s * a.x, s * a.y, s * a.z};
+}
+double dot(Vec a, Vec b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec vec(const Point& p) {
+  return {p.x, p.y, p.z};
+}
+
+// The distance from p to the triangle abc: its nearest point by the triangle's regions.
+double distance_to_triangle(Vec p, Vec a, Vec b, Vec c) {
+  const Vec ab = b - a, ac = c - a, ap = p - a;
+  const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+  Vec nearest;
+  if (d1 <= 0 && d2 <= 0) {
+    nearest = a;
+  } else {
+    const Vec bp = p - b;
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    const Vec cp = p - c;
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    const double vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
+    if (d3 >= 0 && d4 <= d3) {
+      nearest = b;
+    } else if (d6 >= 0 && d5 <= d6) {
+      nearest = c;
+    } else if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+      nearest = a + (d1 / (d1 - d3)) * ab;
+    } else if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+      nearest = a + (d2 / (d2 - d6)) * ac;
+    } else if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+      nearest = b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b);
+    } else {
+      const double denominator = 1 / (va + vb + vc);
+      nearest = a + (vb * denominator) * ab + (vc * denominator) * ac;
+    }
+  }
+  const Vec d = p - nearest;
+  return std::sqrt(dot(d, d));
+}
+
+double fullness(const Fitted& f, const Limits& limits = {}) {
+  return std::max(static_cast<double>(f.points) / limits.points,
+                  static_cast<double>(f.records) / limits.records);
+}
+
+TEST(Fit, MeshWithinTheLimitsStaysAsItIs) {
+  const Fitted f = fit_limits(zel_test::cube_of_quads(), 1.0);
+  EXPECT_TRUE(f.problem.empty());
+  EXPECT_TRUE(f.simplified.empty());
+  EXPECT_EQ(f.edges.size(), 12u);
+  EXPECT_EQ(f.strokes.size(), 4u);
+  EXPECT_EQ(f.records, 16u);
+  EXPECT_EQ(f.points, 8u);
+}
+
+// A closed sphere of rings x segments quads, poles as triangle fans.
+Mesh sphere(int rings, int segments) {
+  Mesh mesh;
+  mesh.points.push_back({0, 0, 1});
+  for (int r = 1; r < rings; ++r) {
+    const double theta = std::numbers::pi * r / rings;
+    for (int s = 0; s < segments; ++s) {
+      const double phi = 2 * std::numbers::pi * s / segments;
+      mesh.points.push_back({static_cast<float>(std::sin(theta) * std::cos(phi)),
+                             static_cast<float>(std::sin(theta) * std::sin(phi)),
+                             static_cast<float>(std::cos(theta))});
+    }
+  }
+  mesh.points.push_back({0, 0, -1});
+  const auto at = [segments](int r, int s) {
+    return static_cast<uint32_t>(1 + (r - 1) * segments + (s % segments));
+  };
+  const uint32_t south = static_cast<uint32_t>(mesh.points.size() - 1);
+  for (int s = 0; s < segments; ++s) {
+    mesh.polygons.add(std::vector<uint32_t>{0, at(1, s), at(1, s + 1)}, 0);
+    for (int r = 1; r + 1 < rings; ++r) {
+      mesh.polygons.add(
+          std::vector<uint32_t>{at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1)}, 0);
+    }
+    mesh.polygons.add(std::vector<uint32_t>{south, at(rings - 1, s + 1), at(rings - 1, s)}, 0);
+  }
+  return mesh;
+}
+
+TEST(Fit, SearchComesCloseToTheLimitThatBinds) {
+  const Mesh mesh = sphere(40, 80);  // 3122 points, about 6300 edges
+  struct Case {
+    Limits limits;
+  };
+  const Case cases[] = {{{300, 100000}}, {{100000, 1000}}, {{500, 1200}}};
+  for (const Case& c : cases) {
+    const Fitted f = fit_limits(mesh, 1.0, c.limits);
+    ASSERT_TRUE(f.problem.empty()) << f.problem;
+    EXPECT_LE(f.points, c.limits.points);
+    EXPECT_LE(f.records, c.limits.records);
+    EXPECT_GT(fullness(f, c.limits), 0.9) << f.points << " points, " << f.records << " records";
+    EXPECT_NE(f.simplified.find("quadric edge collapse"), std::string::npos) << f.simplified;
+    zel_test::expect_each_edge_once(f.edges, f.strokes);
+  }
+}
+
+TEST(Fit, MeshThatEdgeCollapseCannotReduceIsClustered) {
+  // Squares of a chequerboard, meeting only at their corners: every corner inside the board is
+  // where two parts touch, which edge collapse leaves in place, so it cannot even start.
+  Mesh mesh;
+  constexpr uint32_t kCells = 110;
+  for (uint32_t y = 0; y <= kCells; ++y) {
+    for (uint32_t x = 0; x <= kCells; ++x) {
+      mesh.points.push_back({static_cast<float>(x), static_cast<float>(y), 0});
+    }
+  }
+  const auto at = [](uint32_t x, uint32_t y) { return y * (kCells + 1) + x; };
+  for (uint32_t y = 0; y < kCells; ++y) {
+    for (uint32_t x = y % 2; x < kCells; x += 2) {
+      mesh.polygons.add(std::vector<uint32_t>{at(x, y), at(x + 1, y), at(x + 1, y + 1)}, 0);
+      mesh.polygons.add(std::vector<uint32_t>{at(x, y), at(x + 1, y + 1), at(x, y + 1)}, 0);
+    }
+  }
+  const Fitted f = fit_limits(mesh, 1.0);
+  ASSERT_TRUE(f.problem.empty()) << f.problem;
+  EXPECT_LE(f.points, zel::import::kMaxPoints);
+  EXPECT_LE(f.records, zel::import::kMaxRecords);
+  EXPECT_NE(f.simplified.find("clustering"), std::string::npos) << f.simplified;
+  EXPECT_GT(fullness(f), 0.5) << f.points << " points, " << f.records << " records";
+}
+
+TEST(Fit, PolylinesBeyondTheLimitsAreRefused) {
+  Mesh mesh;
+  for (uint32_t k = 0; k < 6000; ++k) {
+    mesh.points.insert(mesh.points.end(),
+                       {{static_cast<float>(k), 0, 0}, {static_cast<float>(k), 1, 0}});
+    mesh.polylines.add(std::vector<uint32_t>{2 * k, 2 * k + 1}, 0);
+  }
+  const Fitted f = fit_limits(mesh, 1.0);
+  EXPECT_EQ(f.problem,
+            "needs 12000 points and 12000 line records for its lines, more than 5461 and 16383");
+}
+
+TEST(Fit, BunnyWithinBothLimitsCloseToThemAndToItsSurface) {
+  const auto read = zel::import::read_mesh_file("/usr/share/glmark2/models/bunny.obj");
+  ASSERT_TRUE(read.problem.empty()) << read.problem << " (glmark2-data installs the bunny)";
+  const Mesh welded = zel::import::weld_points(read.mesh);
+  ASSERT_EQ(welded.points.size(), 34835u);
+  ASSERT_EQ(welded.polygons.size(), 69666u);
+  const Fitted f = fit_limits(welded, 1.0);
+  ASSERT_TRUE(f.problem.empty()) << f.problem;
+  EXPECT_LE(f.points, zel::import::kMaxPoints);
+  EXPECT_LE(f.records, zel::import::kMaxRecords);
+  EXPECT_GT(fullness(f), 0.97) << f.points << " points, " << f.records << " records";
+  EXPECT_EQ(f.simplified, "simplified from 34835 points and 69666 faces by quadric edge collapse");
+  zel_test::expect_each_edge_once(f.edges, f.strokes);
+
+  // How far the original points lie from the simplified surface, against the bunny's size.
+  Vec low = vec(welded.points[0]), high = low;
+  for (const Point& p : welded.points) {
+    low = {std::min(low.x, double{p.x}), std::min(low.y, double{p.y}),
+           std::min(low.z, double{p.z})};
+    high = {std::max(high.x, double{p.x}), std::max(high.y, double{p.y}),
+            std::max(high.z, double{p.z})};
+  }
+  const double diagonal = std::sqrt(dot(high - low, high - low));
+  double worst = 0, sum = 0;
+  int samples = 0;
+  for (std::size_t k = 0; k < welded.points.size(); k += 37) {
+    const Vec p = vec(welded.points[k]);
+    double nearest = INFINITY;
+    for (std::size_t t = 0; t < f.mesh.polygons.size(); ++t) {
+      const auto tri = f.mesh.polygons[t];
+      nearest = std::min(
+          nearest, distance_to_triangle(p, vec(f.mesh.points[tri[0]]), vec(f.mesh.points[tri[1]]),
+                                        vec(f.mesh.points[tri[2]])));
+    }
+    worst = std::max(worst, nearest);
+    sum += nearest;
+    ++samples;
+  }
+  EXPECT_LT(worst / diagonal, 0.005);
+  EXPECT_LT(sum / samples / diagonal, 0.0005);
+}
+
+}  // namespace

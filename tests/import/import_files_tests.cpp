@@ -1,0 +1,232 @@
+#include "import/import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/import/meshes.h"
+#include "tests/import/model_reading.h"
+#include "tests/scratch_dir.h"
+#include "tests/test_machine.h"
+#include "viewer/display_modes.h"
+#include "viewer/loader.h"
+#include "viewer/model.h"
+#include "viewer/options_screen.h"
+
+namespace {
+
+using zel::import::import_mesh_file;
+using zel::import::ImportOptions;
+using zel::import::ImportResult;
+using zel::import::Up;
+using zel_test::import_fixture;
+using zel_test::Line;
+using zel_test::Position;
+using zel_test::read_model_text;
+using zel_test::test_model;
+
+ImportResult imported(const std::string& path, const ImportOptions& options = {}) {
+  EXPECT_TRUE(std::filesystem::exists(path))
+      << path << " is missing: scripts/install-deps.sh test installs the test models";
+  ImportResult r = import_mesh_file(path, options);
+  EXPECT_TRUE(r.ok) << r.reason;
+  return r;
+}
+
+// The unit cube's twelve edges by position; every axis rule maps the cube onto itself.
+std::set<Line> unit_cube_lines() {
+  std::set<Line> lines;
+  const auto points = zel_test::cube_points();
+  for (const auto& [a, b] : zel_test::cube_edge_pairs()) {
+    const Position p{points[a].x, points[a].z, points[a].y};
+    const Position q{points[b].x, points[b].z, points[b].y};
+    lines.insert(p < q ? Line{p, q} : Line{q, p});
+  }
+  return lines;
+}
+
+TEST(ImportFiles, CubesGiveTheirTwelveEdgesInFourStrokes) {
+  const std::string own[] = {"cube_quads.obj", "cube_triangles.stl", "cube_triangles.ply"};
+  for (const std::string& name : own) {
+    const ImportResult r = imported(import_fixture(name));
+    EXPECT_EQ(r.summary, import_fixture(name) + ": 8 points, 12 edges, 4 strokes, 16 records");
+    const auto model = read_model_text(r.model);
+    EXPECT_EQ(lines_of(model), unit_cube_lines()) << name;
+    EXPECT_EQ(model.drawn, 12) << name << ": each edge once";
+    EXPECT_EQ(model.strokes, 4) << name;
+  }
+  const std::string theirs[] = {
+      "OBJ/box.obj",  "OBJ/testline.obj",    "OFF/Cube.off",
+      "PLY/cube.ply", "PLY/cube_binary.ply", "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb"};
+  for (const std::string& name : theirs) {
+    const ImportResult r = imported(test_model(name));
+    EXPECT_EQ(r.summary, test_model(name) + ": 8 points, 12 edges, 4 strokes, 16 records");
+  }
+}
+
+TEST(ImportFiles, PolylinesAreLinesToo) {
+  const ImportResult r = imported(import_fixture("polylines.obj"));
+  EXPECT_EQ(r.summary,
+            import_fixture("polylines.obj") + ": 9 points, 7 edges, 3 strokes, 10 records");
+  const auto model = read_model_text(r.model);
+  const std::set<Line> expected = {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {2, 0, 0}},
+                                   {{2, 0, 0}, {3, 0, 1}}, {{0, 0, 2}, {1, 0, 2}},
+                                   {{0, 0, 2}, {0, 0, 3}}, {{0, 0, 3}, {1, 0, 2}},
+                                   {{5, 5, 5}, {6, 5, 5}}};
+  EXPECT_EQ(lines_of(model), expected);
+}
+
+// The model's lines with each point moved to the nearest point of `reference`, which must lie
+// within `tolerance` and be the nearest of no other point.
+std::map<Line, int> lines_moved_to(const zel_test::ModelLines& model,
+                                   const std::vector<Position>& reference, float tolerance) {
+  std::map<Position, Position> moved;
+  std::set<Position> taken;
+  for (const Position& p : model.points) {
+    const Position* nearest = nullptr;
+    float best = INFINITY;
+    for (const Position& q : reference) {
+      const float d =
+          std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+      if (d < best) {
+        best = d;
+        nearest = &q;
+      }
+    }
+    EXPECT_LE(best, tolerance);
+    EXPECT_TRUE(nearest != nullptr && taken.insert(*nearest).second) << "two points on one";
+    if (nearest != nullptr) moved[p] = *nearest;
+  }
+  std::map<Line, int> lines;
+  for (const auto& [line, colour] : model.lines) {
+    Line m{moved[line.first], moved[line.second]};
+    if (m.second < m.first) std::swap(m.first, m.second);
+    lines[m] = colour;
+  }
+  return lines;
+}
+
+TEST(ImportFiles, WusonInFourFormatsGivesOneModel) {
+  const auto obj = read_model_text(imported(test_model("OBJ/WusonOBJ.obj")).model);
+  EXPECT_EQ(obj.points.size(), 2117u);
+  const std::set<Position> obj_points(obj.points.begin(), obj.points.end());
+  EXPECT_EQ(obj_points.size(), 2117u);
+  // OFF and PLY hold the same decimals as the OBJ file.
+  for (const std::string name : {"OFF/Wuson.off", "PLY/Wuson.ply"}) {
+    const auto model = read_model_text(imported(test_model(name)).model);
+    EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()), obj_points) << name;
+    EXPECT_EQ(model.lines, obj.lines) << name;
+    EXPECT_EQ(model.strokes, obj.strokes) << name;
+  }
+  // The binary STL file holds the 32-bit reals its exporter had, a last digit off the decimals.
+  const auto stl = read_model_text(imported(test_model("STL/Wuson.stl")).model);
+  EXPECT_EQ(stl.points.size(), 2117u);
+  EXPECT_EQ(stl.strokes, obj.strokes);
+  EXPECT_EQ(lines_moved_to(stl, obj.points, 1e-6f), obj.lines);
+}
+
+TEST(ImportFiles, AxesOfTheFileBecomeZelAxes) {
+  struct Case {
+    Up up;
+    std::vector<Position> points;
+  };
+  const Case cases[] = {
+      {Up::plus_y, {{1, 3, 2}, {4, 6, 5}, {7, 10, 8}}},
+      {Up::plus_z, {{1, -2, 3}, {4, -5, 6}, {7, -8, 10}}},
+  };
+  for (const Case& c : cases) {
+    ImportOptions options;
+    options.up = c.up;
+    const auto model = read_model_text(imported(import_fixture("axes.obj"), options).model);
+    EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()),
+              std::set<Position>(c.points.begin(), c.points.end()))
+        << zel::import::up_name(c.up);
+  }
+}
+
+TEST(ImportFiles, NodeTransformsApplyDownTheTree) {
+  // One triangle (0,0,0) (1,0,0) (0,1,0) in three nodes: the root as it is; its child moved by
+  // (5,0,0) and scaled by 2; the grandchild moved by (0,0,3) within its parent.
+  const auto model = read_model_text(imported(import_fixture("nested_nodes.gltf")).model);
+  const std::vector<Position> mesh_points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {7, 0, 0},
+                                             {5, 2, 0}, {5, 0, 6}, {7, 0, 6}, {5, 2, 6}};
+  std::set<Position> expected;
+  for (const Position& p : mesh_points) expected.insert({p[0], p[2], p[1]});
+  EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()), expected);
+  EXPECT_EQ(model.lines.size(), 9u);
+}
+
+TEST(ImportFiles, ColoursFromTheMaterialsOrForced) {
+  // Three squares side by side along x: red, light green, and a material no file defines.
+  const auto colour_of_square = [](const zel_test::ModelLines& model) {
+    std::map<int, std::set<int>> colours;
+    for (const auto& [line, colour] : model.lines)
+      colours[static_cast<int>(line.first[0]) / 3].insert(colour);
+    return colours;
+  };
+  const auto model = read_model_text(imported(import_fixture("colours.obj")).model);
+  EXPECT_EQ(colour_of_square(model),
+            (std::map<int, std::set<int>>{{0, {4}}, {1, {10}}, {2, {15}}}));
+  ImportOptions options;
+  options.colour = 9;
+  const auto forced = read_model_text(imported(import_fixture("colours.obj"), options).model);
+  EXPECT_EQ(colour_of_square(forced), (std::map<int, std::set<int>>{{0, {9}}, {1, {9}}, {2, {9}}}));
+  const auto plain = read_model_text(imported(import_fixture("cube_triangles.stl")).model);
+  for (const auto& [line, colour] : plain.lines) EXPECT_EQ(colour, 15) << "no material";
+}
+
+TEST(ImportFiles, NamesOfMeshes) {
+  struct Case {
+    const char* name;
+    bool mesh;
+  };
+  const Case cases[] = {
+      {"bunny.obj", true},      {"BUNNY.OBJ", true}, {"a/b.c/part.Stl", true}, {"x.ply", true},
+      {"x.off", true},          {"x.gltf", true},    {"x.glb", true},          {"x.3ds", true},
+      {"x.dae", true},          {"x.fbx", true},     {"cube.dat", false},      {"cube.DAT", false},
+      {"model.zel", false},     {"globe", false},    {"notes.txt", false},     {".obj", false},
+      {"dir.obj/model", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zel::import::is_mesh_name(c.name), c.mesh) << c.name;
+}
+
+// The imported models through the viewer's own loader, as `zel bunny.obj` will read them.
+class ImportedModel : public testing::Test {
+ protected:
+  ImportedModel() {
+    hotspots[7] = {17, 17, 3};
+    zel::gmode(1);
+  }
+  ~ImportedModel() override { zel::free_model(); }
+
+  int16_t load(const std::string& text) {
+    const std::string path = (dir / "m.dat").string();
+    std::ofstream(path, std::ios::binary) << text;
+    std::string record;
+    record += static_cast<char>(37);
+    record += static_cast<char>(path.size());
+    record += path;
+    record += '\0';
+    return zel::loadfile(record.data(), hotspots, 0);
+  }
+
+  zel_test::TestMachine tm;
+  zel::Hotspot hotspots[zel::kHotspots]{};
+  zel_test::ScratchDir dir{"zel-imp"};
+};
+
+TEST_F(ImportedModel, LoadsInTheViewer) {
+  const std::string paths[] = {import_fixture("cube_quads.obj"), import_fixture("polylines.obj"),
+                               test_model("OBJ/spider.obj"), test_model("STL/sphereWithHole.stl"),
+                               "/usr/share/glmark2/models/bunny.obj"};
+  for (const std::string& path : paths) {
+    const ImportResult r = imported(path);
+    const auto model = read_model_text(r.model);
+    ASSERT_EQ(load(r.model), 0) << path;
+    EXPECT_EQ(zel::np, static_cast<int16_t>(model.points.size())) << path;
+    EXPECT_EQ(zel::nl, static_cast<int16_t>(model.records.size())) << path;
+  }
+}
+
+}  // namespace

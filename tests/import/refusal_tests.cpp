@@ -1,0 +1,109 @@
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "import/import.h"
+#include "tests/import/meshes.h"
+#include "tests/scratch_dir.h"
+
+namespace {
+
+using zel::import::import_mesh_file;
+using zel_test::import_fixture;
+using zel_test::test_model;
+
+void expect_refused(const std::string& path, const std::string& reason) {
+  const auto r = import_mesh_file(path);
+  EXPECT_FALSE(r.ok) << path;
+  EXPECT_EQ(r.reason, path + ": " + reason);
+  EXPECT_TRUE(r.model.empty()) << path;
+}
+
+TEST(Refusal, HostileFilesOfOurOwn) {
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"huge.off", "declares 3535352353 points in 39 bytes"},
+      {"huge_faces.off", "declares 3 points and 4000000000 faces in 45 bytes"},
+      {"huge_vertices.ply", "declares 3000000000 vertices in 189 bytes"},
+      {"huge_faces.ply", "declares 2000000000 faces in 470 bytes"},
+      {"huge.stl", "declares 100000000 triangles in 134 bytes"},
+      {"wrapping_count.stl", "declares 2147483649 triangles in 134 bytes"},
+      {"truncated.stl", "declares 12 triangles in 401 bytes"},
+      {"truncated.glb", "declares 4696 bytes in 1000 bytes"},
+      {"truncated_end.ply", "Validation failed: aiMesh::mFaces[11]::mIndices[0] is out of range"},
+      {"truncated.ply", "Validation failed: aiMesh::mFaces[6]::mIndices[0] is out of range"},
+      {"index_past_end.off", "OFF: Vertex index is out of range"},
+      {"index_past_end.obj", "OBJ: vertex index out of range"},
+      {"nan.off", "has a point at (nan, 0, 0): coordinates must be finite"},
+      {"nan.stl", "has a point at (nan, 0, 0): coordinates must be finite"},
+      {"inf.obj", "has a point at (1, 0, inf): coordinates must be finite"},
+      {"no_end_header.ply", "has a header without end_header"},
+      {"empty.stl", "is empty"},
+      {"empty.ply", "is empty"},
+      {"empty.glb", "is empty"},
+      {"blank.obj", "OBJ-file is too small."},
+      {"points_only.obj", "has no faces or lines to draw"},
+      {"garbage.obj",
+       "Validation failed: aiScene::mNumMeshes is 0. At least one mesh must be there"},
+      {"garbage.ply", "has a header without end_header"},
+      {"garbage.stl", "declares 3478392806 triangles in 700 bytes"},
+  };
+  for (const Case& c : cases) expect_refused(import_fixture(c.name), c.reason);
+}
+
+TEST(Refusal, EveryBadFileOfTheTestModels) {
+  const std::filesystem::path folder = test_model("invalid");
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << "assimp-testmodels is not installed";
+  int refused = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (!zel::import::is_mesh_name(path) || entry.path().extension() == ".txt") continue;
+    const auto r = import_mesh_file(path);
+    EXPECT_FALSE(r.ok) << path << " gave " << r.summary;
+    EXPECT_TRUE(r.reason.starts_with(path + ": ")) << r.reason;
+    EXPECT_GT(r.reason.size(), path.size() + 2) << path;
+    ++refused;
+  }
+  EXPECT_EQ(refused, 14) << "every file but readme.txt";
+  expect_refused(test_model("invalid/OutOfMemory.off"),
+                 "declares 353535235358 points in 309 bytes");
+  expect_refused(test_model("invalid/malformed.obj"), "OBJ: Invalid face index.");
+  expect_refused(test_model("invalid/malformed2.obj"), "Obj: Ignoring empty face");
+  expect_refused(test_model("OFF/invalid.off"), "OFF: Faces with zero indices aren't allowed");
+}
+
+TEST(Refusal, FileThatHangsOrCrashesTheReaderIsRefusedAndTheCallerGoesOn) {
+  // Two files found by fuzzing that the import library's PLY reader loops on and faults on.
+  const zel::import::Bounds short_deadline{std::chrono::milliseconds(500)};
+  const std::string hangs = import_fixture("hangs_the_reader.ply");
+  const auto late = import_mesh_file(hangs, {}, short_deadline);
+  EXPECT_FALSE(late.ok);
+  EXPECT_EQ(late.reason, hangs + ": took longer than 0.5 s to import");
+  const std::string crashes = import_fixture("crashes_the_reader.ply");
+  const auto crashed = import_mesh_file(crashes);
+  EXPECT_FALSE(crashed.ok);
+  EXPECT_EQ(crashed.reason, crashes + ": stopped the import with signal 11 (" +
+                                std::string(::strsignal(SIGSEGV)) + ")");
+  EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).ok);
+}
+
+TEST(Refusal, WhatIsNotARegularFile) {
+  zel_test::ScratchDir dir("zel-refusal");
+  const std::string fifo = (dir / "pipe.obj").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  expect_refused(fifo, "is not a regular file");
+  const std::string folder = (dir / "folder.obj").string();
+  std::filesystem::create_directory(folder);
+  expect_refused(folder, "Is a directory");
+  expect_refused((dir / "missing.obj").string(), "No such file or directory");
+}
+
+}  // namespace

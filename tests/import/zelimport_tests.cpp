@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/child_process.h"
+#include "tests/import/meshes.h"
+#include "tests/scratch_dir.h"
+
+namespace {
+
+using zel_test::import_fixture;
+using zel_test::run_child;
+
+const std::string kZelimport = std::string(ZEL_BIN_DIR) + "/zelimport";
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+zel_test::ChildOptions in_folder(const zel_test::ScratchDir& dir) {
+  zel_test::ChildOptions options;
+  options.dir = dir.path();
+  return options;
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Zelimport, WritesTheModelAndSaysWhatItHolds) {
+  zel_test::ScratchDir dir("zelimport");
+  const std::string in = import_fixture("cube_quads.obj");
+  const auto to_stdout = run_child(kZelimport, {in});
+  EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.err, in + ": 8 points, 12 edges, 4 strokes, 16 records\n");
+  EXPECT_TRUE(to_stdout.out.starts_with("8\n")) << to_stdout.out;
+
+  const auto to_file = run_child(kZelimport, {"--up", "+z", in, "cube.dat"}, in_folder(dir));
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_EQ(to_file.err, in + ": 8 points, 12 edges, 4 strokes, 16 records\n");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"cube.dat"}));
+  const auto turned = run_child(kZelimport, {"--up=+z", in});
+  EXPECT_EQ(turned.status, 0) << turned.err;
+  EXPECT_EQ(contents(dir / "cube.dat"), turned.out);
+  EXPECT_NE(turned.out, to_stdout.out);
+}
+
+TEST(Zelimport, RefusedFileWritesNothing) {
+  zel_test::ScratchDir dir("zelimport");
+  std::ofstream(dir / "old.dat") << "the model before\n";
+  const std::string in = import_fixture("huge.off");
+  const auto r = run_child(kZelimport, {in, "old.dat"}, in_folder(dir));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelimport: " + in + ": declares 3535352353 points in 39 bytes\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(contents(dir / "old.dat"), "the model before\n");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"old.dat"}));
+
+  const auto unwritable =
+      run_child(kZelimport, {import_fixture("cube_quads.obj"), "no/such/x.dat"}, in_folder(dir));
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "zelimport: no/such/x.dat: No such file or directory\n");
+}
+
+TEST(Zelimport, UsageErrorsNameTheBadWord) {
+  const std::string in = import_fixture("cube_quads.obj");
+  struct Case {
+    std::vector<std::string> args;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {{}, "zelimport: no mesh file given"},
+      {{"--up", "+w", in}, "zelimport: --up '+w': the axis is one of +x, -x, +y, -y, +z, -z"},
+      {{"--angle=x", in}, "zelimport: --angle 'x': degrees from 0 to 180"},
+      {{"--angle", "181", in}, "zelimport: --angle '181': degrees from 0 to 180"},
+      {{"--colour", "16", in}, "zelimport: --colour '16': a colour from 1 to 15"},
+      {{"--colour", "0", in}, "zelimport: --colour '0': a colour from 1 to 15"},
+      {{"--color", "3", in}, "zelimport: unknown option '--color'"},
+      {{in, "--up"}, "zelimport: --up needs AXIS"},
+      {{"--help=yes"}, "zelimport: --help takes no value"},
+      {{in, "a.dat", "b.dat"}, "zelimport: one mesh file and one output, not 'b.dat'"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run_child(kZelimport, c.args);
+    EXPECT_EQ(r.status, 2) << c.first_line;
+    EXPECT_EQ(r.err, c.first_line + "\nTry 'zelimport --help' for more.\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(Zelimport, HelpAndVersionOnStandardOutput) {
+  const auto help = run_child(kZelimport, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* option : {"--up AXIS", "--angle DEG", "--colour N", "--help", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const auto version = run_child(kZelimport, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("zelimport ")) << version.out;
+}
+
+}  // namespace
