@@ -37,7 +37,10 @@ complete_words() {
 checked=0
 for program in "$@"; do
   help=$("$bin/$program" --help 2>/dev/null)
-  options=$(echo "$help" | grep -E '^[[:space:]]*-' | tr -s ' ,=' '\n' |
+  # The option column only: what stands before the first run of two spaces (the help text after
+  # it may name values such as "-x").
+  options=$(echo "$help" | grep -E '^[[:space:]]*-' | sed -E 's/^[[:space:]]+//; s/ {2,}.*//' |
+    tr -s ' ,=' '\n' |
     grep -oE '^--?[A-Za-z][A-Za-z0-9-]*$' | LC_ALL=C sort -u)
   if [ -z "$options" ]; then
     echo "$program: --help lists no options; nothing to compare"
