@@ -18,7 +18,7 @@
 #include "machine/program_exit.h"
 #include "machine/regs.h"
 #include "machine/renderer.h"
-#include "message/shown_path.h"
+#include "message/shown_text.h"
 #include "picture/display_shape.h"
 #include "picture/png_file.h"
 
@@ -352,11 +352,11 @@ class SdlHost final : public machine::Host {
         picture::display_shape(machine::render_indexed(m), picture::kPictureSize);
     std::string reason;
     if (picture::write_png_file(name, shaped, {}, reason)) {
-      std::fprintf(stderr, "zel: snapshot saved as %s\n", message::shown_path(name).c_str());
+      std::fprintf(stderr, "zel: snapshot saved as %s\n", message::shown_text(name).c_str());
       notice_ = "snapshot saved as " + name;
     } else {
       std::fprintf(stderr, "zel: snapshot not saved: cannot write %s: %s\n",
-                   message::shown_path(name).c_str(), reason.c_str());
+                   message::shown_text(name).c_str(), reason.c_str());
       notice_ = "snapshot not saved: " + reason;
     }
     notice_until_ = Clock::now() + kNoticeTime;

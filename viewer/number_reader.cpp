@@ -237,7 +237,7 @@ NumberReader::Result NumberReader::real(float& value) {
 
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,
                          std::string_view what) {
-  const std::string word = message::shown_word(reader.word());
+  const std::string word = message::screen_word(reader.word());
   std::string text = "line " + std::to_string(reader.line()) + ": ";
   switch (result) {
     case NumberReader::Result::end_of_file:

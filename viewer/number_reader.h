@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "message/shown_word.h"
+#include "message/shown_text.h"
 
 namespace zel {
 

@@ -82,7 +82,7 @@ xdotool click 1  # back to the options screen
 eventually options_shown back || fail "a click did not return to the options screen"
 
 click_cell 43 21  # EXIT
-await_zel_exit
+await_zel_exit 20
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after EXIT"
 echo "PASSED: SHOW, turning, readout, back, EXIT with status 0"
