@@ -13,6 +13,7 @@
 #include <string>
 
 #include "machine/regs.h"
+#include "message/shown_text.h"
 #include "viewer/arith16.h"
 #include "viewer/display_modes.h"
 #include "viewer/error.h"

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "message/shown_text.h"
-
 namespace zel {
 
 // Reads the numbers of a model file one at a time, as the "%d" and "%f" conversions read them:
@@ -35,7 +33,7 @@ class NumberReader {
   int line() const { return line_; }
   // The start of the word last read, as it stands in the file (at most kShownPart characters);
   // empty at the end of the file or on a read error.
-  std::string_view word() const { return word_; }
+  std::string_view word() const { return {word_, word_size_}; }
 
  private:
   // Reads the next word, handing each of its characters to take(c), which says whether the word
@@ -46,7 +44,8 @@ class NumberReader {
   std::FILE* file_;
   int line_ = 1;
   int scan_line_ = 1;
-  std::string word_;
+  char word_[kShownPart];
+  size_t word_size_ = 0;
 };
 
 // "line L: " and what is wrong with the word last read, which was to be `what`.
