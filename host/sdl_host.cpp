@@ -306,7 +306,6 @@ class SdlHost final : public machine::Host {
     return s;
   }
 
-  // Puts a changed screen on, but not sooner than one display refresh after the last one.
   // The title names the model last loaded, else the command line's, and for a few seconds after
   // F12 where the snapshot went.
   std::string title() const {
@@ -324,6 +323,7 @@ class SdlHost final : public machine::Host {
     shown_title_ = text;
   }
 
+  // Puts a changed screen on, but not sooner than one display refresh after the last one.
   void present_if_due(machine::Machine& m) {
     update_title(m);
     const Shown now_wanted = wanted(m);

@@ -76,8 +76,11 @@ shot() {
 
 # Pixels of a screenshot area that are lit at all, and that are bright white: the options screen's
 # text is grey, the readout in a graphics mode is white.
-count() {
-  convert "$work/$1.png" -crop "$2" +repage -compress none ppm:- | awk -v want="$3" '
+count() { count_file "$work/$1.png" "$2" "$3"; }
+
+# The same for the area of any picture file.
+count_file() {
+  convert "$1" -crop "$2" +repage -compress none ppm:- | awk -v want="$3" '
     { for (i = 1; i <= NF; i++) v[n++] = $i }
     END {
       lit = 0; white = 0
