@@ -88,8 +88,10 @@ install:
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The prefix /usr puts the window module in Debian's multiarch folder, /usr/lib/TRIPLET/zel: in
+# /usr/lib/zel CPack would add maintainer scripts that call ldconfig, which lintian refuses.
 deb: deps-test
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_BUILD) -j $(JOBS)
