@@ -89,6 +89,8 @@ install:
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The prefix /usr puts the window module in Debian's multiarch folder, /usr/lib/TRIPLET/zel: in
+# /usr/lib/zel CPack would add maintainer scripts that call ldconfig, which lintian refuses.
 deb: deps-test
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "message/shown_word.h"
+#include "message/shown_text.h"
 
 namespace zel::host {
 

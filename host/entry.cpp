@@ -21,7 +21,7 @@
 #include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
-#include "message/shown_word.h"
+#include "message/shown_text.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/pc.h"

@@ -10,7 +10,7 @@
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "machine/renderer.h"
-#include "message/shown_path.h"
+#include "message/shown_text.h"
 #include "picture/atomic_file.h"
 #include "picture/display_shape.h"
 #include "picture/gif_file.h"
@@ -56,7 +56,7 @@ std::string svg_of_view(int16_t adapter, int16_t persp, int lon_units, int lat_u
 }
 
 int cannot_write(const CommandLine& line, const std::string& reason) {
-  std::fprintf(stderr, "zel: cannot write %s: %s\n", message::shown_path(line.output).c_str(),
+  std::fprintf(stderr, "zel: cannot write %s: %s\n", message::shown_text(line.output).c_str(),
                reason.c_str());
   return 1;
 }
@@ -70,7 +70,7 @@ int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mo
   const int16_t persp = line.perspective.value_or(true) ? 1 : 0;
   if (open_still(line.model.c_str(), adapter, persp) != 0) {
     std::fprintf(stderr, "zel: %s not loaded; no picture written\n",
-                 message::shown_path(line.model).c_str());
+                 message::shown_text(line.model).c_str());
     machine.host = nullptr;
     return 1;
   }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "machine/cp437.h"
-#include "message/shown_word.h"
+#include "message/shown_text.h"
 
 namespace zel::host {
 
@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-// How much of a bad word a message shows.
-constexpr size_t kShownWord = 24;
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -49,10 +47,10 @@ int parse_int(std::string_view word, int low, int high, const char* name) {
   if (!word.empty() && word.front() == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (first == last || ec == std::errc::invalid_argument || end != last) {
-    throw LineError{"bad number \"" + message::shown_text(word, kShownWord) + "\""};
+    throw LineError{"bad number " + message::quoted(word, message::kShownWord)};
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    throw LineError{std::string(name) + " " + message::shown_text(word, kShownWord) + " outside " +
+    throw LineError{std::string(name) + " " + message::shown_word(word) + " outside " +
                     std::to_string(low) + ".." + std::to_string(high)};
   }
   return value;
@@ -145,7 +143,7 @@ ScriptCommand parse_command(std::string_view line, const std::vector<std::string
   } else if (name == "nomouse") {
     throw LineError{"nomouse must be the first command"};
   } else {
-    throw LineError{"unknown command \"" + message::shown_text(name, kShownWord) + "\""};
+    throw LineError{"unknown command " + message::quoted(name, message::kShownWord)};
   }
   if (line != name_of(c.kind) || !argument.empty()) {
     c.words = static_cast<uint32_t>(script.words.size());

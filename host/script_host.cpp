@@ -9,8 +9,7 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/renderer.h"
-#include "message/shown_word.h"
-#include "message/shown_path.h"
+#include "message/shown_text.h"
 #include "picture/display_shape.h"
 #include "picture/png_file.h"
 

@@ -19,7 +19,7 @@
 #include "machine/program_exit.h"
 #include "machine/regs.h"
 #include "machine/renderer.h"
-#include "message/shown_path.h"
+#include "message/shown_text.h"
 #include "picture/display_shape.h"
 #include "picture/png_file.h"
 
@@ -334,7 +334,6 @@ class SdlHost final : public machine::Host {
     return s;
   }
 
-  // Puts a changed screen on, but not sooner than one display refresh after the last one.
   // The title names the model last loaded, else the command line's, then why the watched file
   // is not the model shown, and for a few seconds after F12 where the snapshot went.
   std::string title() const {
@@ -353,6 +352,7 @@ class SdlHost final : public machine::Host {
     shown_title_ = text;
   }
 
+  // Puts a changed screen on, but not sooner than one display refresh after the last one.
   void present_if_due(machine::Machine& m) {
     update_title(m);
     const Shown now_wanted = wanted(m);
@@ -381,11 +381,11 @@ class SdlHost final : public machine::Host {
         picture::display_shape(machine::render_indexed(m), picture::kPictureSize);
     std::string reason;
     if (picture::write_png_file(name, shaped, {}, reason)) {
-      std::fprintf(stderr, "zel: snapshot saved as %s\n", message::shown_path(name).c_str());
+      std::fprintf(stderr, "zel: snapshot saved as %s\n", message::shown_text(name).c_str());
       notice_ = "snapshot saved as " + name;
     } else {
       std::fprintf(stderr, "zel: snapshot not saved: cannot write %s: %s\n",
-                   message::shown_path(name).c_str(), reason.c_str());
+                   message::shown_text(name).c_str(), reason.c_str());
       notice_ = "snapshot not saved: " + reason;
     }
     notice_until_ = Clock::now() + kNoticeTime;

@@ -5,10 +5,12 @@
 // holds. The folder goes with everything in it when the object goes, unless kept.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace zel_test {
 
@@ -30,6 +32,15 @@ class ScratchDir {
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // The names of what the folder holds, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> list;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      list.push_back(entry.path().filename().string());
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  }
   // Leaves the folder in place, for a person to look at what a failed test wrote.
   void keep() { kept_ = true; }
 

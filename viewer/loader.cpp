@@ -13,6 +13,7 @@
 #include <string>
 
 #include "machine/regs.h"
+#include "message/shown_text.h"
 #include "viewer/arith16.h"
 #include "viewer/display_modes.h"
 #include "viewer/error.h"
@@ -70,8 +71,9 @@ Problem read_failure(std::FILE* file, const NumberReader& in, NumberReader::Resu
 }
 
 Problem out_of_range(const NumberReader& in, const std::string& what, int64_t low, int64_t high) {
-  return {"line " + std::to_string(in.line()) + ": " + what + " " + message::shown_word(in.word()) +
-              " is not between " + std::to_string(low) + " and " + std::to_string(high),
+  return {"line " + std::to_string(in.line()) + ": " + what + " " +
+              message::screen_word(in.word()) + " is not between " + std::to_string(low) + " and " +
+              std::to_string(high),
           0};
 }
 

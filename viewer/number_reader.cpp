@@ -9,6 +9,8 @@
 #include <system_error>
 #include <version>
 
+#include "message/shown_text.h"
+
 namespace zel {
 
 namespace {
@@ -44,25 +46,26 @@ enum class Rounded { ok, too_large, too_small };
 
 }  // namespace
 
-std::from_chars_result float_by_strtof(const std::string& decimal, float& value) {
-  const char* begin = decimal.c_str();
+std::from_chars_result float_by_strtof(std::string_view decimal, float& value) {
+  const std::string terminated(decimal);  // strtof reads up to a NUL
+  const char* begin = terminated.c_str();
   char* stop = nullptr;
   errno = 0;
   const float parsed = std::strtof(begin, &stop);
   // strtof also says ERANGE for a value that rounds to a subnormal, which from_chars takes.
   if (errno == ERANGE && (parsed == 0.0f || std::isinf(parsed))) {
-    return {stop, std::errc::result_out_of_range};
+    return {decimal.data() + (stop - begin), std::errc::result_out_of_range};
   }
-  if (stop == begin) return {begin, std::errc::invalid_argument};
+  if (stop == begin) return {decimal.data(), std::errc::invalid_argument};
   value = parsed;
-  return {stop, std::errc()};
+  return {decimal.data() + (stop - begin), std::errc()};
 }
 
 namespace {
 
 // The 32-bit real nearest to the decimal "DIGITSeEXPONENT", rounded once. This is the one place
 // that needs a float std::from_chars; libc++ 14 (the browser build) has none and takes strtof.
-Rounded nearest_float(const std::string& decimal, float& value) {
+Rounded nearest_float(std::string_view decimal, float& value) {
   const char* end = decimal.data() + decimal.size();
 #if defined(__cpp_lib_to_chars)
   const auto [stop, status] = std::from_chars(decimal.data(), end, value);
@@ -132,7 +135,7 @@ class RealScan {
 
   NumberReader::Result value(float& out) const {
     const float zero = negative_ ? -0.0f : 0.0f;
-    if (digits_.empty()) {
+    if (count_ == 0) {
       out = zero;
       return NumberReader::Result::ok;
     }
@@ -140,9 +143,14 @@ class RealScan {
                                     (exponent_negative_ ? -exponent_ : exponent_));
     // Far beyond either end of the range the answer is known; the text stays short.
     const int64_t shown_power = std::clamp<int64_t>(power, -100'000, 100'000);
-    const std::string decimal = digits_ + (sticky_ ? "1" : "") + "e" + std::to_string(shown_power);
+    // The kept digits, the sticky one, "e" and the power: room for all of them, on the stack.
+    char decimal[kKeptDigits + 1 + 1 + 8];
+    char* end = std::copy_n(digits_, count_, decimal);
+    if (sticky_) *end++ = '1';
+    *end++ = 'e';
+    end = std::to_chars(end, decimal + sizeof decimal, shown_power).ptr;
     float magnitude = 0.0f;
-    switch (nearest_float(decimal, magnitude)) {
+    switch (nearest_float({decimal, static_cast<size_t>(end - decimal)}, magnitude)) {
       case Rounded::too_large:
         return NumberReader::Result::beyond_float;
       case Rounded::too_small:
@@ -160,12 +168,12 @@ class RealScan {
 
   bool digit(char c, bool after_point) {
     mantissa_digits_ = true;
-    if (digits_.empty() && c == '0') {
+    if (count_ == 0 && c == '0') {
       if (after_point) --point_shift_;
       return true;
     }
-    if (digits_.size() < kKeptDigits) {
-      digits_ += c;
+    if (count_ < kKeptDigits) {
+      digits_[count_++] = c;
       if (after_point) --point_shift_;
     } else {
       sticky_ = sticky_ || c != '0';
@@ -183,9 +191,10 @@ class RealScan {
   Part part_ = Part::sign;
   bool negative_ = false;
   bool mantissa_digits_ = false;
-  std::string digits_;       // significant digits, the first nonzero one first
-  bool sticky_ = false;      // a nonzero digit follows the kept ones
-  int64_t point_shift_ = 0;  // the value is digits_ times 10 to this, times 10 to the exponent
+  char digits_[kKeptDigits];  // significant digits, the first nonzero one first
+  size_t count_ = 0;          // of them
+  bool sticky_ = false;       // a nonzero digit follows the kept ones
+  int64_t point_shift_ = 0;   // the value is digits_ times 10 to this, times 10 to the exponent
   bool exponent_negative_ = false;
   bool exponent_digits_ = false;
   int64_t exponent_ = 0;
@@ -220,31 +229,33 @@ class IntegerScan {
 
 template <typename Take>
 bool NumberReader::next_word(Take take) {
-  word_.clear();
-  int c = std::getc(file_);
-  for (; c != EOF && is_space(static_cast<char>(c)); c = std::getc(file_)) {
+  // The loader's stream is this reader's alone while it reads: no lock a character. The space
+  // that ends a word is taken with it, and counted when it ends a line.
+  word_size_ = 0;
+  int c = getc_unlocked(file_);
+  for (; c != EOF && is_space(static_cast<char>(c)); c = getc_unlocked(file_)) {
     if (c == '\n') ++scan_line_;
   }
   if (c == EOF) return false;
   line_ = scan_line_;
   bool number = true;
   while (c != EOF && !is_space(static_cast<char>(c))) {
-    if (word_.size() < kShownPart) {
-      word_ += static_cast<char>(c);
+    if (word_size_ < kShownPart) {
+      word_[word_size_++] = static_cast<char>(c);
     } else if (!number) {
       return false;  // refused already, and enough of it is kept to show
     }
     number = number && take(static_cast<char>(c));
-    c = std::getc(file_);
+    c = getc_unlocked(file_);
   }
-  if (c != EOF) std::ungetc(c, file_);
+  if (c == '\n') ++scan_line_;
   return number;
 }
 
 NumberReader::Result NumberReader::integer(int64_t& value) {
   IntegerScan scan;
   const bool number = next_word([&scan](char c) { return scan.take(c); });
-  if (word_.empty()) return Result::end_of_file;
+  if (word_size_ == 0) return Result::end_of_file;
   if (!number || !scan.complete()) return Result::not_a_number;
   value = scan.value();
   return Result::ok;
@@ -253,16 +264,16 @@ NumberReader::Result NumberReader::integer(int64_t& value) {
 NumberReader::Result NumberReader::real(float& value) {
   RealScan scan;
   const bool number = next_word([&scan](char c) { return scan.take(c); });
-  if (word_.empty()) return Result::end_of_file;
+  if (word_size_ == 0) return Result::end_of_file;
   if (!number || !scan.complete()) {
-    return names_non_finite(word_) ? Result::not_finite : Result::not_a_number;
+    return names_non_finite(word()) ? Result::not_finite : Result::not_a_number;
   }
   return scan.value(value);
 }
 
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,
                          std::string_view what) {
-  const std::string word = message::shown_word(reader.word());
+  const std::string word = message::screen_word(reader.word());
   std::string text = "line " + std::to_string(reader.line()) + ": ";
   switch (result) {
     case NumberReader::Result::end_of_file:

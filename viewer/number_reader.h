@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "message/shown_word.h"
-
 namespace zel {
 
 // Reads the numbers of a model file one at a time, as the "%d" and "%f" conversions read them:
@@ -36,7 +34,7 @@ class NumberReader {
   int line() const { return line_; }
   // The start of the word last read, as it stands in the file (at most kShownPart characters);
   // empty at the end of the file or on a read error.
-  std::string_view word() const { return word_; }
+  std::string_view word() const { return {word_, word_size_}; }
 
  private:
   // Reads the next word, handing each of its characters to take(c), which says whether the word
@@ -47,19 +45,14 @@ class NumberReader {
   std::FILE* file_;
   int line_ = 1;
   int scan_line_ = 1;
-  std::string word_;
+  char word_[kShownPart];
+  size_t word_size_ = 0;
 };
-
-// A decimal number without a sign, as from_chars reads it into a double, but by strtod: the
-// reader's way where the standard library lacks floating-point from_chars (libc++ 14, the browser
-// build). The same single rounding; ERANGE stands for result_out_of_range, and then value is left
-// alone.
-std::from_chars_result decimal_by_strtod(std::string_view number, double& value);
 
 // The 32-bit real nearest to a decimal without a sign, by strtof, rounded once: the reader's way
 // where the standard library lacks floating-point from_chars (libc++ 14, the browser build).
 // ERANGE stands for result_out_of_range (value left alone), as from_chars reports it.
-std::from_chars_result float_by_strtof(const std::string& decimal, float& value);
+std::from_chars_result float_by_strtof(std::string_view decimal, float& value);
 
 // "line L: " and what is wrong with the word last read, which was to be `what`.
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,

@@ -73,14 +73,7 @@ class PictureOutput : public ::testing::Test {
     return image ? *image : Image{};
   }
 
-  std::vector<std::string> names() const {
-    std::vector<std::string> list;
-    for (const auto& e : fs::directory_iterator(dir_.path())) {
-      list.push_back(e.path().filename().string());
-    }
-    std::sort(list.begin(), list.end());
-    return list;
-  }
+  std::vector<std::string> names() const { return dir_.names(); }
 
   zel_test::ScratchDir dir_;
 };
@@ -316,6 +309,17 @@ TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
        1,
        "zel: cannot write fifo.png: it is a FIFO, not a regular file\n"},
       {{"--output", "t.gif", "fifo.png"}, 1, ""},
+      // Outside text in these messages never acts on the terminal.
+      {{"--output", "no\x1b]0;t\x07\xff/x.png", "globe.dat"},
+       1,
+       "zel: cannot write no?]0;t?"
+       "?/x.png: No such file or directory\n"},
+      {{"--output", "x.png", "\xc2\x9bmissing.dat"},
+       1,
+       "File error: No such file or directory\nzel: ?missing.dat not loaded; no picture written\n"},
+      {{"--wobble\xc2\x9b\xff", "globe.dat"},
+       2,
+       "zel: unknown option --wobble?? (see zel --help)\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = zel(c.args);

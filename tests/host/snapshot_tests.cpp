@@ -38,14 +38,7 @@ class Snapshot : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  std::vector<std::string> names() const {
-    std::vector<std::string> list;
-    for (const auto& e : fs::directory_iterator(dir_.path())) {
-      list.push_back(e.path().filename().string());
-    }
-    std::sort(list.begin(), list.end());
-    return list;
-  }
+  std::vector<std::string> names() const { return dir_.names(); }
 
   zel_test::ScratchDir dir_;
 };

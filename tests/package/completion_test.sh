@@ -15,19 +15,8 @@ fail() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/zel-completion.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The completion's answer for the words given, the last being the one completed, one a line.
-complete_words() {
-  local function=$1
-  shift
-  bash -c '
-    source "$1" || exit 1
-    function=$2
-    shift 2
-    COMP_WORDS=("$@")
-    COMP_CWORD=$(($# - 1))
-    "$function"
-    printf "%s\n" "${COMPREPLY[@]}"' complete_words "$completion" "$function" "$@" 2>&1
-}
+# shellcheck source=SCRIPTDIR/complete_words.sh
+. "$(dirname "$(realpath "$0")")/complete_words.sh"
 
 touch "$work/globe.zel" "$work/globe.png"
 cases=(

@@ -23,6 +23,13 @@ if dpkg-query -W -f='${Status}' zel 2>/dev/null | grep -q 'installed'; then
   exit 1
 fi
 
+for tool in convert compare file; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "FAILED: $tool is needed to look at the pictures (Debian packages imagemagick, file)"
+    exit 1
+  fi
+done
+
 status=0
 fail() {
   echo "FAILED: $*"
@@ -113,15 +120,34 @@ mkdir "$work/bin"
   fail "after zelsetup 2 the copy does not start in CGA high resolution"
 cmp -s /usr/bin/zel "$work/bin/zel.exe" && fail "zelsetup 2 left the copy unchanged"
 
-if /usr/bin/zel --help 2>&1 | grep -q -- '--output'; then
-  if /usr/bin/zel --output "$work/globe.png" $models/globe.zel >"$work/output.log" 2>&1; then
-    [ "$(png_size "$work/globe.png")" = 1280x960 ] ||
-      fail "zel --output globe.png: $(file -b "$work/globe.png" 2>&1)"
-  else
-    fail "zel --output globe.png: $(cat "$work/output.log")"
-  fi
+# A picture from the command line of the installed model: 4:3 at 1280x960, in the colours of the
+# adapter's own picture of the same view, and that picture pixel for pixel the script's snapshot
+# of the first frame after SHOW.
+/usr/bin/zel --help 2>&1 | grep -q -- '--output' || fail "zel --help does not list --output"
+colours() {
+  convert "$1" -unique-colors -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' | sort
+}
+if /usr/bin/zel --output "$work/globe.png" $models/globe.zel >"$work/output.log" 2>&1 &&
+  /usr/bin/zel --output "$work/native.png" --native $models/globe.zel >>"$work/output.log" 2>&1; then
+  [ "$(png_size "$work/globe.png")" = 1280x960 ] ||
+    fail "zel --output globe.png: $(file -b "$work/globe.png" 2>&1)"
+  [ "$(png_size "$work/native.png")" = 640x350 ] ||
+    fail "zel --output native.png --native: $(file -b "$work/native.png" 2>&1)"
+  ega="000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555"
+  ega="$ega FF55FF FFFF55 FFFFFF"
+  shown=$(colours "$work/globe.png" | tr '\n' ' ')
+  for colour in $shown; do
+    [[ " $ega " == *" $colour "* ]] || fail "zel --output globe.png holds $colour, not an EGA colour"
+  done
+  [ "$(echo "$shown" | wc -w)" -ge 3 ] || fail "zel --output globe.png holds only: $shown"
+  [ "$shown" = "$(colours "$work/native.png" | tr '\n' ' ')" ] ||
+    fail "globe.png holds $shown, the native picture $(colours "$work/native.png" | tr '\n' ' ')"
+  [ "$(view show.zs /usr/bin/zel $models/globe.zel)" = 640x350 ] ||
+    fail "zel does not show $models/globe.zel in EGA"
+  differing=$(compare -metric AE "$work/native.png" "$work/shown.png" null: 2>&1)
+  [ "$differing" = 0 ] || fail "the native picture and the snapshot differ in $differing pixels"
 else
-  echo "zel --output: not in zel --help yet, not tried"
+  fail "zel --output: $(cat "$work/output.log")"
 fi
 
 if [ -x /usr/bin/zelimport ]; then

@@ -29,15 +29,6 @@ std::string contents(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 mode_t mode_of(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0);
@@ -53,7 +44,7 @@ TEST(AtomicFile, WritesANewFileWithTheUsualPermissions) {
   ASSERT_TRUE(written) << reason;
   EXPECT_EQ(contents(dir / "new.png"), "abc");
   EXPECT_EQ(mode_of(dir / "new.png"), 0644u);
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"new.png"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"new.png"});
 }
 
 TEST(AtomicFile, ReplacesAFileAndKeepsItsPermissions) {
@@ -64,7 +55,7 @@ TEST(AtomicFile, ReplacesAFileAndKeepsItsPermissions) {
   ASSERT_TRUE(write_file_atomically((dir / "old.png").string(), bytes_of("new"), reason)) << reason;
   EXPECT_EQ(contents(dir / "old.png"), "new");
   EXPECT_EQ(mode_of(dir / "old.png"), 0640u);
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"old.png"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"old.png"});
 }
 
 TEST(AtomicFile, FollowsALinkAndKeepsIt) {
@@ -99,7 +90,7 @@ TEST(AtomicFile, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
   }
   EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
   EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
-  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"fifo.png", "folder.png"}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo.png", "folder.png"}));
 }
 
 TEST(AtomicFile, AMissingFolderIsTheSystemsReason) {
@@ -107,7 +98,7 @@ TEST(AtomicFile, AMissingFolderIsTheSystemsReason) {
   std::string reason;
   EXPECT_FALSE(write_file_atomically((dir / "none" / "x.png").string(), bytes_of("x"), reason));
   EXPECT_EQ(reason, "No such file or directory");
-  EXPECT_TRUE(names_in(dir.path()).empty());
+  EXPECT_TRUE(dir.names().empty());
 }
 
 // A full disk, as a limit on the size of any file this process writes.
@@ -131,7 +122,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoOther) {
   EXPECT_FALSE(new_written);
   EXPECT_EQ(reason, "File too large");
   EXPECT_EQ(contents(dir / "keep.png"), "the old picture");
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"keep.png"});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"keep.png"});
 }
 
 TEST(AtomicFile, TheLongestNameTheFolderAllows) {
@@ -140,7 +131,7 @@ TEST(AtomicFile, TheLongestNameTheFolderAllows) {
   std::string reason;
   ASSERT_TRUE(write_file_atomically((dir / name).string(), bytes_of("x"), reason)) << reason;
   EXPECT_EQ(contents(dir / name), "x");
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{name});
 }
 
 }  // namespace

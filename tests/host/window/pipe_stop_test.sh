@@ -48,14 +48,8 @@ for signal in TERM INT; do
   sleep 1
   kill -0 "$zel_pid" 2>/dev/null || fail "zel ended before the signal"
   kill -s "$signal" "$zel_pid"
-  for _ in $(seq 25); do
-    kill -0 "$zel_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$zel_pid" 2>/dev/null && fail "SIG$signal did not end zel while it read the pipe"
-  wait "$zel_pid"
+  await_zel_exit 5 "SIG$signal did not end zel while it read the pipe"
   status=$?
-  zel_pid=
   [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal"
 done
 echo "PASSED: SIGTERM and SIGINT end zel while it waits on a pipe"

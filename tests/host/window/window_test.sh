@@ -16,7 +16,7 @@ for tool in Xvfb xdotool; do
     exit 77
   fi
 done
-for tool in xwd convert compare; do
+for tool in xwd convert compare identify; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "FAILED: $tool is needed for the screenshots (Debian packages x11-apps, imagemagick)"
     exit 1
@@ -78,11 +78,70 @@ shot still || fail "no screenshot"
 [ "$(compare -metric AE "$work/turned.png" "$work/still.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
   fail "the picture changed without motion"
 
+# F12 writes the picture as the window shows it, 4:3 at 1280x960 whatever the window's size,
+# written whole under its own name, and the title says where it went.
+xdotool key F12
+snapshot_written() {
+  local file
+  for file in "$work"/zel-*.png; do
+    [ -e "$file" ] || return 1
+    snapshot=${file##*/}
+  done
+}
+eventually snapshot_written || fail "F12 wrote no snapshot"
+for file in "$work"/.zel-*; do
+  [ -e "$file" ] && fail "F12 left the temporary file ${file##*/}"
+done
+size=$(identify -format '%w %h' "$work/$snapshot" 2>"$work/identify.err")
+[ "$size" = "1280 960" ] || fail "the snapshot is $size, not 1280 960"
+[ -s "$work/identify.err" ] && fail "the snapshot is not a whole PNG: $(cat "$work/identify.err")"
+[ "$(count_file "$work/$snapshot" 1280x960+0+0 lit)" -ge 400 ] || fail "no model in the snapshot"
+# Only the EGA palette's colours, one adapter pixel to each block of the picture.
+ega="000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555"
+ega="$ega FF55FF FFFF55 FFFFFF"
+for colour in $(convert "$work/$snapshot" -unique-colors -depth 8 txt:- |
+  sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'); do
+  case " $ega " in
+    *" $colour "*) ;;
+    *) fail "the snapshot holds $colour, not a colour of the EGA palette" ;;
+  esac
+done
+title_is() { [ "$(xdotool getwindowname "$win")" = "$1" ]; }
+eventually title_is "ZEL - model.dat - snapshot saved as $snapshot" ||
+  fail "the title is \"$(xdotool getwindowname "$win")\", not where the snapshot went"
+
 xdotool click 1  # back to the options screen
 eventually options_shown back || fail "a click did not return to the options screen"
+eventually title_is "ZEL - model.dat" ||
+  fail "the title is \"$(xdotool getwindowname "$win")\" long after the snapshot"
+
+# The title follows the model actually loaded: not a name that failed, then the new model.
+cp "$model" "$work/other.dat" || fail "cannot copy $model"
+show_name() {
+  click_cell 17 17  # FILE
+  sleep 0.3
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  sleep 0.3
+  click_cell 22 21  # SHOW
+}
+show_name missing.dat
+zel_said() { grep -q "$1" "$work/zel.err"; }
+eventually zel_said "File error: No such file or directory" || fail "no error for missing.dat"
+xdotool key space
+eventually options_shown after-error || fail "a key did not return to the options screen"
+title_is "ZEL - model.dat" ||
+  fail "after a name that failed the title is \"$(xdotool getwindowname "$win")\""
+show_name other.dat
+eventually readout_shown other || fail "no readout after SHOW of other.dat"
+eventually title_is "ZEL - other.dat" ||
+  fail "the title is \"$(xdotool getwindowname "$win")\", not \"ZEL - other.dat\""
+
+xdotool click 1  # back to the options screen
+eventually options_shown back-again || fail "a click did not return to the options screen"
 
 click_cell 43 21  # EXIT
-await_zel_exit
+await_zel_exit 20
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after EXIT"
-echo "PASSED: SHOW, turning, readout, back, EXIT with status 0"
+echo "PASSED: SHOW, turning, readout, F12 and the title, another model, back, EXIT with status 0"

@@ -48,13 +48,14 @@ click_cell() {
   xdotool mousemove --window "$win" $(cell "$1" "$2") click 1
 }
 
-# Waits up to twenty seconds for zel to end; gives its exit status, or fails.
+# Waits up to SECONDS (twenty unless given) for zel to end; gives its exit status, or fails with
+# MESSAGE ("zel still runs" unless given).
 await_zel_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq $((${1:-20} * 5))); do
     kill -0 "$zel_pid" 2>/dev/null || break
     sleep 0.2
   done
-  kill -0 "$zel_pid" 2>/dev/null && fail "zel still runs"
+  kill -0 "$zel_pid" 2>/dev/null && fail "${2:-zel still runs}"
   wait "$zel_pid"
   local status=$?
   zel_pid=
@@ -75,8 +76,11 @@ shot() {
 
 # Pixels of a screenshot area that are lit at all, and that are bright white: the options screen's
 # text is grey, the readout in a graphics mode is white.
-count() {
-  convert "$work/$1.png" -crop "$2" +repage -compress none ppm:- | awk -v want="$3" '
+count() { count_file "$work/$1.png" "$2" "$3"; }
+
+# The same for the area of any picture file.
+count_file() {
+  convert "$1" -crop "$2" +repage -compress none ppm:- | awk -v want="$3" '
     { for (i = 1; i <= NF; i++) v[n++] = $i }
     END {
       lit = 0; white = 0
