@@ -8,33 +8,14 @@ set -u
 zel=${1:?usage: pipe_stop_test.sh ZEL}
 zel=$(realpath "$zel")
 
-for tool in Xvfb xdotool xwd convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (make test installs it)"
-    exit 77
-  fi
-done
-
-here=$(dirname "$(realpath "$0")")
-# shellcheck source=SCRIPTDIR/x_session.sh
-. "$here/x_session.sh"
-
-work=$(mktemp -d)
+# shellcheck source=SCRIPTDIR/window_test_start.sh
+. "$(dirname "$(realpath "$0")")/window_test_start.sh" "Xvfb xdotool xwd convert" ""
+# The pipe's writer end is closed too.
 cleanup() {
   exec 4>&-
   stop_session
   rm -rf "$work"
 }
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  [ -s "$work/zel.err" ] && sed 's/^/  zel: /' "$work/zel.err"
-  [ -n "${zel_pid:-}" ] && kill -KILL "$zel_pid" 2>/dev/null
-  exit 1
-}
-
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 start_xvfb
 mkfifo "$work/pipe.dat" || fail "cannot make a named pipe"

@@ -11,41 +11,8 @@ model=${2:?usage: watch_test.sh ZEL MODEL OTHER_MODEL}
 other=${3:?usage: watch_test.sh ZEL MODEL OTHER_MODEL}
 zel=$(realpath "$zel")
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (make test installs it)"
-    exit 77
-  fi
-done
-for tool in xwd convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAILED: $tool is needed for the screenshots (Debian packages x11-apps, imagemagick)"
-    exit 1
-  fi
-done
-
-here=$(dirname "$(realpath "$0")")
-# shellcheck source=SCRIPTDIR/x_session.sh
-. "$here/x_session.sh"
-
-work=$(mktemp -d)
-cleanup() {
-  stop_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  for f in "$work"/*.png; do [ -e "$f" ] && echo "  screenshot: $f"; done
-  [ -s "$work/zel.err" ] && sed 's/^/  zel: /' "$work/zel.err"
-  trap - EXIT
-  stop_session
-  echo "  (files kept in $work)"
-  exit 1
-}
-
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# shellcheck source=SCRIPTDIR/window_test_start.sh
+. "$(dirname "$(realpath "$0")")/window_test_start.sh" "Xvfb xdotool" "xwd convert compare"
 
 cp "$model" "$work/first.dat" || fail "cannot copy $model"
 cp "$other" "$work/second.dat" || fail "cannot copy $other"
@@ -110,7 +77,7 @@ readout_same first good || fail "the angles changed after the bad write"
 xdotool click 1  # back to the options screen
 eventually options_shown back || fail "a click did not return to the options screen"
 click_cell 43 21  # EXIT
-await_zel_exit
+await_zel_exit 20 "EXIT did not end zel"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after EXIT"
 echo "PASSED: --show, writes in place and by rename, a bad write and a good one, EXIT with status 0"

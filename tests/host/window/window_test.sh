@@ -10,43 +10,8 @@ zel=${1:?usage: window_test.sh ZEL MODEL}
 model=${2:?usage: window_test.sh ZEL MODEL}
 zel=$(realpath "$zel")
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (make test installs it)"
-    exit 77
-  fi
-done
-for tool in xwd convert compare identify; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAILED: $tool is needed for the screenshots (Debian packages x11-apps, imagemagick)"
-    exit 1
-  fi
-done
-
-here=$(dirname "$(realpath "$0")")
-# shellcheck source=SCRIPTDIR/x_session.sh
-. "$here/x_session.sh"
-
-work=$(mktemp -d)
-cleanup() {
-  stop_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  for f in "$work"/*.png; do [ -e "$f" ] && echo "  screenshot: $f"; done
-  [ -s "$work/zel.err" ] && sed 's/^/  zel: /' "$work/zel.err"
-  trap - EXIT
-  stop_session
-  echo "  (files kept in $work)"
-  exit 1
-}
-
-# In a sanitizer build the leak check would only report what the window's system libraries (D-Bus,
-# GL drivers) keep to the end; the unit tests check our own code for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# shellcheck source=SCRIPTDIR/window_test_start.sh
+. "$(dirname "$(realpath "$0")")/window_test_start.sh" "Xvfb xdotool" "xwd convert compare identify"
 
 # A short name in the scratch folder, whatever the length of the checkout's path.
 cp "$model" "$work/model.dat" || fail "cannot copy $model"
