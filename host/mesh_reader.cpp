@@ -59,7 +59,7 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
   std::string why;
   const import::ImportMeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {
-    reason = screen_text(path + ": cannot be imported: " + why);
+    reason = screen_text("cannot be imported: " + why);
     return MeshRead::refused;
   }
   std::string said;
@@ -71,7 +71,10 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
     case import::MeshAnswer::refused:
       break;
   }
-  reason = screen_text(said);
+  // The viewer names the file itself, as it knows it.
+  const std::string named = path + ": ";
+  reason =
+      screen_text(said.starts_with(named) ? std::string_view(said).substr(named.size()) : said);
   return MeshRead::refused;
 }
 

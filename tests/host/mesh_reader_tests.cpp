@@ -49,15 +49,15 @@ TEST(MeshReader, AMeshGivesItsImportedModelAndAnyOtherNameIsTheFile) {
   }
 }
 
-// The reason names the file as given, its control codes "?" and its characters in code page 437.
-TEST(MeshReader, AReasonIsInTheScreensCodePage) {
+// The viewer names the file as it knows it: the reason is what is wrong, whatever the name.
+TEST(MeshReader, AReasonSaysWhatIsWrongWithoutTheName) {
   zel_test::ScratchDir dir{"zel-mesh-reader"};
   const std::string name = "h\x1b\xc3\xa9\xe5\x90\x8d.off";  // h, ESC, é, 名
   fs::copy_file(fixture("huge.off"), dir / name);
   std::string text;
   std::string reason;
   EXPECT_EQ(zel::host::read_mesh((dir / name).string(), text, reason), MeshRead::refused);
-  EXPECT_EQ(reason, dir.path().string() + "/h?\x82?.off: declares 3535352353 points in 39 bytes");
+  EXPECT_EQ(reason, "declares 3535352353 points in 39 bytes");
   EXPECT_EQ(text, "");
 }
 
@@ -111,7 +111,7 @@ TEST(MeshReader, AWatchedMeshIsImportedAgainAtEachChange) {
   EXPECT_EQ(loaded(), lines);
   fs::copy_file(fixture("points_only.obj"), watched, fs::copy_options::overwrite_existing);
   EXPECT_FALSE(zel::reload_model(watched.c_str(), 1, why));
-  EXPECT_EQ(why, watched + ": has no faces or lines to draw");
+  EXPECT_EQ(why, "has no faces or lines to draw");
   EXPECT_EQ(loaded(), lines);
   fs::copy_file(fixture("cube_quads.obj"), watched, fs::copy_options::overwrite_existing);
   ASSERT_TRUE(zel::reload_model(watched.c_str(), 1, why)) << why;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSquare = "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n5\n1 0\n2 1\n3 1\n4 1\n1 1\n";
 constexpr const char* kTriangle = "3\n0 0 0\n2 0 0\n0 2 0\n4\n1 0\n2 3\n3 3\n1 3\n";
 // Code page 437: 82h is "é".
-constexpr const char* kReason = "y.bad: caf\x82 is no mesh";
+constexpr const char* kReason = "caf\x82 is no mesh";
 
 // A reader of its own: a name ending .mesh is the triangle, .bad is refused, any other no mesh.
 std::vector<std::string> asked;
@@ -112,10 +112,10 @@ TEST_F(MeshFiles, ARefusedMeshIsAFileErrorAndTheModelStays) {
 
   EXPECT_EQ(load(bad), -1);
 
-  const std::string shown = std::string("File error: ") + kReason;
-  EXPECT_EQ(tm.text_at(37, 19, static_cast<int>(shown.size())), shown);
-  EXPECT_EQ(tm.text_at(1, 20, 18), "  Press any key...");
-  EXPECT_EQ(tm.err, shown + "\n");
+  // Named by the record's text, as the FILE field shows it.
+  EXPECT_EQ(tm.err, "File error: " + bad + ": " + kReason + "\n");
+  EXPECT_EQ(tm.text_at(37, 19, 12), "File error: ");
+  EXPECT_NE(tm.text_at(1, 20, 80).find(kReason), std::string::npos) << tm.text_at(1, 20, 80);
   EXPECT_TRUE(tm.host.keys.empty());
   EXPECT_EQ(zel::points, points);
   EXPECT_EQ(loaded(), square);

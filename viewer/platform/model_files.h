@@ -23,7 +23,8 @@ std::string path_of_record(const char* record_text);
 
 // Meshes: a file the program imports into a model file's text before the viewer reads it. The
 // reader the program's entry sets (none in the browser) tells a mesh by its path; an imported
-// mesh gives `text`, a refused one a `reason` that names the file, in code page 437.
+// mesh gives `text`, a refused one a `reason` in code page 437 (what is wrong, as a model file's
+// fault says it, without the file's name).
 enum class MeshRead { not_a_mesh, imported, refused };
 using MeshReader = MeshRead (*)(const std::string& path, std::string& text, std::string& reason);
 extern MeshReader mesh_reader;
@@ -41,8 +42,8 @@ class ModelFile {
   ModelFile(const ModelFile&) = delete;
   ModelFile& operator=(const ModelFile&) = delete;
 
-  // The stream to read, or null when the file cannot be opened: then problem() says why, or
-  // errno when it is empty.
+  // The stream to read, or null when the file cannot be opened: then problem() says why (a
+  // refused mesh), or errno when it is empty.
   std::FILE* stream() const { return stream_; }
   const std::string& problem() const { return problem_; }
   // After the reads: ends the program if the host asked for it while a read waited.
