@@ -58,7 +58,8 @@ foreach(program ${zel_programs})
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
 
-file(GLOB zel_models CONFIGURE_DEPENDS models/*.zel)
+# The model files, and a mesh to open directly or convert with zelimport.
+file(GLOB zel_models CONFIGURE_DEPENDS models/*.zel models/*.obj)
 install(FILES ${zel_models} DESTINATION ${CMAKE_INSTALL_DATADIR}/zel/models)
 
 # Installed straight into a system (no DESTDIR, as `make install` does), the menus, file managers

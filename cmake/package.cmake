@@ -13,9 +13,13 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Pick the adapter, the projection and the model on a text-mode options"
   "screen, then turn the model with the mouse."
   ""
+  "The viewer opens meshes (OBJ, STL, PLY, OFF, glTF and the other formats"
+  "assimp reads) as well as its own model files."
+  ""
   "The package holds the viewer, zelsetup (which sets the adapter the viewer"
-  "starts with), zel_make_model (a globe as large as the viewer takes) and"
-  "sample models in /usr/share/zel/models.")
+  "starts with), zelimport (which converts a mesh into a zel model file, drawn"
+  "as a clean wireframe within the viewer's limits), zel_make_model (a globe"
+  "as large as the viewer takes) and sample models in /usr/share/zel/models.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -15,6 +15,7 @@
 
 #include "host/command_line.h"
 #include "host/hosts.h"
+#include "host/mesh_reader.h"
 #include "host/picture_output.h"
 #include "host/version.h"
 #include "host/window_module.h"
@@ -24,6 +25,7 @@
 #include "message/shown_text.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
+#include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
 #include "viewer/viewing_loop.h"
 
@@ -89,6 +91,7 @@ int run(int argc, char** argv) {
   zel::readout_shown = !line->no_readout;
   zel::watch_model_file = line->watch;
   zel::show_at_start = line->show;
+  zel::mesh_reader = zel::host::read_mesh;
 
   try {
     if (!line->output.empty()) {

@@ -1,20 +1,18 @@
 // zelimport: the zel model file of a mesh file, to a file or to standard output.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/import.h"
+#include "picture/atomic_file.h"
 
 namespace {
 
@@ -91,39 +89,6 @@ void set_option(std::string_view name, std::string_view value, ImportOptions& op
   }
 }
 
-// Writes the whole text to a new file beside `path`, then puts it in path's place.
-std::string write_atomically(const std::string& path, const std::string& text) {
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return std::strerror(errno);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  int reason = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    reason = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    reason = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return std::strerror(reason != 0 ? reason : EIO);
-  }
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +142,11 @@ int main(int argc, char** argv) {
     return kRefused;
   }
   if (files.size() == 2) {
-    if (const std::string problem = write_atomically(files[1], result.model); !problem.empty()) {
+    // Whole or not at all, and never in place of a device, FIFO or folder of that name.
+    std::string problem;
+    if (!zel::picture::write_file_atomically(
+            files[1], {reinterpret_cast<const uint8_t*>(result.model.data()), result.model.size()},
+            problem)) {
       std::fprintf(stderr, "zelimport: %s: %s\n", files[1].c_str(), problem.c_str());
       return kRefused;
     }

@@ -301,7 +301,11 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   cputs("LOADING...");
 
   std::optional<ModelFile> file(std::in_place, fname + 2);
-  if (file->stream() == nullptr) return report({"", errno});
+  if (file->stream() == nullptr) {
+    // A refused mesh is named as the FILE field has it, as the import names a file.
+    return report(
+        {file->problem().empty() ? "" : std::string(fname + 2) + ": " + file->problem(), errno});
+  }
   PendingModel model;
   const std::optional<Problem> problem = read_model(file->stream(), model);
   file->end_if_stopped();
@@ -319,7 +323,7 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
 bool reload_model(const char* record_text, int16_t persp, std::string& why) {
   std::optional<ModelFile> file(std::in_place, record_text);
   if (file->stream() == nullptr) {
-    why = std::strerror(errno);
+    why = file->problem().empty() ? std::strerror(errno) : file->problem();
     return false;
   }
   PendingModel model;

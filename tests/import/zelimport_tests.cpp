@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,18 @@ TEST(Zelimport, RefusedFileWritesNothing) {
       run_child(kZelimport, {import_fixture("cube_quads.obj"), "no/such/x.dat"}, in_folder(dir));
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.err, "zelimport: no/such/x.dat: No such file or directory\n");
+}
+
+// An output that is not a regular file (a FIFO here; /dev/null for someone who means "discard") is
+// refused before anything is written, never replaced by a file of that name.
+TEST(Zelimport, AnOutputThatIsNoRegularFileIsRefusedAndKept) {
+  zel_test::ScratchDir dir("zelimport");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const auto r = run_child(kZelimport, {import_fixture("cube_quads.obj"), "pipe"}, in_folder(dir));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelimport: pipe: it is a FIFO, not a regular file\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"pipe"}));
 }
 
 TEST(Zelimport, UsageErrorsNameTheBadWord) {

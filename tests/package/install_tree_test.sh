@@ -38,8 +38,9 @@ expected=(
   "$share/icons/hicolor/scalable/apps/zel.svg"
   "$share/metainfo/org.zelviewer.zel.metainfo.xml"
   "$share/mime/packages/zel.xml"
-  "usr/$(cmake -LA -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')/zel/zel_sdl.so"
 )
+libdir=$(cmake -LA -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')
+expected+=("usr/$libdir/zel/zel_sdl.so" "usr/$libdir/zel/zel_mesh.so")
 for size in 16 32 48 64 128 256; do
   expected+=("$share/icons/hicolor/${size}x$size/apps/zel.png")
 done
@@ -48,13 +49,14 @@ for program in "${programs[@]}"; do
     "$share/bash-completion/completions/$program")
 done
 models=()
-for model in "$source"/models/*.zel; do
+for model in "$source"/models/*.zel "$source"/models/*.obj; do
   [ -e "$model" ] && models+=("$(basename "$model")")
 done
 for model in "${models[@]}"; do
   expected+=("$share/zel/models/$model")
 done
 [[ " ${models[*]} " == *" globe.zel "* ]] || fail "no models/globe.zel to install (the README opens it)"
+[[ " ${models[*]} " == *" cube.obj "* ]] || fail "no models/cube.obj to install (the package test opens it)"
 
 actual=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
@@ -69,6 +71,18 @@ done
 if [ -x "$root/usr/bin/zel" ]; then
   version=$("$root/usr/bin/zel" --version 2>&1) || fail "installed zel --version: status $?"
   [[ $version == zel\ * ]] || fail "installed zel --version printed: $version"
+fi
+# The installed zel finds its mesh module by the installed layout and opens the installed mesh.
+mesh=$root/$share/zel/models/cube.obj
+if [ -x "$root/usr/bin/zel" ] && [ -e "$mesh" ]; then
+  picture=$(mktemp -d "${TMPDIR:-/tmp}/zel-install-picture.XXXXXX")
+  if "$root/usr/bin/zel" --output "$picture/cube.png" "$mesh" >"$picture/log" 2>&1; then
+    [ "$(head -c 4 "$picture/cube.png" | od -An -c | tr -d ' ')" = "211PNG" ] ||
+      fail "installed zel --output cube.png wrote no PNG"
+  else
+    fail "installed zel --output cube.png $mesh: $(cat "$picture/log")"
+  fi
+  rm -rf "$picture"
 fi
 
 # gzip -n leaves the name flag (byte 3, bit 3) clear and the time stamp (bytes 4 to 7) zero.

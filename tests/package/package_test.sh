@@ -50,9 +50,10 @@ trap cleanup EXIT
 
 version=$(dpkg-deb -f "$deb" Version)
 echo "package: $(basename "$deb"), version $version"
-# The window's library and the fonts are needed at run time however they are loaded.
+# The window's and the mesh import's libraries and the fonts are needed at run time however they
+# are loaded.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libsdl2-2.0-0 console-setup-linux; do
+for package in libsdl2-2.0-0 libassimp5 libmeshoptimizer2d console-setup-linux; do
   [[ $depends == *"$package"* ]] || fail "the package does not depend on $package: $depends"
 done
 
@@ -74,7 +75,7 @@ installed=1
 dpkg-query -L zel | LC_ALL=C sort >"$work/files"
 echo "installed: $(wc -l <"$work/files") paths"
 
-for program in zel zelsetup zel_make_model; do
+for program in zel zelsetup zel_make_model zelimport; do
   [ -x "/usr/bin/$program" ] || fail "/usr/bin/$program is not installed"
 done
 models=/usr/share/zel/models
@@ -150,20 +151,22 @@ else
   fail "zel --output: $(cat "$work/output.log")"
 fi
 
-if [ -x /usr/bin/zelimport ]; then
-  mesh=/usr/share/assimp/models/OBJ/box.obj
-  if [ -f $mesh ]; then
-    if /usr/bin/zelimport $mesh "$work/box.zel" 2>"$work/import.log"; then
-      [ -s "$work/box.zel" ] || fail "zelimport $mesh wrote nothing"
-      [ "$(view low.zs /usr/bin/zel box.zel)" = 320x200 ] || fail "zel does not show box.zel"
-    else
-      fail "zelimport $mesh: $(cat "$work/import.log")"
-    fi
-  else
-    echo "zelimport: no $mesh (Debian package assimp-testmodels), not tried"
-  fi
+# The installed mesh, opened by zel itself (through its mesh module) and converted by zelimport:
+# the same picture, byte for byte, of more than the background; and shown in a script.
+mesh=$models/cube.obj
+if [ ! -f $mesh ]; then
+  fail "$mesh is not installed"
+elif /usr/bin/zelimport $mesh "$work/cube.zel" 2>"$work/import.log" &&
+  /usr/bin/zel --output "$work/mesh.png" --native $mesh >"$work/mesh.log" 2>&1 &&
+  /usr/bin/zel --output "$work/converted.png" --native "$work/cube.zel" >>"$work/mesh.log" 2>&1; then
+  [ "$(png_size "$work/mesh.png")" = 640x350 ] ||
+    fail "zel --output mesh.png --native $mesh: $(file -b "$work/mesh.png" 2>&1)"
+  [ "$(colours "$work/mesh.png" | wc -l)" -ge 2 ] || fail "zel --output of $mesh drew nothing"
+  cmp -s "$work/mesh.png" "$work/converted.png" ||
+    fail "the pictures of $mesh and of its zelimport file differ"
+  [ "$(view low.zs /usr/bin/zel $mesh)" = 320x200 ] || fail "zel does not show $mesh in a script"
 else
-  echo "zelimport: not in the package yet, not tried"
+  fail "zelimport and zel --output of $mesh: $(cat "$work/import.log" "$work/mesh.log")"
 fi
 
 for page in /usr/share/man/man1/zel*.1.gz; do
@@ -171,7 +174,7 @@ for page in /usr/share/man/man1/zel*.1.gz; do
   [ -z "$warnings" ] || fail "man -l $page: $warnings"
   [ -s "$work/page" ] || fail "man -l $page shows nothing"
 done
-for program in zel zelsetup zel_make_model; do
+for program in zel zelsetup zel_make_model zelimport; do
   [ "$(man -w "$program" 2>/dev/null)" = "/usr/share/man/man1/$program.1.gz" ] ||
     fail "man $program does not find /usr/share/man/man1/$program.1.gz"
 done
@@ -191,7 +194,7 @@ if command -v update-desktop-database >/dev/null 2>&1; then
 fi
 
 # The completion as bash-completion loads it: by the command's name.
-for program in zel zelsetup zel_make_model; do
+for program in zel zelsetup zel_make_model zelimport; do
   bash -c "source /usr/share/bash-completion/completions/$program && complete -p $program" \
     >/dev/null 2>&1 || fail "no bash completion for $program"
 done

@@ -14,6 +14,8 @@
 
 namespace zel {
 
+MeshReader mesh_reader = nullptr;
+
 namespace {
 
 constexpr std::string_view kCut = "...";
@@ -98,6 +100,17 @@ std::string path_of_record(const char* record_text) {
 
 ModelFile::ModelFile(const char* record_text) {
   const std::string path = path_of_record(record_text);
+  if (mesh_reader != nullptr) {
+    switch (mesh_reader(path, imported_, problem_)) {
+      case MeshRead::not_a_mesh:
+        break;
+      case MeshRead::imported:
+        stream_ = ::fmemopen(imported_.data(), imported_.size(), "r");
+        return;
+      case MeshRead::refused:
+        return;
+    }
+  }
   // The open itself does not wait: a named pipe with no writer would otherwise hold the viewer
   // forever, and reads as an empty file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

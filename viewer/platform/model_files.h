@@ -21,11 +21,20 @@ std::string record_text_of(std::string_view command_line_name);
 // the text turned from code page 437 into the system's UTF-8.
 std::string path_of_record(const char* record_text);
 
+// Meshes: a file the program imports into a model file's text before the viewer reads it. The
+// reader the program's entry sets (none in the browser) tells a mesh by its path; an imported
+// mesh gives `text`, a refused one a `reason` in code page 437 (what is wrong, as a model file's
+// fault says it, without the file's name).
+enum class MeshRead { not_a_mesh, imported, refused };
+using MeshReader = MeshRead (*)(const std::string& path, std::string& text, std::string& reason);
+extern MeshReader mesh_reader;
+
 // A model file open for reading, named by a record's text: a command-line name's remembered whole
 // path, else the text turned from code page 437 into the system's UTF-8. A file that is not a
 // regular file (a pipe, a terminal, a device) is read in slices: while it has nothing to give, the
 // host's between_file_reads runs about ten times a second, and what it throws to end the program
-// comes out of end_if_stopped.
+// comes out of end_if_stopped. A mesh is imported at each opening, and its text read in place of
+// the file.
 class ModelFile {
  public:
   explicit ModelFile(const char* record_text);
@@ -33,8 +42,10 @@ class ModelFile {
   ModelFile(const ModelFile&) = delete;
   ModelFile& operator=(const ModelFile&) = delete;
 
-  // The stream to read, or null when the file cannot be opened (errno says why).
+  // The stream to read, or null when the file cannot be opened: then problem() says why (a
+  // refused mesh), or errno when it is empty.
   std::FILE* stream() const { return stream_; }
+  const std::string& problem() const { return problem_; }
   // After the reads: ends the program if the host asked for it while a read waited.
   void end_if_stopped();
 
@@ -43,6 +54,8 @@ class ModelFile {
  private:
   std::FILE* stream_ = nullptr;
   std::unique_ptr<Slices> slices_;
+  std::string imported_;  // a mesh's model text, which the stream reads
+  std::string problem_;
 };
 
 }  // namespace zel

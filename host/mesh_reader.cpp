@@ -1,0 +1,81 @@
+#include "host/mesh_reader.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+
+#include "host/module_loader.h"
+#include "import/mesh_module.h"
+#include "machine/cp437.h"
+#include "message/shown_text.h"
+
+namespace zel::host {
+
+namespace {
+
+constexpr const char* kModuleName = "zel_mesh.so";
+
+bool surely_not_a_mesh(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension.empty() || extension == ".zel" || extension == ".dat";
+}
+
+// The module's entry, looked up at the first call; null with the reason when it cannot be had.
+import::ImportMeshEntry entry(std::string& why){static std::string failure;
+static const import::ImportMeshEntry found = [] {
+  void* module = load_module(kModuleName, failure);
+  if (module == nullptr) return import::ImportMeshEntry{nullptr};
+  const auto symbol =
+      reinterpret_cast<import::ImportMeshEntry>(::dlsym(module, import::kImportMeshEntry));
+  if (symbol == nullptr) failure = ::dlerror();
+  return symbol;
+}();
+why = failure;
+return found;
+}  // namespace
+
+// UTF-8 text as the screen shows it: shown_text's rule, then each character as its code-page-437
+// code, "?" where there is none.
+std::string screen_text(std::string_view utf8) {
+  const std::string shown = message::shown_text(utf8);
+  std::string_view rest = shown;
+  std::string codes;
+  while (!rest.empty()) {
+    const int code = machine::cp437_code(machine::next_code_point(rest));
+    codes += code < 0 ? '?' : static_cast<char>(code);
+  }
+  return codes;
+}
+
+}  // namespace zel::host
+
+MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason) {
+  if (surely_not_a_mesh(path)) return MeshRead::not_a_mesh;
+  std::string why;
+  const import::ImportMeshEntry import_mesh = entry(why);
+  if (import_mesh == nullptr) {
+    reason = screen_text("cannot be imported: " + why);
+    return MeshRead::refused;
+  }
+  std::string said;
+  switch (import_mesh(path, text, said)) {
+    case import::MeshAnswer::not_a_mesh:
+      return MeshRead::not_a_mesh;
+    case import::MeshAnswer::imported:
+      return MeshRead::imported;
+    case import::MeshAnswer::refused:
+      break;
+  }
+  // The viewer names the file itself, as it knows it.
+  const std::string named = path + ": ";
+  reason =
+      screen_text(said.starts_with(named) ? std::string_view(said).substr(named.size()) : said);
+  return MeshRead::refused;
+}
+
+}  // namespace zel::host

@@ -1,0 +1,20 @@
+// The entry of the mesh module, zel_mesh.so: the one name the program looks up in it.
+#include "import/mesh_module.h"
+#include "import/import.h"
+
+#include <type_traits>
+
+extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_import_mesh(
+    const std::string& path, std::string& text, std::string& reason) {
+  using zel::import::MeshAnswer;
+  if (!zel::import::is_mesh_name(path)) return MeshAnswer::not_a_mesh;
+  zel::import::ImportResult result = zel::import::import_mesh_file(path);
+  if (!result.ok) {
+    reason = std::move(result.reason);
+    return MeshAnswer::refused;
+  }
+  text = std::move(result.model);
+  return MeshAnswer::imported;
+}
+
+static_assert(std::is_same_v<decltype(&zel_import_mesh), zel::import::ImportMeshEntry>);

@@ -1,0 +1,179 @@
+// zel opening meshes, through the built programs: every picture of a mesh is its zelimport file's,
+// byte for byte; a refused mesh is a File error with nothing written; and the mesh module (with
+// assimp) is loaded only for a name that could be a mesh.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/child_process.h"
+#include "tests/scratch_dir.h"
+#include "tools/model_generator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = zel_test::ChildResult;
+
+std::string fixture(const std::string& name) {
+  return std::string(ZEL_SOURCE_DIR) + "/tests/import/fixtures/" + name;
+}
+
+std::string bytes_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class MeshOpen : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure()) {
+      std::printf("scratch folder kept: %s\n", dir_.path().c_str());
+      dir_.keep();
+    }
+  }
+
+  Outcome run(const std::string& program, const std::vector<std::string>& args,
+              std::vector<std::string> env = {"ZEL_SCRIPT"}) const {
+    return zel_test::run_child(
+        std::string(ZEL_BIN_DIR) + "/" + program, args,
+        {.dir = dir_.path(), .env = env, .timeout = std::chrono::seconds(60)});
+  }
+  Outcome zel(const std::vector<std::string>& args) const { return run("zel", args); }
+  Outcome scripted(const std::string& script, const std::vector<std::string>& args = {}) const {
+    std::ofstream(dir_ / "script.txt") << script;
+    return run("zel", args, {"ZEL_SCRIPT=script.txt"});
+  }
+  void copy(const std::string& from, const std::string& name) const {
+    fs::copy_file(from, dir_ / name, fs::copy_options::overwrite_existing);
+  }
+
+  zel_test::ScratchDir dir_{"zel-mesh-open"};
+};
+
+TEST_F(MeshOpen, EveryPictureOfAMeshIsThatOfItsConvertedFile) {
+  copy(fixture("cube_quads.obj"), "cube.obj");
+  copy(fixture("cube_quads.obj"), "UPPER.OBJ");
+  copy(fixture("cube_triangles.stl"), "cube.stl");
+  copy(fixture("colours.obj"), "colours.obj");
+  copy(fixture("colours.mtl"), "colours.mtl");
+  copy(fixture("polylines.obj"), "polylines.obj");
+  std::vector<std::string> meshes = {"cube.obj", "UPPER.OBJ", "cube.stl", "colours.obj",
+                                     "polylines.obj"};
+  // Real files where Debian's test models are installed; spider.obj has materials of its own.
+  for (const char* real :
+       {"/usr/share/assimp/models/OBJ/box.obj", "/usr/share/assimp/models/OBJ/spider.obj"}) {
+    if (fs::exists(real)) meshes.push_back(real);
+  }
+  const std::vector<std::vector<std::string>> views = {
+      {},
+      {"--native"},
+      {"--native", "--adapter", "hercules", "--ortho", "--view", "20,30"},
+      {"--adapter", "cga-low", "--view", "-40,100"},
+      {"--native", "--adapter", "cga-high"},
+  };
+  for (const std::string& mesh : meshes) {
+    SCOPED_TRACE(mesh);
+    const Outcome converted = run("zelimport", {mesh, "converted.zel"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    for (const std::vector<std::string>& view : views) {
+      std::vector<std::string> of_mesh = {"--output", "mesh.png"};
+      of_mesh.insert(of_mesh.end(), view.begin(), view.end());
+      std::vector<std::string> of_model = of_mesh;
+      of_model[1] = "model.png";
+      of_mesh.push_back(mesh);
+      of_model.push_back("converted.zel");
+      const Outcome m = zel(of_mesh);
+      ASSERT_EQ(m.status, 0) << m.err;
+      EXPECT_EQ(m.err, "");
+      ASSERT_EQ(zel(of_model).status, 0);
+      const std::string picture = bytes_of(dir_ / "mesh.png");
+      EXPECT_GT(picture.size(), 100u);
+      EXPECT_TRUE(picture == bytes_of(dir_ / "model.png")) << testing::PrintToString(view);
+    }
+  }
+}
+
+TEST_F(MeshOpen, ARefusedMeshIsAFileErrorAndNoPicture) {
+  struct Case {
+    const char* fixture;
+    const char* name;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"huge.off", "huge.off", "declares 3535352353 points in 39 bytes"},
+      {"empty.stl", "Empty.STL", "is empty"},
+      {"points_only.obj", "points.obj", "has no faces or lines to draw"},
+      {"nan.off", "nan.off", "has a point at (nan, 0, 0): coordinates must be finite"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    copy(fixture(c.fixture), c.name);
+    const std::vector<std::string> before = dir_.names();
+    const Outcome r = zel({"--output", "x.png", c.name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "File error: " + std::string(c.name) + ": " + c.reason + "\nzel: " + c.name +
+                         " not loaded; no picture written\n");
+    EXPECT_EQ(dir_.names(), before);
+  }
+}
+
+// The FILE field: a mesh shows its converted file's view; a refused one is reported on the
+// screen, and the options screen comes back without the name, as after any bad file.
+TEST_F(MeshOpen, ATypedMeshNameIsShownAndARefusedOneReported) {
+  copy(fixture("cube_quads.obj"), "cube.obj");
+  copy(fixture("huge.off"), "huge.off");
+  ASSERT_EQ(run("zelimport", {"cube.obj", "cube.zel"}).status, 0);
+  const Outcome r = scripted(
+      "snap start.png\n"
+      "click 17 17\ntype cube.obj\nclick 22 21\nsnap mesh.png\nclick\n"
+      "click 17 17\ntype cube.zel\nclick 22 21\nsnap model.png\nclick\n"
+      "click 17 17\ntype huge.off\nclick 22 21\nsnap refused.png\nkey\nsnap after.png\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "File error: huge.off: declares 3535352353 points in 39 bytes\n");
+  EXPECT_EQ(r.out, "");
+  const std::string mesh = bytes_of(dir_ / "mesh.png");
+  EXPECT_FALSE(mesh.empty());
+  EXPECT_TRUE(mesh == bytes_of(dir_ / "model.png"));
+  EXPECT_TRUE(mesh != bytes_of(dir_ / "start.png"));
+  EXPECT_TRUE(bytes_of(dir_ / "refused.png") != bytes_of(dir_ / "start.png"));
+  EXPECT_TRUE(bytes_of(dir_ / "after.png") == bytes_of(dir_ / "start.png"));
+}
+
+// The dynamic loader names every library it loads: a model file's name loads neither the mesh
+// module nor assimp; a mesh's loads both; a name the module does not take as a mesh is read as a
+// model file.
+TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
+  const std::string globe = zel_tools::globe_model(20, 40);
+  for (const char* name : {"model.zel", "globe", "MODEL.DAT", "notes.txt"}) {
+    std::ofstream(dir_ / name) << globe;
+  }
+  copy(fixture("cube_quads.obj"), "cube.obj");
+  struct Case {
+    const char* name;
+    bool loads_the_module;
+  };
+  const Case cases[] = {{"model.zel", false},
+                        {"globe", false},
+                        {"MODEL.DAT", false},
+                        {"notes.txt", true},
+                        {"cube.obj", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = run("zel", {"--output", "x.png", c.name}, {"ZEL_SCRIPT", "LD_DEBUG=libs"});
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("libpng"), std::string::npos) << "no trace of the loader";
+    EXPECT_EQ(r.err.find("zel_mesh.so") != std::string::npos, c.loads_the_module);
+    EXPECT_EQ(r.err.find("libassimp") != std::string::npos, c.loads_the_module);
+  }
+  ASSERT_EQ(zel({"--output", "model.png", "model.zel"}).status, 0);
+  ASSERT_EQ(zel({"--output", "notes.png", "notes.txt"}).status, 0);
+  EXPECT_TRUE(bytes_of(dir_ / "notes.png") == bytes_of(dir_ / "model.png"));
+}
+
+}  // namespace
