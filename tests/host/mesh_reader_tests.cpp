@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import/import.h"
+#include "tests/loaded_model.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "viewer/display_modes.h"
@@ -61,20 +62,8 @@ TEST(MeshReader, AReasonSaysWhatIsWrongWithoutTheName) {
   EXPECT_EQ(text, "");
 }
 
-struct Model {
-  std::vector<int> values;  // x, y, z of each point, then point and colour of each record
-  bool operator==(const Model&) const = default;
-};
-Model loaded() {
-  Model m;
-  for (int k = 0; k < zel::np; ++k) {
-    m.values.insert(m.values.end(), {zel::points[k].x, zel::points[k].y, zel::points[k].z});
-  }
-  for (int k = 0; k < zel::nl; ++k) {
-    m.values.insert(m.values.end(), {zel::lines[k].point, zel::lines[k].colour});
-  }
-  return m;
-}
+using zel_test::loaded_model;
+using zel_test::LoadedModel;
 
 // What a watched view reads after each change: the mesh imported again, its converted file's
 // model; a refused write keeps the model and says why.
@@ -96,26 +85,26 @@ TEST(MeshReader, AWatchedMeshIsImportedAgainAtEachChange) {
     std::ofstream(converted, std::ios::binary) << model_text_of(mesh);
     std::string why;
     EXPECT_TRUE(zel::reload_model(converted.c_str(), 1, why)) << why;
-    return loaded();
+    return loaded_model();
   };
-  const Model cube = converted_model(fixture("cube_quads.obj"));
-  const Model lines = converted_model(fixture("polylines.obj"));
+  const LoadedModel cube = converted_model(fixture("cube_quads.obj"));
+  const LoadedModel lines = converted_model(fixture("polylines.obj"));
   ASSERT_NE(cube, lines);
 
   std::string why;
   fs::copy_file(fixture("cube_quads.obj"), watched);
   ASSERT_TRUE(zel::reload_model(watched.c_str(), 1, why)) << why;
-  EXPECT_EQ(loaded(), cube);
+  EXPECT_EQ(loaded_model(), cube);
   fs::copy_file(fixture("polylines.obj"), watched, fs::copy_options::overwrite_existing);
   ASSERT_TRUE(zel::reload_model(watched.c_str(), 1, why)) << why;
-  EXPECT_EQ(loaded(), lines);
+  EXPECT_EQ(loaded_model(), lines);
   fs::copy_file(fixture("points_only.obj"), watched, fs::copy_options::overwrite_existing);
   EXPECT_FALSE(zel::reload_model(watched.c_str(), 1, why));
   EXPECT_EQ(why, "has no faces or lines to draw");
-  EXPECT_EQ(loaded(), lines);
+  EXPECT_EQ(loaded_model(), lines);
   fs::copy_file(fixture("cube_quads.obj"), watched, fs::copy_options::overwrite_existing);
   ASSERT_TRUE(zel::reload_model(watched.c_str(), 1, why)) << why;
-  EXPECT_EQ(loaded(), cube);
+  EXPECT_EQ(loaded_model(), cube);
   EXPECT_EQ(tm.err, "");
 }
 

@@ -1,4 +1,4 @@
-// Model files that are meshes: the loader and the watch's reload read what the program's mesh
+// LoadedModel files that are meshes: the loader and the watch's reload read what the program's mesh
 // reader gives in place of the file, and report its refusal as a bad file's.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/loaded_model.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "viewer/display_modes.h"
@@ -39,20 +40,8 @@ zel::MeshRead fake_reader(const std::string& path, std::string& text, std::strin
   return zel::MeshRead::not_a_mesh;
 }
 
-struct Model {
-  std::vector<int> values;  // x, y, z of each point, then point and colour of each record
-  bool operator==(const Model&) const = default;
-};
-Model loaded() {
-  Model m;
-  for (int k = 0; k < zel::np; ++k) {
-    m.values.insert(m.values.end(), {zel::points[k].x, zel::points[k].y, zel::points[k].z});
-  }
-  for (int k = 0; k < zel::nl; ++k) {
-    m.values.insert(m.values.end(), {zel::lines[k].point, zel::lines[k].colour});
-  }
-  return m;
-}
+using zel_test::loaded_model;
+using zel_test::LoadedModel;
 
 class MeshFiles : public testing::Test {
  protected:
@@ -86,17 +75,17 @@ class MeshFiles : public testing::Test {
 
 TEST_F(MeshFiles, AnImportedMeshIsReadAsItsTextAtEveryOpening) {
   ASSERT_EQ(load(write("triangle.dat", kTriangle)), 0);
-  const Model triangle = loaded();
+  const LoadedModel triangle = loaded_model();
   ASSERT_EQ(load(write("square.dat", kSquare)), 0);
-  ASSERT_NE(loaded(), triangle);
+  ASSERT_NE(loaded_model(), triangle);
 
   // No file of that name: what is read is the reader's text.
   const std::string mesh = (dir / "x.mesh").string();
   ASSERT_EQ(load(mesh), 0);
-  EXPECT_EQ(loaded(), triangle);
+  EXPECT_EQ(loaded_model(), triangle);
   std::string why;
   ASSERT_TRUE(zel::reload_model(mesh.c_str(), 0, why)) << why;
-  EXPECT_EQ(loaded(), triangle);
+  EXPECT_EQ(loaded_model(), triangle);
   EXPECT_EQ(asked, (std::vector<std::string>{(dir / "triangle.dat").string(),
                                              (dir / "square.dat").string(), mesh, mesh}));
   EXPECT_EQ(tm.err, "");
@@ -104,7 +93,7 @@ TEST_F(MeshFiles, AnImportedMeshIsReadAsItsTextAtEveryOpening) {
 
 TEST_F(MeshFiles, ARefusedMeshIsAFileErrorAndTheModelStays) {
   ASSERT_EQ(load(write("square.dat", kSquare)), 0);
-  const Model square = loaded();
+  const LoadedModel square = loaded_model();
   const zel::Point3* points = zel::points;
   // The file exists and is a good model: the reader's word counts.
   const std::string bad = write("y.bad", kTriangle);
@@ -118,21 +107,21 @@ TEST_F(MeshFiles, ARefusedMeshIsAFileErrorAndTheModelStays) {
   EXPECT_NE(tm.text_at(1, 20, 80).find(kReason), std::string::npos) << tm.text_at(1, 20, 80);
   EXPECT_TRUE(tm.host.keys.empty());
   EXPECT_EQ(zel::points, points);
-  EXPECT_EQ(loaded(), square);
+  EXPECT_EQ(loaded_model(), square);
 
   std::string why;
   EXPECT_FALSE(zel::reload_model(bad.c_str(), 0, why));
   EXPECT_EQ(why, kReason);
-  EXPECT_EQ(loaded(), square);
+  EXPECT_EQ(loaded_model(), square);
 }
 
 // The browser has no reader: every name is a model file, as before meshes.
 TEST_F(MeshFiles, WithoutAReaderEveryNameIsAModelFile) {
   zel::mesh_reader = nullptr;
   ASSERT_EQ(load(write("square.mesh", kSquare)), 0);
-  const Model square = loaded();
+  const LoadedModel square = loaded_model();
   ASSERT_EQ(load(write("square.bad", kSquare)), 0);
-  EXPECT_EQ(loaded(), square);
+  EXPECT_EQ(loaded_model(), square);
   EXPECT_EQ(zel::np, 4);
   EXPECT_TRUE(asked.empty());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/loaded_model.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "viewer/display_modes.h"
@@ -20,21 +21,8 @@ namespace fs = std::filesystem;
 constexpr const char* kSquare = "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n5\n1 0\n2 1\n3 1\n4 1\n1 1\n";
 constexpr const char* kTriangle = "3\n0 0 0\n2 0 0\n0 2 0\n4\n1 0\n2 3\n3 3\n1 3\n";
 
-struct Model {
-  std::vector<int> points;  // x, y, z of each point
-  std::vector<int> lines;   // point and colour of each record
-  bool operator==(const Model&) const = default;
-};
-
-Model loaded() {
-  Model m;
-  for (int k = 0; k < zel::np; ++k) {
-    m.points.insert(m.points.end(), {zel::points[k].x, zel::points[k].y, zel::points[k].z});
-  }
-  for (int k = 0; k < zel::nl; ++k)
-    m.lines.insert(m.lines.end(), {zel::lines[k].point, zel::lines[k].colour});
-  return m;
-}
+using zel_test::loaded_model;
+using zel_test::LoadedModel;
 
 class Reload : public ::testing::Test {
  protected:
@@ -57,19 +45,19 @@ class Reload : public ::testing::Test {
 TEST_F(Reload, AGoodFileTakesTheModelsPlace) {
   std::string why;
   ASSERT_TRUE(zel::reload_model(write(kSquare).c_str(), 0, why)) << why;
-  const Model square = loaded();
+  const LoadedModel square = loaded_model();
   EXPECT_EQ(zel::np, 4);
   ASSERT_TRUE(zel::reload_model(write(kTriangle).c_str(), 0, why)) << why;
   EXPECT_EQ(zel::np, 3);
   EXPECT_EQ(zel::nl, 4);
-  EXPECT_NE(loaded(), square);
+  EXPECT_NE(loaded_model(), square);
   EXPECT_NE(zel::pixel, nullptr);
 }
 
 TEST_F(Reload, ABadFileKeepsTheModelAndSaysWhy) {
   std::string why;
   ASSERT_TRUE(zel::reload_model(write(kSquare).c_str(), 1, why)) << why;
-  const Model square = loaded();
+  const LoadedModel square = loaded_model();
   const auto before = screen();
   struct Case {
     const char* what;
@@ -89,12 +77,12 @@ TEST_F(Reload, ABadFileKeepsTheModelAndSaysWhy) {
     why.clear();
     EXPECT_FALSE(zel::reload_model(write(c.text).c_str(), 1, why));
     EXPECT_NE(why.find(c.why), std::string::npos) << why;
-    EXPECT_EQ(loaded(), square);
+    EXPECT_EQ(loaded_model(), square);
   }
   why.clear();
   EXPECT_FALSE(zel::reload_model((dir_ / "gone.dat").c_str(), 1, why));
   EXPECT_NE(why.find("No such file"), std::string::npos) << why;
-  EXPECT_EQ(loaded(), square);
+  EXPECT_EQ(loaded_model(), square);
   EXPECT_EQ(screen(), before);
   EXPECT_EQ(t_.out, "");
   EXPECT_EQ(t_.err, "");
