@@ -119,11 +119,11 @@ ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::st
   return r;
 }
 
-ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
-  uint64_t size = 0;
-  if (const std::string problem = check_file(path, size); !problem.empty()) {
-    return refused(path, problem);
-  }
+namespace {
+
+// The import of a file that check_file passed, of size bytes.
+ImportResult import_checked_file(const std::string& path, uint64_t size,
+                                 const ImportOptions& options) {
   const std::string head = head_of(path);
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
@@ -133,14 +133,25 @@ ImportResult import_mesh_file_here(const std::string& path, const ImportOptions&
   return import_mesh(read.mesh, options, path);
 }
 
+}  // namespace
+
+ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
+  uint64_t size = 0;
+  if (const std::string problem = check_file(path, size); !problem.empty()) {
+    return refused(path, problem);
+  }
+  return import_checked_file(path, size, options);
+}
+
 ImportResult import_mesh_file(const std::string& path, const ImportOptions& options,
                               const Bounds& bounds) {
   uint64_t size = 0;
   if (const std::string problem = check_file(path, size); !problem.empty()) {
     return refused(path, problem);
   }
+  // The file is checked here, before any child is made; the child only reads and imports it.
   const BoundedResult run =
-      run_bounded([&] { return encode(import_mesh_file_here(path, options)); }, bounds);
+      run_bounded([&] { return encode(import_checked_file(path, size, options)); }, bounds);
   if (!run.done) return refused(path, run.failure);
   return decode(run.output, path);
 }
