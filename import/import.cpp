@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "import/assimp_reader.h"
@@ -63,18 +66,33 @@ std::string head_of(const std::string& path) {
   return head;
 }
 
-// The child's answer on the pipe: "Y" summary "\n" model, or "N" reason.
+// The child's answer on the pipe: "Y", the summary's length, "\n", the summary, then the model;
+// or "N" and the reason. The length keeps a name with a line break from splitting the two.
 std::string encode(const ImportResult& r) {
-  return r.ok ? "Y" + r.summary + "\n" + r.model : "N" + r.reason;
+  return r.ok ? "Y" + std::to_string(r.summary.size()) + "\n" + r.summary + r.model
+              : "N" + r.reason;
+}
+
+// Where the summary of a "Y" answer starts and how long it is; nothing when malformed.
+std::optional<std::pair<std::size_t, std::size_t>> summary_of(const std::string& text) {
+  const std::size_t line_end = text.find('\n');
+  if (!text.starts_with("Y") || line_end == std::string::npos) return std::nullopt;
+  std::size_t length = 0;
+  const char* digits_end = text.data() + line_end;
+  const auto [end, error] = std::from_chars(text.data() + 1, digits_end, length);
+  if (error != std::errc() || end != digits_end || length > text.size() - line_end - 1) {
+    return std::nullopt;
+  }
+  return std::pair{line_end + 1, length};
 }
 
 ImportResult decode(const std::string& text, std::string_view name) {
   ImportResult r;
-  if (text.starts_with("Y") && text.find('\n') != std::string::npos) {
-    const std::size_t line_end = text.find('\n');
+  if (const auto summary = summary_of(text)) {
+    const auto [start, length] = *summary;
     r.ok = true;
-    r.summary = text.substr(1, line_end - 1);
-    r.model = text.substr(line_end + 1);
+    r.summary = text.substr(start, length);
+    r.model = text.substr(start + length);
   } else if (text.starts_with("N")) {
     r.reason = text.substr(1);
   } else {
