@@ -111,7 +111,8 @@ clean-deb:
 # A picture from the command line side by side with f3d on the densest model (Release build).
 .PHONY: compare
 COMPARE_DIR ?= $(BENCH_BUILD)/compare
-compare: deps-test
+compare:
+	@scripts/install-deps.sh compare
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_make_model
 	mkdir -p $(COMPARE_DIR)

@@ -1,13 +1,10 @@
 # What `cmake --install` puts where, for `make install` and the Debian package: the programs, their
 # man pages, the desktop entry with its icons, the MIME type of model files, the AppStream
 # metainfo, the bash completion, the sample models and the documents. Included after every
-# program is defined, so that optional ones (zelimport) are found.
+# program is defined.
 include(GNUInstallDirs)
 
-set(zel_programs zel zelsetup zel_make_model)
-if(TARGET zelimport)
-  list(APPEND zel_programs zelimport)
-endif()
+set(zel_programs zel zelsetup zel_make_model zelimport)
 install(TARGETS ${zel_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Man pages: scdoc sources, rendered and compressed at build time (gzip -n: no name or time

@@ -2,17 +2,23 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace zel::import {
+
+namespace {
+
+constexpr std::pair<std::string_view, Up> kNames[] = {
+    {"+x", Up::plus_x},  {"-x", Up::minus_x}, {"+y", Up::plus_y},
+    {"-y", Up::minus_y}, {"+z", Up::plus_z},  {"-z", Up::minus_z},
+};
+
+}  // namespace
 
 std::optional<Up> up_named(std::string_view name) {
   std::string word;
   for (const char c : name) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (word.size() == 1) word = "+" + word;
-  static constexpr std::pair<std::string_view, Up> kNames[] = {
-      {"+x", Up::plus_x},  {"-x", Up::minus_x}, {"+y", Up::plus_y},
-      {"-y", Up::minus_y}, {"+z", Up::plus_z},  {"-z", Up::minus_z},
-  };
   for (const auto& [text, up] : kNames) {
     if (word == text) return up;
   }
@@ -20,19 +26,8 @@ std::optional<Up> up_named(std::string_view name) {
 }
 
 std::string_view up_name(Up up) {
-  switch (up) {
-    case Up::plus_x:
-      return "+x";
-    case Up::minus_x:
-      return "-x";
-    case Up::plus_y:
-      return "+y";
-    case Up::minus_y:
-      return "-y";
-    case Up::plus_z:
-      return "+z";
-    case Up::minus_z:
-      return "-z";
+  for (const auto& [text, named] : kNames) {
+    if (named == up) return text;
   }
   return "+y";
 }

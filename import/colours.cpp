@@ -2,19 +2,9 @@
 
 #include <limits>
 
+#include "machine/palette.h"
+
 namespace zel::import {
-
-namespace {
-
-// The 16-colour palette, as the display shows it.
-constexpr int kPalette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
-}  // namespace
 
 int nearest_palette_colour(const Rgb& colour) {
   const double rgb[3] = {colour.r * 255.0, colour.g * 255.0, colour.b * 255.0};
@@ -23,7 +13,7 @@ int nearest_palette_colour(const Rgb& colour) {
   for (int c = 1; c < 16; ++c) {
     double distance = 0.0;
     for (int i = 0; i < 3; ++i) {
-      const double d = rgb[i] - kPalette[c][i];
+      const double d = rgb[i] - ((machine::kPalette[c] >> (16 - 8 * i)) & 0xFF);
       distance += d * d;
     }
     if (distance < best_distance) {

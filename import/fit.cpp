@@ -3,6 +3,7 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "import/edges.h"
@@ -147,7 +148,16 @@ Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits) 
   Fitted whole = lines_within(mesh, angle_degrees, limits);
   if (fits(whole, limits)) return whole;
   if (whole.edges.empty()) {
-    whole.problem = "has no faces or lines to draw";
+    // At angle 0 every side of a face is an edge: none there means faces and lines of one point.
+    if (feature_edges(mesh, 0.0).empty()) {
+      whole.problem = "has no faces or lines to draw";
+      return whole;
+    }
+    char angle[32];
+    std::snprintf(angle, sizeof angle, "%g", angle_degrees);
+    whole.problem =
+        std::string("has no edges to draw: each is between faces whose planes differ ") +
+        "by less than " + angle + " degrees";
     return whole;
   }
   Simplifier simplifier(mesh, angle_degrees);

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "import/assimp_reader.h"
@@ -63,18 +66,33 @@ std::string head_of(const std::string& path) {
   return head;
 }
 
-// The child's answer on the pipe: "Y" summary "\n" model, or "N" reason.
+// The child's answer on the pipe: "Y", the summary's length, "\n", the summary, then the model;
+// or "N" and the reason. The length keeps a name with a line break from splitting the two.
 std::string encode(const ImportResult& r) {
-  return r.ok ? "Y" + r.summary + "\n" + r.model : "N" + r.reason;
+  return r.ok ? "Y" + std::to_string(r.summary.size()) + "\n" + r.summary + r.model
+              : "N" + r.reason;
+}
+
+// Where the summary of a "Y" answer starts and how long it is; nothing when malformed.
+std::optional<std::pair<std::size_t, std::size_t>> summary_of(const std::string& text) {
+  const std::size_t line_end = text.find('\n');
+  if (!text.starts_with("Y") || line_end == std::string::npos) return std::nullopt;
+  std::size_t length = 0;
+  const char* digits_end = text.data() + line_end;
+  const auto [end, error] = std::from_chars(text.data() + 1, digits_end, length);
+  if (error != std::errc() || end != digits_end || length > text.size() - line_end - 1) {
+    return std::nullopt;
+  }
+  return std::pair{line_end + 1, length};
 }
 
 ImportResult decode(const std::string& text, std::string_view name) {
   ImportResult r;
-  if (text.starts_with("Y") && text.find('\n') != std::string::npos) {
-    const std::size_t line_end = text.find('\n');
+  if (const auto summary = summary_of(text)) {
+    const auto [start, length] = *summary;
     r.ok = true;
-    r.summary = text.substr(1, line_end - 1);
-    r.model = text.substr(line_end + 1);
+    r.summary = text.substr(start, length);
+    r.model = text.substr(start + length);
   } else if (text.starts_with("N")) {
     r.reason = text.substr(1);
   } else {
@@ -119,11 +137,11 @@ ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::st
   return r;
 }
 
-ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
-  uint64_t size = 0;
-  if (const std::string problem = check_file(path, size); !problem.empty()) {
-    return refused(path, problem);
-  }
+namespace {
+
+// The import of a file that check_file passed, of size bytes.
+ImportResult import_checked_file(const std::string& path, uint64_t size,
+                                 const ImportOptions& options) {
   const std::string head = head_of(path);
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
@@ -133,14 +151,25 @@ ImportResult import_mesh_file_here(const std::string& path, const ImportOptions&
   return import_mesh(read.mesh, options, path);
 }
 
+}  // namespace
+
+ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
+  uint64_t size = 0;
+  if (const std::string problem = check_file(path, size); !problem.empty()) {
+    return refused(path, problem);
+  }
+  return import_checked_file(path, size, options);
+}
+
 ImportResult import_mesh_file(const std::string& path, const ImportOptions& options,
                               const Bounds& bounds) {
   uint64_t size = 0;
   if (const std::string problem = check_file(path, size); !problem.empty()) {
     return refused(path, problem);
   }
+  // The file is checked here, before any child is made; the child only reads and imports it.
   const BoundedResult run =
-      run_bounded([&] { return encode(import_mesh_file_here(path, options)); }, bounds);
+      run_bounded([&] { return encode(import_checked_file(path, size, options)); }, bounds);
   if (!run.done) return refused(path, run.failure);
   return decode(run.output, path);
 }

@@ -22,9 +22,9 @@ struct ImportOptions {
 struct ImportResult {
   bool ok = false;
   std::string model;    // the model file's text
-  std::string summary;  // "bunny.obj: 4991 points, 10939 edges, 5444 strokes, 16383 records; ..."
-  std::string
-      reason;  // why not, naming the file: "huge.off: declares 3535352353 points in 40 bytes"
+  std::string summary;  // "bunny.obj: 5248 points, 15008 edges, 1314 strokes, 16322 records; ..."
+  // Why not, naming the file: "huge.off: declares 3535352353 points in 39 bytes".
+  std::string reason;
 };
 
 // Whether a file of this name is a mesh to import: its extension (case ignored) is one the import

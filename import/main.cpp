@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "import/import.h"
+#include "message/shown_text.h"
 #include "picture/atomic_file.h"
 
 namespace {
@@ -51,8 +53,15 @@ void print_help() {
   std::printf("\nExit status: 0 written, 1 the file is refused (nothing is written), 2 usage.\n");
 }
 
+// A line on stderr. It quotes file names and words of the command line, so control codes show
+// as "?" (message/shown_text.h), and nothing in a name acts on the terminal.
+void say(const std::string& line) {
+  std::fprintf(stderr, "%s\n", zel::message::shown_text(line).c_str());
+}
+
 [[noreturn]] void usage_error(const std::string& message) {
-  std::fprintf(stderr, "zelimport: %s\nTry 'zelimport --help' for more.\n", message.c_str());
+  say("zelimport: " + message);
+  say("Try 'zelimport --help' for more.");
   std::exit(kUsage);
 }
 
@@ -138,7 +147,7 @@ int main(int argc, char** argv) {
 
   const zel::import::ImportResult result = zel::import::import_mesh_file(files[0], options);
   if (!result.ok) {
-    std::fprintf(stderr, "zelimport: %s\n", result.reason.c_str());
+    say("zelimport: " + result.reason);
     return kRefused;
   }
   if (files.size() == 2) {
@@ -147,15 +156,15 @@ int main(int argc, char** argv) {
     if (!zel::picture::write_file_atomically(
             files[1], {reinterpret_cast<const uint8_t*>(result.model.data()), result.model.size()},
             problem)) {
-      std::fprintf(stderr, "zelimport: %s: %s\n", files[1].c_str(), problem.c_str());
+      say("zelimport: " + files[1] + ": " + problem);
       return kRefused;
     }
   } else if (std::fwrite(result.model.data(), 1, result.model.size(), stdout) !=
                  result.model.size() ||
              std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "zelimport: standard output: %s\n", std::strerror(errno));
+    say(std::string("zelimport: standard output: ") + std::strerror(errno));
     return kRefused;
   }
-  std::fprintf(stderr, "%s\n", result.summary.c_str());
+  say(result.summary);
   return 0;
 }

@@ -95,7 +95,8 @@ void GifAnimation::add_frame(const IndexedImage& frame, int delay) {
   if (!gif_ || frame.width != width_ || frame.height != height_) {
     throw std::invalid_argument("a frame of another size");
   }
-  const Change c = first_ ? Change{0, 0, width_, height_} : change_between(previous_, frame);
+  const Change c =
+      previous_.pixels.empty() ? Change{0, 0, width_, height_} : change_between(previous_, frame);
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = delay;
@@ -110,7 +111,6 @@ void GifAnimation::add_frame(const IndexedImage& frame, int delay) {
     check(EGifPutLine(gif_.get(), line.data(), c.w), "image data");
   }
   previous_ = frame;
-  first_ = false;
 }
 
 std::vector<uint8_t> GifAnimation::finish() {

@@ -40,8 +40,7 @@ class GifAnimation {
   // Before the encoder, which writes into it until it is closed.
   std::vector<uint8_t> bytes_;
   std::unique_ptr<GifFileType, Closer> gif_;
-  IndexedImage previous_;
-  bool first_ = true;
+  IndexedImage previous_;  // no pixels before the first frame
 };
 
 }  // namespace zel::picture

@@ -7,11 +7,12 @@ build=$1
 seconds=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$build/fuzz-work
+targets="loader_fuzz script_fuzz import_fuzz"
 LSAN_OPTIONS="suppressions=$source_dir/fuzz/lsan.supp:print_suppressions=0"
 export LSAN_OPTIONS
 mkdir -p "$work"
 pids=""
-for target in loader_fuzz script_fuzz import_fuzz; do
+for target in $targets; do
   rm -rf "${work:?}/$target"
   mkdir -p "$work/$target"
   cp "$source_dir/fuzz/corpus/$target/"* "$work/$target/"
@@ -24,7 +25,7 @@ status=0
 for pid in $pids; do
   wait "$pid" || status=1
 done
-for target in loader_fuzz script_fuzz import_fuzz; do
+for target in $targets; do
   echo "$target: $(grep -E '^stat::number_of_executed_units' "$work/$target.log" | tr -d '\n')" \
     "corpus $(find "$work/$target" -type f | wc -l) files"
   if grep -qE 'ERROR|==[0-9]+==|deadly signal|runtime error' "$work/$target.log"; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages zel needs, only when some are missing.
-#   install-deps.sh run    what building and running the viewer needs
-#   install-deps.sh test   that, plus what the test suite needs
-#   install-deps.sh web    what the browser build needs
+#   install-deps.sh run      what building and running the viewer needs
+#   install-deps.sh test     that, plus what the test suite needs
+#   install-deps.sh web      what the browser build needs
+#   install-deps.sh compare  that of test, plus what `make compare` measures against
 set -euo pipefail
 
 run_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
@@ -20,12 +21,17 @@ test_packages+=(emscripten chromium nodejs npm)
 # The mesh import: its libraries to build and run, real mesh files to test it on.
 run_packages+=(libassimp-dev libmeshoptimizer-dev)
 test_packages+=(assimp-testmodels glmark2-data)
+# The SVG tests check the documents with xmllint and draw them with rsvg-convert.
+test_packages+=(librsvg2-bin)
+# `make compare`: zel beside f3d under a virtual X server, timed by hyperfine.
+compare_packages=(f3d hyperfine xvfb xauth)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
   test | bench | fuzz) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
-  *) echo "usage: $0 run|test|web" >&2; exit 2 ;;
+  compare) wanted=("${run_packages[@]}" "${test_packages[@]}" "${compare_packages[@]}") ;;
+  *) echo "usage: $0 run|test|web|compare" >&2; exit 2 ;;
 esac
 
 missing=()

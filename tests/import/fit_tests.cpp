@@ -85,6 +85,20 @@ TEST(Fit, MeshWithinTheLimitsStaysAsItIs) {
   EXPECT_EQ(f.points, 8u);
 }
 
+// Faces there are, but the angle leaves none of their edges: the refusal says so, not that the
+// mesh has no faces. Faces of a single point have no edges at any angle.
+TEST(Fit, AngleThatDropsEveryEdgeIsNamed) {
+  Mesh dot;
+  dot.points = {{1, 2, 3}};
+  dot.polygons.add(std::vector<uint32_t>{0, 0, 0}, 0);
+  EXPECT_EQ(fit_limits(dot, 1.0).problem, "has no faces or lines to draw");
+  const Fitted f = fit_limits(zel_test::cube_of_quads(), 91.0);
+  EXPECT_TRUE(f.edges.empty());
+  EXPECT_EQ(f.problem,
+            "has no edges to draw: each is between faces whose planes differ by less than 91 "
+            "degrees");
+}
+
 // A closed sphere of rings x segments quads, poles as triangle fans.
 Mesh sphere(int rings, int segments) {
   Mesh mesh;

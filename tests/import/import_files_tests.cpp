@@ -191,6 +191,20 @@ TEST(ImportFiles, NamesOfMeshes) {
   for (const Case& c : cases) EXPECT_EQ(zel::import::is_mesh_name(c.name), c.mesh) << c.name;
 }
 
+// The child's answer carries the summary and the model apart also when the name, and so the
+// summary, holds a line break.
+TEST(ImportFiles, NameWithALineBreakKeepsSummaryAndModelApart) {
+  zel_test::ScratchDir dir{"zel-imp"};
+  const std::string path = (dir / "a\nb.obj").string();
+  std::filesystem::copy_file(import_fixture("cube_quads.obj"), path);
+  const ImportResult here = zel::import::import_mesh_file_here(path);
+  ASSERT_TRUE(here.ok) << here.reason;
+  const ImportResult r = imported(path);
+  EXPECT_EQ(r.summary, here.summary);
+  EXPECT_EQ(r.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");
+  EXPECT_EQ(r.model, here.model);
+}
+
 // The imported models through the viewer's own loader, as `zel bunny.obj` will read them.
 class ImportedModel : public testing::Test {
  protected:

@@ -57,6 +57,25 @@ TEST(Zelimport, WritesTheModelAndSaysWhatItHolds) {
   EXPECT_NE(turned.out, to_stdout.out);
 }
 
+// Names in its messages show control codes as "?", as every message of zel's programs does, so a
+// file name cannot act on the terminal.
+TEST(Zelimport, NamesInMessagesShowControlCodes) {
+  zel_test::ScratchDir dir("zelimport");
+  std::filesystem::copy_file(import_fixture("cube_quads.obj"), dir / "a\x1b[2Jb.obj");
+  const auto r = run_child(kZelimport, {"a\x1b[2Jb.obj", "x\x07/m.dat"}, in_folder(dir));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelimport: x?/m.dat: No such file or directory\n");
+  const auto written = run_child(kZelimport, {"a\x1b[2Jb.obj"}, in_folder(dir));
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.err, "a?[2Jb.obj: 8 points, 12 edges, 4 strokes, 16 records\n");
+  const auto refused = run_child(kZelimport, {"no\x1b.obj"}, in_folder(dir));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "zelimport: no?.obj: No such file or directory\n");
+  const auto usage = run_child(kZelimport, {"--up", "\x1b"}, in_folder(dir));
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_TRUE(usage.err.starts_with("zelimport: --up '?': the axis is")) << usage.err;
+}
+
 TEST(Zelimport, RefusedFileWritesNothing) {
   zel_test::ScratchDir dir("zelimport");
   std::ofstream(dir / "old.dat") << "the model before\n";

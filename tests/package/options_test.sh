@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every option a program's --help lists must be in its man page and offered by the bash completion
-# for `PROGRAM -`.
+# for `PROGRAM -`, and every option the man page's OPTIONS section lists must be in --help.
 #   options_test.sh SOURCE BIN_DIR PROGRAM...
 # Options are read from the lines of --help that start with a dash (after indentation). Exit
 # status 77 (skipped) when no program's --help lists any option yet.
@@ -9,6 +9,7 @@ set -u
 source=${1:?usage: options_test.sh SOURCE BIN_DIR PROGRAM...}
 bin=${2:?usage: options_test.sh SOURCE BIN_DIR PROGRAM...}
 shift 2
+# shellcheck disable=SC2034  # read by complete_words
 completion=$source/packaging/completion/zel.bash
 
 status=0
@@ -43,11 +44,19 @@ for program in "$@"; do
     grep -qF -- "*$option*" "$scd" || fail "$program $option: not in $program.1.scd"
     grep -qx -- "$option" <<<"$offered" || fail "$program $option: not offered by the completion"
   done <<<"$options"
+  # The entries of the OPTIONS section start a line with the bold option: *-h*, *--help*.
+  documented=$(sed -n '/^# OPTIONS/,/^# /p' "$scd" | grep -E '^\*-' |
+    grep -oE '\*--?[A-Za-z][A-Za-z0-9-]*\*' | tr -d '*' | LC_ALL=C sort -u)
+  while read -r option; do
+    [ -n "$option" ] || continue
+    checked=$((checked + 1))
+    grep -qx -- "$option" <<<"$options" || fail "$program $option: in $program.1.scd, not in --help"
+  done <<<"$documented"
 done
 
 if [ $checked -eq 0 ] && [ $status -eq 0 ]; then
   echo "SKIPPED: no --help lists options yet"
   exit 77
 fi
-[ $status -eq 0 ] && echo "$checked options of --help in the man pages and the completion"
+[ $status -eq 0 ] && echo "$checked options agree between --help, the man pages and the completion"
 exit $status
