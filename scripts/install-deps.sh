@@ -13,8 +13,6 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps 
 # The man pages are rendered at build time; the package and its files are checked by their validators.
 run_packages+=(scdoc)
 test_packages+=(desktop-file-utils appstream shared-mime-info libxml2-utils lintian dpkg-dev man-db file)
-# The SVG pictures are checked by an XML validator and drawn by a renderer of their own.
-test_packages+=(librsvg2-bin)
 # The browser build and its test in Chromium.
 web_packages=(cmake make console-setup-linux emscripten)
 test_packages+=(emscripten chromium nodejs npm)
