@@ -42,14 +42,7 @@ return found;
 // UTF-8 text as the screen shows it: shown_text's rule, then each character as its code-page-437
 // code, "?" where there is none.
 std::string screen_text(std::string_view utf8) {
-  const std::string shown = message::shown_text(utf8);
-  std::string_view rest = shown;
-  std::string codes;
-  while (!rest.empty()) {
-    const int code = machine::cp437_code(machine::next_code_point(rest));
-    codes += code < 0 ? '?' : static_cast<char>(code);
-  }
-  return codes;
+  return machine::utf8_to_cp437(message::shown_text(utf8), '?');
 }
 
 }  // namespace zel::host

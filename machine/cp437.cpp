@@ -99,4 +99,14 @@ std::optional<std::string> utf8_to_cp437(std::string_view text) {
   return out;
 }
 
+std::string utf8_to_cp437(std::string_view text, char missing) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const int code = cp437_code(next_code_point(text));
+    out += code < 0 ? missing : static_cast<char>(code);
+  }
+  return out;
+}
+
 }  // namespace zel::machine

@@ -28,4 +28,8 @@ int cp437_code(long code_point);
 // of 20h to FFh (7Fh aside) shows.
 std::optional<std::string> utf8_to_cp437(std::string_view text);
 
+// UTF-8 text as code-page-437 text, `missing` for each character no such code shows and for each
+// byte of a malformed sequence.
+std::string utf8_to_cp437(std::string_view text, char missing);
+
 }  // namespace zel::machine
