@@ -435,26 +435,13 @@ class WebHost final : public Host {
   double busy_ms_ = 0;
 };
 
-// Every code as the glyph it shows, control codes included (9 is the circle of a marker).
-void append_utf8(std::string& out, char16_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string WebHost::screen_text() const {
   std::string text;
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
       const uint8_t code = machine_.colour.bytes[static_cast<size_t>(row * 80 + column) * 2];
-      append_utf8(text, code == 0 ? u' ' : kCp437[code]);
+      // Every code as the glyph it shows, control codes included (9 is the circle of a marker).
+      machine::append_utf8(text, code == 0 ? u' ' : kCp437[code]);
     }
     text += '\n';
   }

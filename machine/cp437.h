@@ -12,6 +12,9 @@ namespace zel::machine {
 // 254 is U+25A0 "■").
 extern const std::array<char16_t, 256> kCp437;
 
+// A code point below U+10000 (every glyph of the table is one) added to UTF-8 text.
+void append_utf8(std::string& out, char32_t code_point);
+
 // Code-page-437 text for a UTF-8 terminal; codes below 20h and 7Fh pass as the controls they are.
 std::string cp437_to_utf8(std::string_view text);
 
