@@ -126,14 +126,17 @@ class SdlHost final : public machine::Host {
     problem_.clear();
     std::string error;
     watch_ = FileWatch::open(path, error);
-    if (!watch_) std::fprintf(stderr, "zel: %s\n", error.c_str());
+    if (!watch_) std::fprintf(stderr, "zel: %s\n", message::shown_text(error).c_str());
   }
 
   bool file_changed(machine::Machine&) override { return watch_ && watch_->take_change(); }
 
   void file_problem(machine::Machine& m, const std::string& why) override {
     start(m);
-    if (!why.empty()) std::fprintf(stderr, "zel: %s: %s\n", watched_path_.c_str(), why.c_str());
+    if (!why.empty()) {
+      std::fprintf(stderr, "zel: %s: %s\n", message::shown_text(watched_path_).c_str(),
+                   why.c_str());
+    }
     problem_ = why;
     update_title(m);
   }
