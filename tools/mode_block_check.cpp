@@ -31,7 +31,7 @@ int check(const char* path) {
   std::string why;
   const std::optional<zelsetup::ModeBlock> block = zelsetup::find_mode_block(file.get(), why);
   if (!block) return fail(path, why);
-  if (kModeByteOffset < block->start || kModeByteOffset >= block->end) {
+  if (!block->holds(kModeByteOffset)) {
     return fail(path, "offset " + std::to_string(kModeByteOffset) +
                           " lies outside the mode block [" + std::to_string(block->start) + ", " +
                           std::to_string(block->end) + ")");
