@@ -113,57 +113,38 @@ bool set_output(CommandLine& line, std::string_view value) {
   return true;
 }
 
+// An option without a value: it sets one field.
+template <auto field, bool value = true>
+bool set_flag(CommandLine& line, std::string_view) {
+  line.*field = value;
+  return true;
+}
+
 constexpr Option kOptions[] = {
     {"--adapter", 0, "NAME", "ega, cga-high, cga-low or hercules, or 1 to 4",
      "ega cga-high cga-low hercules", set_adapter},
     {"--perspective", 0, nullptr, "perspective projection (the default)", nullptr,
-     [](CommandLine& line, std::string_view) {
-       line.perspective = true;
-       return true;
-     }},
+     set_flag<&CommandLine::perspective>},
     {"--ortho", 0, nullptr, "orthogonal projection", nullptr,
-     [](CommandLine& line, std::string_view) {
-       line.perspective = false;
-       return true;
-     }},
+     set_flag<&CommandLine::perspective, false>},
     {"--output", 0, "FILE", "write FILE, no window: .png, .gif turntable or .svg lines", "",
      set_output},
     {"--view", 0, "LAT,LON", "or front, back, left, right, top, bottom; with --output",
      "front back left right top bottom", set_view},
     {"--native", 0, nullptr, "the picture at the adapter's own size, with --output", nullptr,
-     [](CommandLine& line, std::string_view) {
-       line.native = true;
-       return true;
-     }},
+     set_flag<&CommandLine::native>},
     {"--size", 0, "WxH", "the size of the 4:3 picture, 1280x960 unless given", nullptr, set_size},
     {"--frames", 0, "N", "pictures in a turntable, 36 unless given", nullptr, set_frames},
     {"--no-readout", 0, nullptr, "pictures without the latitude and longitude", nullptr,
-     [](CommandLine& line, std::string_view) {
-       line.no_readout = true;
-       return true;
-     }},
+     set_flag<&CommandLine::no_readout>},
     {"--phosphor", 0, "NAME", "CGA 640x200 and Hercules: white, paperwhite, green, amber",
      "white paperwhite green amber", set_phosphor},
     {"--watch", 0, nullptr, "in the window, read the model again when its file changes", nullptr,
-     [](CommandLine& line, std::string_view) {
-       line.watch = true;
-       return true;
-     }},
+     set_flag<&CommandLine::watch>},
     {"--show", 0, nullptr, "the window opens in the view, as if SHOW had been clicked", nullptr,
-     [](CommandLine& line, std::string_view) {
-       line.show = true;
-       return true;
-     }},
-    {"--help", 'h', nullptr, "this text", nullptr,
-     [](CommandLine& line, std::string_view) {
-       line.help = true;
-       return true;
-     }},
-    {"--version", 'V', nullptr, "the version", nullptr,
-     [](CommandLine& line, std::string_view) {
-       line.version = true;
-       return true;
-     }},
+     set_flag<&CommandLine::show>},
+    {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
+    {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
 };
 
 const Option* find_option(std::string_view name) {

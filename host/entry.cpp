@@ -31,9 +31,6 @@
 
 namespace {
 
-constexpr int16_t kPerspectiveHotspot = 5;
-constexpr int16_t kOrthogonalHotspot = 6;
-
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
@@ -101,7 +98,8 @@ int run(int argc, char** argv) {
     }
     if (line->adapter) zel::startup_mode = static_cast<int16_t>(*line->adapter);
     if (line->perspective) {
-      zel::startup_projection = *line->perspective ? kPerspectiveHotspot : kOrthogonalHotspot;
+      zel::startup_projection =
+          *line->perspective ? zel::kPerspectiveHotspot : zel::kOrthogonalHotspot;
     }
     const char* script = std::getenv("ZEL_SCRIPT");
     auto host = script && *script ? zel::host::open_script_host(machine, script)

@@ -25,39 +25,36 @@ bool surely_not_a_mesh(const std::string& path) {
   return extension.empty() || extension == ".zel" || extension == ".dat";
 }
 
+// Named through an alias: a line that begins with the word "import" is a module import to
+// clang-format, which then misplaces the braces and namespace comments that follow.
+using MeshEntry = import::ImportMeshEntry;
+
 // The module's entry, looked up at the first call; null with the reason when it cannot be had.
-import::ImportMeshEntry entry(std::string& why){static std::string failure;
-static const import::ImportMeshEntry found = [] {
-  void* module = load_module(kModuleName, failure);
-  if (module == nullptr) return import::ImportMeshEntry{nullptr};
-  const auto symbol =
-      reinterpret_cast<import::ImportMeshEntry>(::dlsym(module, import::kImportMeshEntry));
-  if (symbol == nullptr) failure = ::dlerror();
-  return symbol;
-}();
-why = failure;
-return found;
-}  // namespace
+MeshEntry entry(std::string& why) {
+  static std::string failure;
+  static const MeshEntry found = [] {
+    void* module = load_module(kModuleName, failure);
+    if (module == nullptr) return MeshEntry{nullptr};
+    const auto symbol = reinterpret_cast<MeshEntry>(::dlsym(module, import::kImportMeshEntry));
+    if (symbol == nullptr) failure = ::dlerror();
+    return symbol;
+  }();
+  why = failure;
+  return found;
+}
 
 // UTF-8 text as the screen shows it: shown_text's rule, then each character as its code-page-437
 // code, "?" where there is none.
 std::string screen_text(std::string_view utf8) {
-  const std::string shown = message::shown_text(utf8);
-  std::string_view rest = shown;
-  std::string codes;
-  while (!rest.empty()) {
-    const int code = machine::cp437_code(machine::next_code_point(rest));
-    codes += code < 0 ? '?' : static_cast<char>(code);
-  }
-  return codes;
+  return machine::utf8_to_cp437(message::shown_text(utf8), '?');
 }
 
-}  // namespace zel::host
+}  // namespace
 
 MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason) {
   if (surely_not_a_mesh(path)) return MeshRead::not_a_mesh;
   std::string why;
-  const import::ImportMeshEntry import_mesh = entry(why);
+  const MeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {
     reason = screen_text("cannot be imported: " + why);
     return MeshRead::refused;

@@ -34,24 +34,25 @@ class NoInput final : public machine::Host {
   void wait_for_key(machine::Machine& m) override { m.keyboard.push(' '); }
 };
 
+// The size of the 4:3 picture: --size, or the usual one.
+picture::Size picture_size(const CommandLine& line) {
+  return line.width ? picture::Size{*line.width, *line.height} : picture::kPictureSize;
+}
+
 picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandLine& line) {
   if (line.native) return native;
-  const picture::Size size =
-      line.width ? picture::Size{*line.width, *line.height} : picture::kPictureSize;
-  return picture::display_shape(native, size);
+  return picture::display_shape(native, picture_size(line));
 }
 
 // The frame's lines as SVG, in the size of the 4:3 picture.
 std::string svg_of_view(int16_t adapter, int16_t persp, int lon_units, int lat_units,
-                        const CommandLine& line, machine::Phosphor phosphor) {
+                        picture::Size size, machine::Phosphor phosphor) {
   std::vector<DrawnSegment> segments;
   frame_segments = &segments;
   still_view(persp, lon_units, lat_units);
   frame_segments = nullptr;
   const vector::Drawing drawing =
       vector::drawing_of_frame(adapter, segments, lat, lon, phosphor, readout_shown);
-  const picture::Size size =
-      line.width ? picture::Size{*line.width, *line.height} : picture::kPictureSize;
   return vector::svg_of(drawing, size.w, size.h);
 }
 
@@ -75,6 +76,8 @@ int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mo
     return 1;
   }
   const int lat_units = units_of_degrees(line.latitude.value_or(0.0));
+  // Without --view, the view as SHOW first draws it: one unit of longitude taken.
+  const int lon_units = line.longitude ? units_of_degrees(*line.longitude) : 1;
   std::string reason;
   bool written = false;
   if (is_turntable(line)) {
@@ -90,13 +93,11 @@ int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mo
     }
     written = picture::write_file_atomically(line.output, animation->finish(), reason);
   } else if (is_vector(line)) {
-    const int lon_units = line.longitude ? units_of_degrees(*line.longitude) : 1;
     const std::string svg =
-        svg_of_view(adapter, persp, lon_units, lat_units, line, machine.phosphor);
+        svg_of_view(adapter, persp, lon_units, lat_units, picture_size(line), machine.phosphor);
     written = picture::write_file_atomically(
         line.output, {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}, reason);
   } else {
-    const int lon_units = line.longitude ? units_of_degrees(*line.longitude) : 1;
     still_view(persp, lon_units, lat_units);
     const picture::IndexedImage native = machine::render_indexed(machine);
     picture::PngOptions options;

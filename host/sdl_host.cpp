@@ -81,15 +81,6 @@ uint16_t button_bit(uint8_t sdl_button) {
   }
 }
 
-// What was last put on the screen, to tell whether the next present has anything new.
-struct Shown {
-  uint64_t generation = ~uint64_t{0};
-  bool pointer = false;
-  int pointer_cell = -1;
-  bool cursor = false;
-  bool operator==(const Shown&) const = default;
-};
-
 class SdlHost final : public machine::Host {
  public:
   explicit SdlHost(std::string model_name) : model_(std::move(model_name)) {}
@@ -126,14 +117,17 @@ class SdlHost final : public machine::Host {
     problem_.clear();
     std::string error;
     watch_ = FileWatch::open(path, error);
-    if (!watch_) std::fprintf(stderr, "zel: %s\n", error.c_str());
+    if (!watch_) std::fprintf(stderr, "zel: %s\n", message::shown_text(error).c_str());
   }
 
   bool file_changed(machine::Machine&) override { return watch_ && watch_->take_change(); }
 
   void file_problem(machine::Machine& m, const std::string& why) override {
     start(m);
-    if (!why.empty()) std::fprintf(stderr, "zel: %s: %s\n", watched_path_.c_str(), why.c_str());
+    if (!why.empty()) {
+      std::fprintf(stderr, "zel: %s: %s\n", message::shown_text(watched_path_).c_str(),
+                   why.c_str());
+    }
     problem_ = why;
     update_title(m);
   }
@@ -325,13 +319,8 @@ class SdlHost final : public machine::Host {
     return (now - blink_start_) % (2 * kBlinkHalf) < kBlinkHalf;
   }
 
-  Shown wanted(const machine::Machine& m) const {
-    Shown s;
-    s.generation = m.generation;
-    s.pointer = !viewing_ && m.mouse.pointer_visible();
-    s.pointer_cell = s.pointer ? m.mouse.y() / 8 * 80 + m.mouse.x() / 8 : -1;
-    s.cursor = !viewing_ && (!take_keys_ || cursor_on(Clock::now()));
-    return s;
+  window::Shown wanted(const machine::Machine& m) const {
+    return window::shown_now(m, viewing_, !viewing_ && (!take_keys_ || cursor_on(Clock::now())));
   }
 
   // The title names the model last loaded, else the command line's, then why the watched file
@@ -355,7 +344,7 @@ class SdlHost final : public machine::Host {
   // Puts a changed screen on, but not sooner than one display refresh after the last one.
   void present_if_due(machine::Machine& m) {
     update_title(m);
-    const Shown now_wanted = wanted(m);
+    const window::Shown now_wanted = wanted(m);
     if (now_wanted == shown_ && !dirty_) return;
     const auto now = Clock::now();
     if (now - last_present_ < frame_period_) return;
@@ -417,7 +406,7 @@ class SdlHost final : public machine::Host {
   window::Point warp_target_;
   window::ButtonLatch buttons_;
   window::MotionScale motion_;
-  Shown shown_;
+  window::Shown shown_;
   Clock::duration frame_period_{};
   Clock::time_point last_present_{};
   Clock::time_point blink_start_ = Clock::now();

@@ -30,9 +30,9 @@ int run(int argc, char** argv) {
       const int mode = std::atoi(argv[++i]);
       if (mode >= 1 && mode <= 4) zel::startup_mode = static_cast<int16_t>(mode);
     } else if (std::strcmp(argv[i], "--ortho") == 0) {
-      zel::startup_projection = 6;  // the Orthogonal hot spot
+      zel::startup_projection = zel::kOrthogonalHotspot;
     } else if (std::strcmp(argv[i], "--perspective") == 0) {
-      zel::startup_projection = 5;  // the Perspective hot spot
+      zel::startup_projection = zel::kPerspectiveHotspot;
     } else {
       args.push_back(argv[i]);
     }

@@ -148,15 +148,6 @@ struct InputEvent {
   std::string text;  // keys: codes; file: the name
 };
 
-// What was last put on the canvas, to tell whether a present has anything new.
-struct Shown {
-  uint64_t generation = ~uint64_t{0};
-  bool pointer = false;
-  int pointer_cell = -1;
-  bool cursor = false;
-  bool operator==(const Shown&) const = default;
-};
-
 class WebHost;
 WebHost* the_host = nullptr;
 
@@ -324,17 +315,12 @@ class WebHost final : public Host {
     return static_cast<long>(into / kBlinkHalfMs) % 2 == 0;
   }
 
-  Shown wanted(const Machine& m) const {
-    Shown s;
-    s.generation = m.generation;
-    s.pointer = !viewing_ && m.mouse.pointer_visible();
-    s.pointer_cell = s.pointer ? m.mouse.y() / 8 * 80 + m.mouse.x() / 8 : -1;
-    s.cursor = !viewing_ && (!take_keys_ || cursor_on());
-    return s;
+  window::Shown wanted(const Machine& m) const {
+    return window::shown_now(m, viewing_, !viewing_ && (!take_keys_ || cursor_on()));
   }
 
   void present(Machine& m) {
-    const Shown now_wanted = wanted(m);
+    const window::Shown now_wanted = wanted(m);
     if (now_wanted == shown_) return;
     const double started = emscripten_get_now();
     const Image image = machine::render_display(m, Overlay{now_wanted.pointer, now_wanted.cursor});
@@ -427,7 +413,7 @@ class WebHost final : public Host {
   bool last_pointer_valid_ = false;
   window::ButtonLatch buttons_;
   window::MotionScale motion_;
-  Shown shown_;
+  window::Shown shown_;
   std::vector<uint8_t> rgba_;
   std::string pending_file_;
   double blink_start_ = 0;
@@ -435,26 +421,13 @@ class WebHost final : public Host {
   double busy_ms_ = 0;
 };
 
-// Every code as the glyph it shows, control codes included (9 is the circle of a marker).
-void append_utf8(std::string& out, char16_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string WebHost::screen_text() const {
   std::string text;
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
       const uint8_t code = machine_.colour.bytes[static_cast<size_t>(row * 80 + column) * 2];
-      append_utf8(text, code == 0 ? u' ' : kCp437[code]);
+      // Every code as the glyph it shows, control codes included (9 is the circle of a marker).
+      machine::append_utf8(text, code == 0 ? u' ' : kCp437[code]);
     }
     text += '\n';
   }

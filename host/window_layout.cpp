@@ -7,6 +7,15 @@ namespace zel::host {
 
 namespace window {
 
+Shown shown_now(const machine::Machine& m, bool viewing, bool cursor) {
+  Shown s;
+  s.generation = m.generation;
+  s.pointer = !viewing && m.mouse.pointer_visible();
+  s.pointer_cell = s.pointer ? m.mouse.y() / 8 * 80 + m.mouse.x() / 8 : -1;
+  s.cursor = cursor;
+  return s;
+}
+
 Size initial_size(Size usable) {
   constexpr Size kPreferred{960, 720};
   if (usable.w <= 0 || usable.h <= 0) return kPreferred;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
+#include "machine/machine.h"
 #include "picture/letterbox.h"
 
 namespace zel::host {
@@ -36,6 +38,20 @@ Point to_units(const Rect& picture, Point window_position);
 // The window position of the middle of the cell that holds driver unit (x, y), so that the host
 // pointer put there maps back to the same cell at any window size.
 Point cell_centre(const Rect& picture, Point units);
+
+// What a window last showed, to tell whether the next present has anything new: the screen's
+// generation, the pointer and the cell it is in, and the text cursor of its blink.
+struct Shown {
+  uint64_t generation = ~uint64_t{0};
+  bool pointer = false;
+  int pointer_cell = -1;
+  bool cursor = false;
+  bool operator==(const Shown&) const = default;
+};
+
+// What the machine wants shown now: the pointer where the driver shows it, outside a view; the
+// cursor as the host's blink has it.
+Shown shown_now(const machine::Machine& m, bool viewing, bool cursor);
 
 // The snapshot's file name for a local time: zel-YYYYMMDD-HHMMSS.png.
 std::string snapshot_name(const std::tm& local);

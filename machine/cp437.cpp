@@ -29,23 +29,26 @@ const std::array<char16_t, 256> kCp437 = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+void append_utf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | code_point >> 6);
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | code_point >> 12);
+    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
     const uint8_t code = static_cast<uint8_t>(c);
     // Line ends, tabs and the bell stay controls on a terminal.
-    const char32_t u = (code < 0x20 || code == 0x7F) ? code : kCp437[code];
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | u >> 6);
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | u >> 12);
-      out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    append_utf8(out, (code < 0x20 || code == 0x7F) ? code : kCp437[code]);
   }
   return out;
 }
@@ -95,6 +98,16 @@ std::optional<std::string> utf8_to_cp437(std::string_view text) {
     const int code = cp437_code(next_code_point(text));
     if (code < 0) return std::nullopt;
     out += static_cast<char>(code);
+  }
+  return out;
+}
+
+std::string utf8_to_cp437(std::string_view text, char missing) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const int code = cp437_code(next_code_point(text));
+    out += code < 0 ? missing : static_cast<char>(code);
   }
   return out;
 }

@@ -12,6 +12,9 @@ namespace zel::machine {
 // 254 is U+25A0 "■").
 extern const std::array<char16_t, 256> kCp437;
 
+// A code point below U+10000 (every glyph of the table is one) added to UTF-8 text.
+void append_utf8(std::string& out, char32_t code_point);
+
 // Code-page-437 text for a UTF-8 terminal; codes below 20h and 7Fh pass as the controls they are.
 std::string cp437_to_utf8(std::string_view text);
 
@@ -27,5 +30,9 @@ int cp437_code(long code_point);
 // UTF-8 text as code-page-437 text; nothing when it is not UTF-8 or holds a character that no code
 // of 20h to FFh (7Fh aside) shows.
 std::optional<std::string> utf8_to_cp437(std::string_view text);
+
+// UTF-8 text as code-page-437 text, `missing` for each character no such code shows and for each
+// byte of a malformed sequence.
+std::string utf8_to_cp437(std::string_view text, char missing);
 
 }  // namespace zel::machine

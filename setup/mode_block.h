@@ -12,6 +12,7 @@ namespace zelsetup {
 struct ModeBlock {
   uint64_t start = 0;
   uint64_t end = 0;
+  bool holds(uint64_t offset) const { return offset >= start && offset < end; }
 };
 
 // Finds the mode block of the executable open in file, reading only its headers and section

@@ -25,8 +25,7 @@ std::string put_mode_byte(std::FILE* file, int16_t mode) {
   // Only the viewer is changed: an executable whose reserved mode block holds the offset.
   std::string why;
   const std::optional<ModeBlock> block = find_mode_block(file, why);
-  if (!block || static_cast<uint64_t>(kModeOffset) < block->start ||
-      static_cast<uint64_t>(kModeOffset) >= block->end) {
+  if (!block || !block->holds(static_cast<uint64_t>(kModeOffset))) {
     if (block) why = "has a mode block that does not hold offset " + std::to_string(kModeOffset);
     if (why.rfind("cannot be read", 0) == 0) return write_failure(errno);
     return std::string("File ") + kViewerFile + " is not the zel viewer (it " + why +

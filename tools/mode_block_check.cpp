@@ -3,6 +3,8 @@
 // data. Reads the ELF section headers of the file given; exit status 0 when the offset is inside
 // the block and the block holds mode 1 (the offset itself any mode 1 to 4), else 1.
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "setup/mode_block.h"
@@ -17,40 +19,38 @@ int fail(const char* path, const std::string& why) {
   return 1;
 }
 
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 // Any file at all: a directory, a device without end or a text file is refused with its reason,
 // and nothing is read but the headers and the block.
 int check(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return fail(path, "cannot be read");
+  const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path, "rb"));
+  if (!file) return fail(path, "cannot be read");
   std::string why;
-  const std::optional<zelsetup::ModeBlock> block = zelsetup::find_mode_block(file, why);
-  if (!block) {
-    std::fclose(file);
-    return fail(path, why);
-  }
-  if (kModeByteOffset < block->start || kModeByteOffset >= block->end) {
-    std::fclose(file);
+  const std::optional<zelsetup::ModeBlock> block = zelsetup::find_mode_block(file.get(), why);
+  if (!block) return fail(path, why);
+  if (!block->holds(kModeByteOffset)) {
     return fail(path, "offset " + std::to_string(kModeByteOffset) +
                           " lies outside the mode block [" + std::to_string(block->start) + ", " +
                           std::to_string(block->end) + ")");
   }
+  // The block is read from its start on, a byte at a time.
+  if (::fseeko(file.get(), static_cast<off_t>(block->start), SEEK_SET) != 0) {
+    return fail(path, "cannot be read");
+  }
   int mode = 0;
   for (uint64_t at = block->start; at < block->end; ++at) {
-    unsigned char byte = 0;
-    if (::fseeko(file, static_cast<off_t>(at), SEEK_SET) != 0 ||
-        std::fread(&byte, 1, 1, file) != 1) {
-      std::fclose(file);
-      return fail(path, "cannot be read");
-    }
+    const int byte = std::fgetc(file.get());
+    if (byte == EOF) return fail(path, "cannot be read");
     const bool fine = at == kModeByteOffset ? byte >= 1 && byte <= 4 : byte == 1;
     if (!fine) {
-      std::fclose(file);
       return fail(path, "the mode block holds " + std::to_string(byte) + " at offset " +
                             std::to_string(at));
     }
     if (at == kModeByteOffset) mode = byte;
   }
-  std::fclose(file);
   std::printf("%s: offset %llu lies in the mode block [%llu, %llu), mode %d\n", path,
               static_cast<unsigned long long>(kModeByteOffset),
               static_cast<unsigned long long>(block->start),

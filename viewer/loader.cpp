@@ -153,6 +153,21 @@ std::optional<Problem> read_model(std::FILE* file, PendingModel& model, bool aga
   return std::nullopt;
 }
 
+// Reads the file a record's text names into `model` (read_model's `again` passed on), and closes
+// it. One that cannot be opened is a problem of errno, or a refused mesh's: then `mesh_refused`.
+std::optional<Problem> read_named_file(const char* record_text, PendingModel& model, bool again,
+                                       bool& mesh_refused) {
+  ModelFile file(record_text);
+  if (file.stream() == nullptr) {
+    const int reason = errno;
+    mesh_refused = !file.problem().empty();
+    return Problem{file.problem(), reason};
+  }
+  std::optional<Problem> problem = read_model(file.stream(), model, again);
+  file.end_if_stopped();
+  return problem;
+}
+
 // Blanks the whole text screen through the video BIOS; the cursor stays where it is.
 void blank_screen() {
   machine::Regs r;
@@ -300,16 +315,11 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   gotoxy(at_column, at_row);
   cputs("LOADING...");
 
-  std::optional<ModelFile> file(std::in_place, fname + 2);
-  if (file->stream() == nullptr) {
-    // A refused mesh is named as the FILE field has it, as the import names a file.
-    return report(
-        {file->problem().empty() ? "" : std::string(fname + 2) + ": " + file->problem(), errno});
-  }
   PendingModel model;
-  const std::optional<Problem> problem = read_model(file->stream(), model);
-  file->end_if_stopped();
-  file.reset();
+  bool mesh_refused = false;
+  std::optional<Problem> problem = read_named_file(fname + 2, model, false, mesh_refused);
+  // A refused mesh is named as the FILE field has it, as the import names a file.
+  if (mesh_refused) problem->description = std::string(fname + 2) + ": " + problem->description;
   if (problem) return report(*problem);
 
   build(model, persp);
@@ -321,15 +331,9 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
 }
 
 bool reload_model(const char* record_text, int16_t persp, std::string& why) {
-  std::optional<ModelFile> file(std::in_place, record_text);
-  if (file->stream() == nullptr) {
-    why = file->problem().empty() ? std::strerror(errno) : file->problem();
-    return false;
-  }
   PendingModel model;
-  const std::optional<Problem> problem = read_model(file->stream(), model, true);
-  file->end_if_stopped();
-  file.reset();
+  bool mesh_refused = false;
+  const std::optional<Problem> problem = read_named_file(record_text, model, true, mesh_refused);
   if (problem) {
     why =
         problem->description.empty() ? std::strerror(problem->system_error) : problem->description;

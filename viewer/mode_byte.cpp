@@ -6,7 +6,7 @@
 namespace zel {
 
 int16_t startup_mode = 1;
-int16_t startup_projection = 5;
+int16_t startup_projection = kPerspectiveHotspot;
 
 namespace {
 

@@ -275,4 +275,24 @@ TEST_F(SdlHostTest, WatchedFileChangesAndProblemsReachTheProgramAndTheTitle) {
   EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat");
 }
 
+// The watched path comes from the command line whole, control codes and all: a message shows it as
+// every other message shows outside text.
+TEST_F(SdlHostTest, WatchedFileMessagesShowTheNameSafely) {
+  zel_test::ScratchDir dir("zel-sdl-watch-name");
+  const std::string path = (dir / "cube\x1b[2J.dat").string();
+  std::ofstream(path) << "1";
+  testing::internal::CaptureStderr();
+  host->watch_file(machine, path);
+  host->file_problem(machine, "line 1: the point count is 0");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+  EXPECT_NE(said.find("cube?[2J.dat: line 1: the point count is 0\n"), std::string::npos) << said;
+
+  testing::internal::CaptureStderr();
+  host->watch_file(machine, (dir / "gone\x1b[2J" / "cube.dat").string());
+  const std::string refused = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(refused.find('\x1b'), std::string::npos) << refused;
+  EXPECT_NE(refused.find("gone?[2J"), std::string::npos) << refused;
+}
+
 }  // namespace

@@ -28,16 +28,6 @@ std::map<std::string, std::string>& remembered() {
   return paths;
 }
 
-// The characters of a name as code-page-437 codes, "?" for any that has none.
-std::string shown_codes(std::string_view name) {
-  std::string codes;
-  while (!name.empty()) {
-    const int code = machine::cp437_code(machine::next_code_point(name));
-    codes += code < 0 ? '?' : static_cast<char>(code);
-  }
-  return codes;
-}
-
 // "..." and as much of the end of the codes as fits, from just after a "/" where one lets it.
 std::string cut_from_the_end(const std::string& codes) {
   const size_t room = kRecordNameLength - kCut.size();
@@ -54,7 +44,7 @@ std::string cut_from_the_end(const std::string& codes) {
 std::string record_text_of(std::string_view command_line_name) {
   const std::optional<std::string> own = machine::utf8_to_cp437(command_line_name);
   if (own && own->size() <= kRecordNameLength) return *own;
-  const std::string codes = shown_codes(command_line_name);
+  const std::string codes = machine::utf8_to_cp437(command_line_name, '?');
   const std::string text = codes.size() <= kRecordNameLength ? codes : cut_from_the_end(codes);
   remembered()[text] = std::string(command_line_name);
   return text;
