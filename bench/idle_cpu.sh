@@ -49,4 +49,4 @@ awk -v a="$before" -v b="$after" -v s="$seconds" \
 xdotool click 1
 sleep 0.5
 click_cell 43 21  # EXIT
-await_zel_exit || true
+await_zel_exit 20 "EXIT did not end zel" || true
