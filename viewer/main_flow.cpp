@@ -26,7 +26,9 @@ bool show_at_start = false;
 
 namespace {
 
-constexpr int kNameCapacity = 37;  // typed names stop one short: the line end takes a place
+// The record: its capacity and its length, then at most kRecordNameLength characters and a NUL.
+// Typed names stop one short of the capacity: the line end takes a place.
+static_assert(kRecordNameLength + 3 == kFnameSize);
 constexpr int16_t kFileHotspot = 7;
 constexpr int16_t kShowHotspot = 8;
 constexpr int16_t kExitHotspot = 9;
@@ -61,7 +63,7 @@ void main(int argc, char** argv) {
   int16_t options[kOptionGroups] = {};
   Hotspot hotspots[kHotspots] = {};
 
-  fname[0] = kNameCapacity;
+  fname[0] = static_cast<char>(kRecordNameLength);
   fname[1] = 0;
   if (argc > 1) take_name(fname, argv[1]);
   initoptions(options);
