@@ -6,6 +6,7 @@
 #include "viewer/adapters/adapters.h"
 #include "viewer/loader.h"
 #include "viewer/options_screen.h"
+#include "viewer/platform/model_files.h"
 #include "viewer/viewing_loop.h"
 
 namespace zel {
@@ -29,9 +30,10 @@ int units_of_degrees(double degrees) {
 
 int16_t open_still(const char* path, int16_t mode, int16_t persp) {
   set_mode(mode);
-  // The loader reads the name from a file-name record; this one holds a path of any length.
+  // The loader reads the name from a file-name record, as code page 437 text; the file layer keeps
+  // the path behind that text whole, as it does for the command-line name of a view.
   std::string record(2, '\0');
-  record += path;
+  record += record_text_of(path);
   // No options screen is drawn: the loader's "LOADING..." goes to the top corner of a text page
   // no one sees.
   const Hotspot hotspots[kHotspots] = {};
