@@ -36,6 +36,7 @@ struct ChildOptions {
   std::vector<int> closed{};   // descriptors 0 to 2 to leave closed, as `prog >&-` does
   std::string out_to{};        // a file for standard output in place of the capture, e.g. /dev/full
   uint64_t address_space = 0;  // a limit of the address space in bytes, as `prlimit --as`; 0: none
+  std::vector<int> ignored{};  // signals the program starts with ignored; all others as by default
 };
 
 namespace child_detail {
@@ -103,6 +104,7 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   const pid_t pid = ::fork();
   if (pid == 0) {
     child_detail::reset_signals();
+    for (const int signal : options.ignored) ::signal(signal, SIG_IGN);
     const int in = ::open("/dev/null", O_RDONLY);
     if (in < 0 || ::chdir(options.dir.c_str()) != 0) ::_exit(120);
     ::dup2(in, 0);
