@@ -13,16 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "host/command_line.h"
+#include "app/command_line.h"
+#include "app/mesh_reader.h"
+#include "app/picture_output.h"
+#include "app/version.h"
 #include "host/hosts.h"
-#include "host/mesh_reader.h"
-#include "host/picture_output.h"
-#include "host/version.h"
-#include "host/window_module.h"
+#include "host/window/window_module.h"
 #include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "message/shown_text.h"
+#include "picture/write_all.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/model_files.h"
@@ -30,14 +31,6 @@
 #include "viewer/viewing_loop.h"
 
 namespace {
-
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 // A descriptor 0 to 2 that the caller left closed would be the next one any library opens (the
 // window's X connection among them), and the program's messages would go into it: each such
@@ -80,7 +73,7 @@ int run(int argc, char** argv) {
 
   zel::machine::Machine machine(*fonts);
   machine.stream_mirror = [](int fd, std::string_view text) {
-    write_all(fd, zel::machine::cp437_to_utf8(text));
+    zel::picture::write_all(fd, zel::machine::cp437_to_utf8(text));
   };
   zel::attach_machine(&machine);
   zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
@@ -126,7 +119,7 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
     static constexpr char kMessage[] = "zel: not enough memory\n";
-    write_all(2, kMessage);
+    zel::picture::write_all(2, kMessage);
     return 1;
   }
 }
