@@ -355,20 +355,18 @@ const char* read_short_decimal(const char* p, const char* const end, std::option
   constexpr int kMostPower = 22;
   constexpr int kMostExponentDigits = 4;
   constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
-  // Beyond this a next digit could overflow the mantissa; far beyond the exact ones anyway.
-  constexpr uint64_t kMantissaLimit = 1'000'000'000'000'000'000;
+  // No more digits than this can overflow the mantissa; leading zeros count too, for speed.
+  constexpr ptrdiff_t kMostDigits = 19;
   value.reset();
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   uint64_t mantissa = 0;
-  bool overflow = false;
   const auto digits = [&] {
     const char* const first = p;
     for (; p < end; ++p) {
       const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
       if (digit > 9) break;
-      overflow = overflow || mantissa >= kMantissaLimit;
-      mantissa = mantissa * 10 + digit;
+      mantissa = mantissa * 10 + digit;  // wraps past 19 digits, then not taken
     }
     return p - first;
   };
@@ -378,9 +376,7 @@ const char* read_short_decimal(const char* p, const char* const end, std::option
     ++p;
     fraction = digits();
   }
-  // A longer fraction is not a short word, which keeps the power small.
-  constexpr ptrdiff_t kMostFraction = 64;
-  if (whole + fraction == 0 || fraction > kMostFraction) return p;
+  if (whole + fraction == 0 || whole + fraction > kMostDigits) return p;
   int power = -static_cast<int>(fraction);
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
@@ -395,7 +391,6 @@ const char* read_short_decimal(const char* p, const char* const end, std::option
     if (p == first) return p;
     power += exponent_negative ? -exponent : exponent;
   }
-  if (overflow) return p;
   if (mantissa == 0) {
     value = negative ? -0.0f : 0.0f;
     return p;
