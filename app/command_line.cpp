@@ -285,4 +285,14 @@ std::string usage_text() {
   return text;
 }
 
+ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
+  ProgramSettings settings;
+  settings.mode = line.adapter ? static_cast<int16_t>(*line.adapter) : default_mode;
+  settings.perspective = line.perspective.value_or(true);
+  settings.readout = !line.no_readout;
+  settings.watch = line.watch;
+  settings.show_at_start = line.show;
+  return settings;
+}
+
 }  // namespace zel::host
