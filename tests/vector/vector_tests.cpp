@@ -499,8 +499,8 @@ TEST(SvgFrame, ReadoutTextIsWhatTheStripShows) {
     zel::initgraphics(c.mode);
     zel::update(c.latitude, c.longitude, 0);
     const Image shown = render_display(t.machine);
-    const Drawing d =
-        zel::vector::drawing_of_frame(c.mode, {}, c.latitude, c.longitude, Phosphor::white, true);
+    const Drawing d = zel::vector::drawing_of_frame(
+        c.mode, {}, zel::readout_text(c.latitude, c.longitude), Phosphor::white);
     const Font& font = d.cell_height == 14 ? t.machine.fonts.text : t.machine.fonts.small;
     ASSERT_EQ(font.height(), d.cell_height);
     std::vector<std::string> cells(static_cast<size_t>(shown.height / d.cell_height),
