@@ -311,8 +311,8 @@ void free_model() {
 int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   const int column = wherex();
   const int row = wherey();
-  const int at_column = hotspots[7].column + 10;
-  const int at_row = hotspots[7].row + 2;
+  const int at_column = hotspots[kFileHotspot].column + kNameOffset;
+  const int at_row = hotspots[kFileHotspot].row + kLoadingRowOffset;
   gotoxy(at_column, at_row);
   cputs("LOADING...");
 

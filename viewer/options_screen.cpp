@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kSelected = 254;  // a small filled square
 constexpr int kUnselected = 9;  // a small circle
-constexpr int kFileHotspot = 7;
-constexpr int kShowHotspot = 8;
-constexpr int kNameOffset = 10;  // the name stands this many columns right of FILE's marker
-
-// The longest name the record can hold (a command-line name of 37 characters), so that blanking
-// the field never leaves part of an earlier name behind.
-constexpr int kNameFieldWidth = 37;
 // A typed name is a path of at most this many bytes in the system's UTF-8 (PATH_MAX less its NUL).
 constexpr size_t kLongestTypedPath = 4095;
 constexpr std::string_view kAtTheBound = "A name holds at most 4095 bytes";
@@ -33,11 +26,6 @@ constexpr std::string_view kCut = "...";
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
-
-constexpr Hotspot kHotspotTable[kHotspots] = {
-    {0, 0, 0},   {13, 11, 1}, {13, 12, 1}, {13, 13, 1}, {13, 14, 1},
-    {55, 11, 2}, {55, 12, 2}, {17, 17, 3}, {22, 21, 4}, {43, 21, 4},
-};
 
 // A row of box-drawing cells: a left corner, count fill cells, a right corner.
 std::string box_row(char left, char fill, int count, char right) {
