@@ -21,6 +21,8 @@ run_packages+=(libassimp-dev libmeshoptimizer-dev)
 test_packages+=(assimp-testmodels glmark2-data)
 # The SVG tests check the documents with xmllint and draw them with rsvg-convert.
 test_packages+=(librsvg2-bin)
+# A picture's bytes are seen reaching the disk before its name in a trace of zel's system calls.
+test_packages+=(strace)
 # `make compare`: zel beside f3d under a virtual X server, timed by hyperfine.
 compare_packages=(f3d hyperfine xvfb xauth)
 
