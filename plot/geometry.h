@@ -3,7 +3,7 @@
 #include <compare>
 #include <vector>
 
-namespace zel::plot {
+namespace zel::plotter {
 
 // A pixel of the screen, as the line routines address it.
 struct Point {
@@ -35,4 +35,4 @@ struct PageStroke {
   bool closed() const { return points.size() > 2 && points.front() == points.back(); }
 };
 
-}  // namespace zel::plot
+}  // namespace zel::plotter

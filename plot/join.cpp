@@ -6,7 +6,7 @@
 
 #include "plot/point_grid.h"
 
-namespace zel::plot {
+namespace zel::plotter {
 
 namespace {
 
@@ -223,4 +223,4 @@ std::vector<Stroke> strokes_of(std::span<const Segment> segments, PixelShape sha
   return strokes;
 }
 
-}  // namespace zel::plot
+}  // namespace zel::plotter

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-namespace zel::plot {
+namespace zel::plotter {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<PageFit> fit_to_page(std::span<const Segment> segments, PixelShape
                  sy};
 }
 
-}  // namespace zel::plot
+}  // namespace zel::plotter

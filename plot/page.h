@@ -7,7 +7,7 @@
 
 #include "plot/geometry.h"
 
-namespace zel::plot {
+namespace zel::plotter {
 
 // A sheet of paper, in millimetres.
 struct PageSize {
@@ -42,4 +42,4 @@ struct PageFit {
 std::optional<PageFit> fit_to_page(std::span<const Segment> segments, PixelShape shape,
                                    PageSize page, double margin);
 
-}  // namespace zel::plot
+}  // namespace zel::plotter

@@ -6,7 +6,7 @@
 #include "plot/point_grid.h"
 #include "plot/travel.h"
 
-namespace zel::plot {
+namespace zel::plotter {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::vector<PageStroke> pen_path(std::vector<PageStroke> strokes, PagePoint star
   return two_opt(first, deadline);
 }
 
-}  // namespace zel::plot
+}  // namespace zel::plotter

@@ -5,7 +5,7 @@
 
 #include "plot/geometry.h"
 
-namespace zel::plot {
+namespace zel::plotter {
 
 // How long the 2-opt improvement may go on at most. It ends sooner, at a local optimum, on any
 // drawing the viewer can make, so the order does not depend on the machine's speed there.
@@ -26,4 +26,4 @@ std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint
 std::vector<PageStroke> two_opt(const std::vector<PageStroke>& strokes,
                                 std::chrono::steady_clock::time_point deadline);
 
-}  // namespace zel::plot
+}  // namespace zel::plotter

@@ -5,7 +5,7 @@
 
 #include "plot/join.h"
 
-namespace zel::plot {
+namespace zel::plotter {
 
 std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape, PageSize page,
                             double margin, std::chrono::microseconds budget) {
@@ -30,4 +30,4 @@ std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape,
   return plot;
 }
 
-}  // namespace zel::plot
+}  // namespace zel::plotter

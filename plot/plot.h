@@ -9,7 +9,7 @@
 #include "plot/page.h"
 #include "plot/pen_path.h"
 
-namespace zel::plot {
+namespace zel::plotter {
 
 // The strokes of one pen, in the order to draw them.
 struct Layer {
@@ -30,4 +30,4 @@ struct Plot {
 std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape, PageSize page,
                             double margin, std::chrono::microseconds budget = kOrderBudget);
 
-}  // namespace zel::plot
+}  // namespace zel::plotter

@@ -5,7 +5,7 @@
 #include <queue>
 #include <utility>
 
-namespace zel::plot {
+namespace zel::plotter {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::vector<int> PointGrid::nearest_k(PagePoint p, int k, int excluded) const {
   return ids;
 }
 
-}  // namespace zel::plot
+}  // namespace zel::plotter
