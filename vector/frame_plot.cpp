@@ -41,10 +41,10 @@ std::optional<plotter::Segment> clipped(const Segment& s, const Rect& r, int pen
 
 }  // namespace
 
-std::optional<FramePlot> plot_of_frame(int16_t mode, std::span<const DrawnSegment> segments,
+std::optional<FramePlot> plot_of_frame(int16_t mode, std::span<const TargetSegment> segments,
                                        machine::Phosphor phosphor, plotter::PageSize page,
                                        double margin) {
-  const Drawing screen = drawing_of_frame(mode, segments, 0, 0, phosphor, false);
+  const Drawing screen = drawing_of_frame(mode, segments, "", phosphor);
   FramePlot out;
   std::vector<plotter::Segment> kept;
   kept.reserve(segments.size());

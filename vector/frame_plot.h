@@ -7,8 +7,8 @@
 
 #include "machine/phosphor.h"
 #include "plot/plot.h"
+#include "vector/frame_drawing.h"
 #include "vector/pens.h"
-#include "viewer/projection.h"
 
 namespace zel::vector {
 
@@ -22,7 +22,7 @@ struct FramePlot {
 // monitor's pixel shape) on a page: no background, no readout, colours the screen shows as black
 // left out, a segment that leaves the screen cut at its edge (at the nearest pixel), one layer per
 // pen (pen_of_colour), joined and ordered by plot_of. Nothing when the margins leave no room.
-std::optional<FramePlot> plot_of_frame(int16_t mode, std::span<const DrawnSegment> segments,
+std::optional<FramePlot> plot_of_frame(int16_t mode, std::span<const TargetSegment> segments,
                                        machine::Phosphor phosphor, plotter::PageSize page,
                                        double margin);
 

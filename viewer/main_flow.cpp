@@ -29,9 +29,6 @@ namespace {
 // The record: its capacity and its length, then at most kRecordNameLength characters and a NUL.
 // Typed names stop one short of the capacity: the line end takes a place.
 static_assert(kRecordNameLength + 3 == kFnameSize);
-constexpr int16_t kFileHotspot = 7;
-constexpr int16_t kShowHotspot = 8;
-constexpr int16_t kExitHotspot = 9;
 
 // The command-line name as the record's code-page-437 text; one too long for it, or with
 // characters code page 437 lacks, is remembered whole by the file layer behind the text it gets.

@@ -15,18 +15,6 @@ namespace {
 
 constexpr int kSelected = 254;  // a small filled square
 constexpr int kUnselected = 9;  // a small circle
-constexpr int kFileHotspot = 7;
-constexpr int kShowHotspot = 8;
-constexpr int kNameOffset = 10;  // the name stands this many columns right of FILE's marker
-
-// The longest name the record can hold (a command-line name of 37 characters), so that blanking
-// the field never leaves part of an earlier name behind.
-constexpr int kNameFieldWidth = 37;
-
-constexpr Hotspot kHotspotTable[kHotspots] = {
-    {0, 0, 0},   {13, 11, 1}, {13, 12, 1}, {13, 13, 1}, {13, 14, 1},
-    {55, 11, 2}, {55, 12, 2}, {17, 17, 3}, {22, 21, 4}, {43, 21, 4},
-};
 
 // A row of box-drawing cells: a left corner, count fill cells, a right corner.
 std::string box_row(char left, char fill, int count, char right) {

@@ -1,0 +1,322 @@
+#include "app/command_line.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "message/shown_text.h"
+
+namespace zel::host {
+
+namespace {
+
+constexpr double kMostDegrees = 3600.0;
+constexpr int kLargestSide = 8192;
+constexpr int kMostFrames = 1000;
+
+bool whole_number(std::string_view text, int low, int high, int& out) {
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, out);
+  return error == std::errc() && at == end && out >= low && out <= high;
+}
+
+bool real_number(std::string_view text, double& out) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+#if defined(__cpp_lib_to_chars)
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, out);
+  return error == std::errc() && at == end && std::isfinite(out);
+#else
+  // The browser build's C++ library reads no floating point with from_chars: strtod (the "C"
+  // locale, as nothing here sets one) reads the same decimal numbers; what from_chars would not
+  // take (leading space, a sign after '+', hexadecimal) is refused first.
+  const std::string copy(text);
+  if (copy.empty() || std::isspace(static_cast<unsigned char>(copy[0])) || copy[0] == '+' ||
+      copy.find_first_of("xX") != std::string::npos) {
+    return false;
+  }
+  char* stop = nullptr;
+  out = std::strtod(copy.c_str(), &stop);
+  return stop == copy.c_str() + copy.size() && std::isfinite(out);
+#endif
+}
+
+// Case does not matter in the ending: x.PNG is a PNG file as well.
+bool ends_with(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  const std::string_view tail = text.substr(text.size() - ending.size());
+  for (size_t i = 0; i < ending.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != ending[i]) return false;
+  }
+  return true;
+}
+
+bool set_adapter(CommandLine& line, std::string_view value) {
+  constexpr std::string_view kNames[] = {"ega", "cga-high", "cga-low", "hercules"};
+  for (int mode = 1; mode <= 4; ++mode) {
+    if (value == kNames[mode - 1] || value == std::to_string(mode)) {
+      line.adapter = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Views by name, in degrees of latitude and longitude: at 0,0 the view looks from +y, and
+// increasing longitude carries the viewer from +y toward +x.
+struct NamedView {
+  std::string_view name;
+  double latitude, longitude;
+};
+constexpr NamedView kNamedViews[] = {
+    {"front", 0, 0},  {"back", 0, 180}, {"left", 0, -90},
+    {"right", 0, 90}, {"top", 90, 0},   {"bottom", -90, 0},
+};
+
+bool set_view(CommandLine& line, std::string_view value) {
+  for (const NamedView& v : kNamedViews) {
+    if (value == v.name) {
+      line.latitude = v.latitude;
+      line.longitude = v.longitude;
+      return true;
+    }
+  }
+  const size_t comma = value.find(',');
+  double lat = 0, lon = 0;
+  if (comma == std::string_view::npos || !real_number(value.substr(0, comma), lat) ||
+      !real_number(value.substr(comma + 1), lon) || std::fabs(lat) > kMostDegrees ||
+      std::fabs(lon) > kMostDegrees) {
+    return false;
+  }
+  line.latitude = lat;
+  line.longitude = lon;
+  return true;
+}
+
+bool set_size(CommandLine& line, std::string_view value) {
+  const size_t x = value.find('x');
+  int w = 0, h = 0;
+  if (x == std::string_view::npos || !whole_number(value.substr(0, x), 1, kLargestSide, w) ||
+      !whole_number(value.substr(x + 1), 1, kLargestSide, h)) {
+    return false;
+  }
+  line.width = w;
+  line.height = h;
+  return true;
+}
+
+bool set_phosphor(CommandLine& line, std::string_view value) {
+  line.phosphor = machine::phosphor_named(value);
+  return line.phosphor.has_value();
+}
+
+bool set_frames(CommandLine& line, std::string_view value) {
+  int n = 0;
+  if (!whole_number(value, 1, kMostFrames, n)) return false;
+  line.frames = n;
+  return true;
+}
+
+// The picture to write: its ending says which kind, so any other ending is refused here.
+bool set_output(CommandLine& line, std::string_view value) {
+  if (!ends_with(value, ".png") && !ends_with(value, ".gif") && !ends_with(value, ".svg")) {
+    return false;
+  }
+  line.output = value;
+  return true;
+}
+
+// An option without a value: it sets one field.
+template <auto field, bool value = true>
+bool set_flag(CommandLine& line, std::string_view) {
+  line.*field = value;
+  return true;
+}
+
+constexpr Option kOptions[] = {
+    {"--adapter", 0, "NAME", "ega, cga-high, cga-low or hercules, or 1 to 4",
+     "ega cga-high cga-low hercules", set_adapter},
+    {"--perspective", 0, nullptr, "perspective projection (the default)", nullptr,
+     set_flag<&CommandLine::perspective>},
+    {"--ortho", 0, nullptr, "orthogonal projection", nullptr,
+     set_flag<&CommandLine::perspective, false>},
+    {"--output", 0, "FILE", "write FILE, no window: .png, .gif turntable or .svg lines", "",
+     set_output},
+    {"--view", 0, "LAT,LON", "or front, back, left, right, top, bottom; with --output",
+     "front back left right top bottom", set_view},
+    {"--native", 0, nullptr, "the picture at the adapter's own size, with --output", nullptr,
+     set_flag<&CommandLine::native>},
+    {"--size", 0, "WxH", "the size of the 4:3 picture, 1280x960 unless given", nullptr, set_size},
+    {"--frames", 0, "N", "pictures in a turntable, 36 unless given", nullptr, set_frames},
+    {"--no-readout", 0, nullptr, "pictures without the latitude and longitude", nullptr,
+     set_flag<&CommandLine::no_readout>},
+    {"--phosphor", 0, "NAME", "CGA 640x200 and Hercules: white, paperwhite, green, amber",
+     "white paperwhite green amber", set_phosphor},
+    {"--watch", 0, nullptr, "in the window, read the model again when its file changes", nullptr,
+     set_flag<&CommandLine::watch>},
+    {"--show", 0, nullptr, "the window opens in the view, as if SHOW had been clicked", nullptr,
+     set_flag<&CommandLine::show>},
+    {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
+    {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
+};
+
+const Option* find_option(std::string_view name) {
+  for (const Option& o : kOptions) {
+    if (name == o.name ||
+        (o.letter != 0 && name.size() == 2 && name[0] == '-' && name[1] == o.letter)) {
+      return &o;
+    }
+  }
+  return nullptr;
+}
+
+// The options that only make sense with --output, in the order of the table.
+std::optional<std::string> needs_output(const CommandLine& line) {
+  if (line.latitude) return "--view";
+  if (line.native) return "--native";
+  if (line.width) return "--size";
+  if (line.frames) return "--frames";
+  if (line.no_readout) return "--no-readout";
+  return std::nullopt;
+}
+
+// The options of the window, which --output does not open.
+std::optional<std::string> needs_window(const CommandLine& line) {
+  if (line.watch) return "--watch";
+  if (line.show) return "--show";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const Option> options() {
+  return kOptions;
+}
+
+std::optional<CommandLine> parse_command_line(std::span<const std::string_view> arguments,
+                                              UsageError& error) {
+  CommandLine line;
+  bool have_model = false;
+  bool options_end = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (options_end || argument.size() < 2 || argument[0] != '-') {
+      if (!have_model) line.model = argument;
+      have_model = true;
+      continue;
+    }
+    if (argument == "--") {
+      options_end = true;
+      continue;
+    }
+    const size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+    const std::string_view name = argument.substr(0, equals);
+    const Option* option = find_option(name);
+    if (option == nullptr) {
+      error.message = "unknown option " + message::shown_word(name);
+      return std::nullopt;
+    }
+    std::string_view value;
+    if (option->value != nullptr) {
+      if (equals != std::string_view::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        error.message = std::string(option->name) + " needs a value: " + option->value;
+        return std::nullopt;
+      }
+    } else if (equals != std::string_view::npos) {
+      error.message = std::string(option->name) + " takes no value";
+      return std::nullopt;
+    }
+    if (!option->apply(line, value)) {
+      error.message = std::string(option->name) + ": bad value " + message::shown_word(value) +
+                      " (" + option->help + ")";
+      return std::nullopt;
+    }
+  }
+  if (line.help || line.version) return line;
+  if (line.output.empty()) {
+    if (const auto option = needs_output(line)) {
+      error.message = *option + " needs --output";
+      return std::nullopt;
+    }
+  } else {
+    if (const auto option = needs_window(line)) {
+      error.message = *option + " is for the window, not --output";
+      return std::nullopt;
+    }
+    if (line.native && ends_with(line.output, ".svg")) {
+      error.message = "--native is for .png and .gif outputs, not .svg";
+      return std::nullopt;
+    }
+    if (line.native && line.width) {
+      error.message = "--size and --native exclude each other";
+      return std::nullopt;
+    }
+    if (line.frames && !ends_with(line.output, ".gif")) {
+      error.message = "--frames needs a .gif output";
+      return std::nullopt;
+    }
+    if (line.model.empty()) {
+      error.message = "--output needs a MODEL";
+      return std::nullopt;
+    }
+  }
+  return line;
+}
+
+bool is_turntable(const CommandLine& line) {
+  return ends_with(line.output, ".gif");
+}
+
+bool is_vector(const CommandLine& line) {
+  return ends_with(line.output, ".svg");
+}
+
+std::string usage_text() {
+  std::string text =
+      "usage: zel [OPTIONS] [MODEL]\n"
+      "Views a wireframe model. Choose the adapter, the projection and the model file on the\n"
+      "options screen with the mouse, then SHOW; move the mouse to turn the model, click to\n"
+      "return. With --output, writes a picture of MODEL instead, with no window.\n"
+      "\n"
+      "  MODEL                the model file to show\n";
+  for (const Option& o : kOptions) {
+    std::string names = o.letter != 0 ? std::string("-") + o.letter + ", " : "    ";
+    names += o.name;
+    if (o.value != nullptr) names = names + " " + o.value;
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-19s  %s\n", names.c_str(), o.help);
+    text += line;
+  }
+  text +=
+      "\n"
+      "Environment:\n"
+      "  ZEL_SCRIPT=FILE      run without a window, driven by the commands in FILE\n";
+  return text;
+}
+
+std::optional<CommandLine> read_command_line(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  UsageError usage;
+  std::optional<CommandLine> line = parse_command_line(arguments, usage);
+  if (!line) std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
+  return line;
+}
+
+ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
+  ProgramSettings settings;
+  settings.mode = line.adapter ? static_cast<int16_t>(*line.adapter) : default_mode;
+  settings.perspective = line.perspective.value_or(true);
+  settings.readout = !line.no_readout;
+  settings.watch = line.watch;
+  settings.show_at_start = line.show;
+  return settings;
+}
+
+}  // namespace zel::host

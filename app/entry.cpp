@@ -1,0 +1,98 @@
+// The process entry: the command line, fonts, the virtual PC, then either a picture written from
+// it (--output) or the host (a window, or a script when ZEL_SCRIPT names one) running the viewer's
+// own main flow.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/mesh_reader.h"
+#include "app/picture_output.h"
+#include "app/version.h"
+#include "host/hosts.h"
+#include "host/window/window_module.h"
+#include "machine/cp437.h"
+#include "machine/machine.h"
+#include "machine/program_exit.h"
+#include "message/shown_text.h"
+#include "picture/write_all.h"
+#include "viewer/program.h"
+
+namespace {
+
+// A descriptor 0 to 2 that the caller left closed would be the next one any library opens (the
+// window's X connection among them), and the program's messages would go into it: each such
+// descriptor becomes /dev/null first.
+void fill_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+int run(int argc, char** argv) {
+  const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
+  if (!line) return 2;
+  if (line->help) {
+    std::fputs(zel::host::usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (line->version) {
+    std::printf("zel %s\n", zel::host::kVersion);
+    return 0;
+  }
+
+  std::string font_error;
+  const auto fonts = zel::machine::load_system_fonts(font_error);
+  if (!fonts) {
+    std::fprintf(stderr, "zel: %s\n", zel::message::shown_text(font_error).c_str());
+    return 1;
+  }
+
+  zel::machine::Machine machine(*fonts);
+  machine.stream_mirror = [](int fd, std::string_view text) {
+    zel::picture::write_all(fd, zel::machine::cp437_to_utf8(text));
+  };
+  if (line->phosphor) machine.set_phosphor(*line->phosphor);
+  zel::ProgramSettings settings = zel::host::settings_of(*line, zel::mode_byte_of_program());
+  settings.mesh_reader = zel::host::read_mesh;
+
+  try {
+    if (!line->output.empty()) return zel::host::write_picture(machine, *line, settings);
+    const char* script = std::getenv("ZEL_SCRIPT");
+    auto host = script && *script ? zel::host::open_script_host(machine, script)
+                                  : zel::host::open_window_host(machine, line->model);
+    machine.host = host.get();
+    zel::run_program(machine, settings, line->model);
+  } catch (const zel::machine::ProgramExit& e) {
+    return e.status;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fill_standard_descriptors();
+  // The model's own blocks come from malloc and end in "OUT OF MEMORY"; anything else that finds
+  // no memory (a small limit at start-up, a huge script) ends here with one line.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    static constexpr char kMessage[] = "zel: not enough memory\n";
+    zel::picture::write_all(2, kMessage);
+    return 1;
+  }
+}

@@ -1,0 +1,196 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zel::host::CommandLine;
+using zel::host::parse_command_line;
+using zel::host::UsageError;
+
+std::optional<CommandLine> parse(std::vector<std::string_view> arguments, UsageError& error) {
+  return parse_command_line(arguments, error);
+}
+
+TEST(CommandLine, OptionsBeforeAndAfterTheModel) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+  };
+  const Case cases[] = {
+      {{"--adapter", "cga-low", "--ortho", "--output", "a b.png", "m.dat"}},
+      {{"m.dat", "--adapter=3", "--ortho", "--output=a b.png"}},
+      {{"--ortho", "m.dat", "--output", "a b.png", "--adapter", "cga-low", "ignored.dat"}},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto line = parse(c.arguments, error);
+    ASSERT_TRUE(line) << error.message;
+    EXPECT_EQ(line->model, "m.dat");
+    EXPECT_EQ(line->adapter, 3);
+    EXPECT_EQ(line->perspective, false);
+    EXPECT_EQ(line->output, "a b.png");
+  }
+}
+
+TEST(CommandLine, EveryAdapterByNameAndNumber) {
+  const char* names[] = {"ega", "cga-high", "cga-low", "hercules"};
+  for (int mode = 1; mode <= 4; ++mode) {
+    UsageError error;
+    const std::string number = std::to_string(mode);
+    EXPECT_EQ(parse({"--adapter", names[mode - 1]}, error)->adapter, mode);
+    EXPECT_EQ(parse({"--adapter", number}, error)->adapter, mode);
+  }
+}
+
+TEST(CommandLine, ValuesOfEachOption) {
+  UsageError error;
+  const auto line = parse({"--view", "-12.5,+370", "--size", "640x480", "--frames", "12",
+                           "--output", "t.GIF", "globe.dat"},
+                          error);
+  ASSERT_TRUE(line) << error.message;
+  EXPECT_EQ(line->latitude, -12.5);
+  EXPECT_EQ(line->longitude, 370.0);
+  EXPECT_EQ(line->width, 640);
+  EXPECT_EQ(line->height, 480);
+  EXPECT_EQ(line->frames, 12);
+  EXPECT_TRUE(zel::host::is_turntable(*line));
+  EXPECT_FALSE(line->native);
+  EXPECT_FALSE(line->perspective.has_value());
+}
+
+TEST(CommandLine, AModelThatLooksLikeAnOptionAfterTheEnd) {
+  UsageError error;
+  const auto line = parse({"--", "--ortho"}, error);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->model, "--ortho");
+  EXPECT_FALSE(line->perspective.has_value());
+  EXPECT_EQ(parse({"-"}, error)->model, "-");
+}
+
+TEST(CommandLine, HelpAndVersionWhateverElse) {
+  UsageError error;
+  EXPECT_TRUE(parse({"-h"}, error)->help);
+  EXPECT_TRUE(parse({"--view", "1,2", "--help"}, error)->help);
+  EXPECT_TRUE(parse({"-V"}, error)->version);
+  EXPECT_TRUE(parse({"--version"}, error)->version);
+}
+
+TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--adapter", "vga"},
+       "--adapter: bad value vga (ega, cga-high, cga-low or hercules, or 1 to 4)"},
+      {{"--view", "north", "--output", "x.png", "m"},
+       "--view: bad value north (or front, back, left, right, top, bottom; with --output)"},
+      {{"--view", "1,2,3", "--output", "x.png", "m"},
+       "--view: bad value 1,2,3 (or front, back, left, right, top, bottom; with --output)"},
+      {{"--view", "nan,0"},
+       "--view: bad value nan,0 (or front, back, left, right, top, bottom; with --output)"},
+      {{"--size", "0x10"},
+       "--size: bad value 0x10 (the size of the 4:3 picture, 1280x960 unless given)"},
+      {{"--frames", "12a"}, "--frames: bad value 12a (pictures in a turntable, 36 unless given)"},
+      {{"--output", "x.jpg"},
+       "--output: bad value x.jpg (write FILE, no window: .png, .gif turntable or .svg lines)"},
+      {{"--phosphor", "blue"},
+       "--phosphor: bad value blue (CGA 640x200 and Hercules: white, paperwhite, green, amber)"},
+      {{"--view", "Top", "--output", "x.png", "m"},
+       "--view: bad value Top (or front, back, left, right, top, bottom; with --output)"},
+      {{"--no-readout", "m"}, "--no-readout needs --output"},
+      {{"--output", "x.png", "--watch", "m"}, "--watch is for the window, not --output"},
+      {{"--show", "--output", "x.svg", "m"}, "--show is for the window, not --output"},
+      {{"--output", "x.svg", "--native", "m"}, "--native is for .png and .gif outputs, not .svg"},
+      {{"--colour"}, "unknown option --colour"},
+      {{"-x"}, "unknown option -x"},
+      {{"--adapter"}, "--adapter needs a value: NAME"},
+      {{"--ortho=1"}, "--ortho takes no value"},
+      {{"--view", "1,2", "m"}, "--view needs --output"},
+      {{"--native", "m"}, "--native needs --output"},
+      {{"--output", "x.png"}, "--output needs a MODEL"},
+      {{"--output", "x.png", "--native", "--size", "64x48", "m"},
+       "--size and --native exclude each other"},
+      {{"--output", "x.png", "--frames", "3", "m"}, "--frames needs a .gif output"},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    EXPECT_FALSE(parse(c.arguments, error)) << c.message;
+    EXPECT_EQ(error.message, c.message);
+  }
+}
+
+// The usage text holds every option of the table, each once, with its help line.
+TEST(CommandLine, UsageTextFromTheTable) {
+  const std::string text = zel::host::usage_text();
+  std::set<std::string> names;
+  for (const auto& o : zel::host::options()) {
+    EXPECT_TRUE(names.insert(o.name).second) << o.name;
+    EXPECT_NE(text.find(o.name), std::string::npos) << o.name;
+    EXPECT_NE(text.find(o.help), std::string::npos) << o.name;
+  }
+  EXPECT_NE(text.find("-h, --help"), std::string::npos);
+  EXPECT_NE(text.find("-V, --version"), std::string::npos);
+}
+
+// Each named view is its pair of angles, whatever else the command line holds.
+TEST(CommandLine, NamedViewsAreTheirAngles) {
+  struct Case {
+    std::string_view name, angles;
+    double lat, lon;
+  };
+  const Case cases[] = {
+      {"front", "0,0", 0, 0},   {"back", "0,180", 0, 180}, {"left", "0,-90", 0, -90},
+      {"right", "0,90", 0, 90}, {"top", "90,0", 90, 0},    {"bottom", "-90,0", -90, 0},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto named = parse({"--view", c.name, "--output", "x.png", "m"}, error);
+    ASSERT_TRUE(named) << error.message;
+    const auto angles = parse({"--view", c.angles, "--output", "x.png", "m"}, error);
+    ASSERT_TRUE(angles) << error.message;
+    EXPECT_EQ(named->latitude, c.lat) << c.name;
+    EXPECT_EQ(named->longitude, c.lon) << c.name;
+    EXPECT_EQ(named->latitude, angles->latitude) << c.name;
+    EXPECT_EQ(named->longitude, angles->longitude) << c.name;
+  }
+}
+
+TEST(CommandLine, PhosphorsReadoutWatchAndShow) {
+  using zel::machine::Phosphor;
+  UsageError error;
+  const struct {
+    std::string_view name;
+    Phosphor phosphor;
+  } phosphors[] = {{"white", Phosphor::white},
+                   {"paperwhite", Phosphor::paperwhite},
+                   {"green", Phosphor::green},
+                   {"amber", Phosphor::amber}};
+  for (const auto& p : phosphors) {
+    const auto line = parse({"--phosphor", p.name}, error);
+    ASSERT_TRUE(line) << error.message;
+    EXPECT_EQ(line->phosphor, p.phosphor);
+  }
+  EXPECT_FALSE(parse({"m"}, error)->phosphor.has_value());
+
+  const auto picture = parse({"--no-readout", "--phosphor=amber", "--output", "x.SVG", "m"}, error);
+  ASSERT_TRUE(picture) << error.message;
+  EXPECT_TRUE(picture->no_readout);
+  EXPECT_EQ(picture->output, "x.SVG");
+  EXPECT_FALSE(zel::host::is_turntable(*picture));
+
+  const auto window = parse({"m", "--watch", "--show"}, error);
+  ASSERT_TRUE(window) << error.message;
+  EXPECT_TRUE(window->watch);
+  EXPECT_TRUE(window->show);
+  EXPECT_FALSE(window->no_readout);
+  const auto plain = parse({"m"}, error);
+  EXPECT_FALSE(plain->watch);
+  EXPECT_FALSE(plain->show);
+}
+
+}  // namespace
