@@ -27,7 +27,7 @@ bool show_at_start = false;
 namespace {
 
 // The record: its capacity and its length, then at most kRecordNameLength characters and a NUL.
-// Typed names stop one short of the capacity: the line end takes a place.
+// A longer name, typed or given, the file layer keeps whole behind the text the record holds.
 static_assert(kRecordNameLength + 3 == kFnameSize);
 
 // The command-line name as the record's code-page-437 text; one too long for it, or with
