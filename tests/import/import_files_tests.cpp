@@ -1,7 +1,7 @@
 #include "import/import.h"
 
-#include <assimp/Importer.hpp>
 #include <gtest/gtest.h>
+#include <assimp/Importer.hpp>
 
 #include <cctype>
 #include <filesystem>
