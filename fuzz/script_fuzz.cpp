@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/script.h"
+#include "host/script/script.h"
 
 namespace {
 

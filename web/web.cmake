@@ -11,22 +11,13 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZEL_SITE_DIR})
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-file(GLOB machine_sources CONFIGURE_DEPENDS machine/*.cpp)
-add_library(zel_machine STATIC ${machine_sources})
-target_include_directories(zel_machine PUBLIC ${CMAKE_SOURCE_DIR})
-# The fonts are unpacked at build time, so the font reader takes plain PSF files.
-target_compile_definitions(zel_machine PRIVATE ZEL_NO_ZLIB)
-
-file(GLOB message_sources CONFIGURE_DEPENDS message/*.cpp)
-add_library(zel_message STATIC ${message_sources})
-target_include_directories(zel_message PUBLIC ${CMAKE_SOURCE_DIR})
-
-file(GLOB viewer_sources CONFIGURE_DEPENDS viewer/*.cpp viewer/adapters/*.cpp viewer/platform/*.cpp)
-add_library(zel_viewer STATIC ${viewer_sources})
-target_link_libraries(zel_viewer PUBLIC zel_machine zel_message)
-
-add_library(zel_web_host STATIC host/web_host.cpp host/window_input.cpp host/window_layout.cpp)
-target_link_libraries(zel_web_host PUBLIC zel_machine)
+# The same folders as the native build; each builds only its browser part here.
+add_subdirectory(picture)
+add_subdirectory(machine)
+add_subdirectory(message)
+add_subdirectory(viewer)
+add_subdirectory(host)
+add_subdirectory(app)
 
 # The console fonts, unpacked for the page's file system.
 set(font_dir ${CMAKE_BINARY_DIR}/fonts)
@@ -46,8 +37,6 @@ foreach(name Uni2-VGA14 Uni2-VGA8)
 endforeach()
 add_custom_target(zel_web_fonts DEPENDS ${fonts})
 
-add_executable(zel host/web_entry.cpp)
-target_link_libraries(zel PRIVATE zel_web_host zel_viewer)
 add_dependencies(zel zel_web_fonts)
 file(GLOB sample_models CONFIGURE_DEPENDS models/*.zel)
 set_property(TARGET zel APPEND PROPERTY LINK_DEPENDS ${fonts} ${sample_models})

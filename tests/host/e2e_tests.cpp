@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
 #include "machine/font.h"
 #include "machine/image.h"
 #include "machine/palette.h"
 #include "tests/child_process.h"
 #include "tests/options_layout.h"
+#include "tests/png_writer.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 

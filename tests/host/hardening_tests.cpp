@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/png_writer.h"
-#include "host/script.h"
+#include "host/script/script.h"
 #include "machine/image.h"
 #include "tests/child_process.h"
+#include "tests/png_writer.h"
 #include "tests/setup_support.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "host/hosts.h"
-#include "host/png_writer.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/regs.h"
 #include "machine/renderer.h"
+#include "tests/png_writer.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 

@@ -1,4 +1,4 @@
-#include "host/window_input.h"
+#include "host/window/window_input.h"
 
 #include <gtest/gtest.h>
 

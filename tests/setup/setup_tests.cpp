@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
 #include "setup/mode_argument.h"
 #include "setup/mode_file.h"
+#include "tests/png_writer.h"
 #include "tests/setup_support.h"
 
 namespace {

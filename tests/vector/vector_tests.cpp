@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
 #include "machine/palette.h"
 #include "machine/phosphor.h"
 #include "machine/renderer.h"
 #include "tests/child_process.h"
+#include "tests/png_writer.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "vector/frame_drawing.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/web_host.h"
+#include "host/web/web_host.h"
 #include "machine/cp437.h"
 #include "machine/font.h"
 #include "machine/machine.h"

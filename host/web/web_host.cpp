@@ -1,7 +1,7 @@
 // The browser host: html5.h callbacks fill an input queue that the read hooks drain; the rendered
 // display goes into the canvas with putImageData; a hook with no input waits for the next
 // animation frame, which hands the page back to the browser until then.
-#include "host/web_host.h"
+#include "host/web/web_host.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/window_input.h"
-#include "host/window_layout.h"
+#include "host/window/window_input.h"
+#include "host/window/window_layout.h"
 #include "machine/cp437.h"
 #include "machine/image.h"
 #include "machine/machine.h"

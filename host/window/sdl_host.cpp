@@ -11,9 +11,9 @@
 
 #include "host/file_watch.h"
 #include "host/hosts.h"
-#include "host/sdl_window.h"
-#include "host/window_input.h"
-#include "host/window_layout.h"
+#include "host/window/sdl_window.h"
+#include "host/window/window_input.h"
+#include "host/window/window_layout.h"
 #include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"

@@ -1,6 +1,6 @@
 // The picture of a view, written from the command line: part of the process entry, the one place
 // besides it where the hosts start the viewer.
-#include "host/picture_output.h"
+#include "app/picture_output.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "host/window_module.h"
+#include "host/window/window_module.h"
 
 #include <dlfcn.h>
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
 #include "machine/image.h"
 #include "machine/palette.h"
 #include "tests/child_process.h"
+#include "tests/png_writer.h"
 #include "tests/scratch_dir.h"
 #include "tools/model_generator.h"
 #include "tools/model_obj.h"

@@ -1,4 +1,4 @@
-#include "host/mesh_reader.h"
+#include "app/mesh_reader.h"
 
 #include <dlfcn.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/window_layout.h"
+#include "host/window/window_layout.h"
 
 namespace zel::host {
 

@@ -1,6 +1,6 @@
 // The program's mesh reader: which names it takes as meshes, the text it gives the loader, its
 // reasons as the screen shows them, and a watched mesh read again after each change.
-#include "host/mesh_reader.h"
+#include "app/mesh_reader.h"
 
 #include <gtest/gtest.h>
 

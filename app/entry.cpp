@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "host/command_line.h"
+#include "app/command_line.h"
+#include "app/mesh_reader.h"
+#include "app/picture_output.h"
+#include "app/version.h"
 #include "host/hosts.h"
-#include "host/mesh_reader.h"
-#include "host/picture_output.h"
-#include "host/version.h"
-#include "host/window_module.h"
+#include "host/window/window_module.h"
 #include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"

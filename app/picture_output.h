@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/command_line.h"
+#include "app/command_line.h"
 
 namespace zel::machine {
 class Machine;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/hosts.h"
-#include "host/script.h"
+#include "host/script/script.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/renderer.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/window_layout.h"
+#include "host/window/window_layout.h"
 #include "machine/image.h"
 
 namespace zel::host {
