@@ -12,14 +12,21 @@
 // that the usage text, the manual page and the shell completion are all made from it.
 namespace zel::host {
 
+// The kinds of picture: by --output-format, else by the output's ending.
+enum class OutputFormat { png, gif, svg };
+
 struct CommandLine {
-  std::string model;                // the first argument that is not an option; empty: none
+  std::string model;                // the first argument that is not an option; empty: none;
+                                    // "-": standard input
   std::optional<int> adapter;       // the mode number, 1 EGA to 4 Hercules
   std::optional<bool> perspective;  // --perspective or --ortho
   std::optional<double> latitude;   // --view, in degrees
   std::optional<double> longitude;
-  std::string output;  // --output FILE: a picture instead of a window
+  std::string output;  // --output FILE: a picture instead of a window; "-": standard output
+  std::optional<OutputFormat> output_format;
+  std::string input_format;  // --input-format EXT: the kind of mesh on standard input, "stl"
   bool native = false;
+  bool crop = false;         // the picture holds the drawing, not the whole screen
   std::optional<int> width;  // --size
   std::optional<int> height;
   std::optional<int> frames;
@@ -59,6 +66,8 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
 // The text of --help, made from the table.
 std::string usage_text();
 
+// The kind of picture to write: --output-format, else the output's ending.
+OutputFormat output_format(const CommandLine& line);
 // Whether the picture to write is a turntable.
 bool is_turntable(const CommandLine& line);
 // Whether it is the frame's lines as SVG.

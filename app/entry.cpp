@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/mesh_reader.h"
 #include "app/picture_output.h"
+#include "app/standard_input.h"
 #include "app/version.h"
 #include "host/hosts.h"
 #include "host/window/window_module.h"
@@ -27,6 +28,7 @@
 #include "viewer/mode_byte.h"
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
+#include "viewer/still_view.h"
 #include "viewer/viewing_loop.h"
 
 namespace {
@@ -70,6 +72,18 @@ int run(int argc, char** argv) {
     std::printf("zel %s\n", zel::host::kVersion);
     return 0;
   }
+  const bool to_standard_output = line->output == "-";
+  if (to_standard_output && ::isatty(STDOUT_FILENO) == 1) {
+    std::fputs("zel: will not write a picture to a terminal\n", stderr);
+    return 2;
+  }
+  if (line->model == "-") {
+    std::string reason;
+    if (!zel::host::take_standard_input(line->input_format, reason)) {
+      std::fprintf(stderr, "zel: cannot read standard input: %s\n", reason.c_str());
+      return 1;
+    }
+  }
 
   std::string font_error;
   const auto fonts = zel::machine::load_system_fonts(font_error);
@@ -79,16 +93,29 @@ int run(int argc, char** argv) {
   }
 
   zel::machine::Machine machine(*fonts);
-  machine.stream_mirror = [](int fd, std::string_view text) {
-    write_all(fd, zel::machine::cp437_to_utf8(text));
+  // A picture on standard output leaves it to the picture: what the viewer says goes to stderr.
+  machine.stream_mirror = [to_standard_output](int fd, std::string_view text) {
+    write_all(to_standard_output ? STDERR_FILENO : fd, zel::machine::cp437_to_utf8(text));
   };
   zel::attach_machine(&machine);
   zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
-  if (line->phosphor) machine.set_phosphor(*line->phosphor);
+  if (line->phosphor) {
+    machine.set_phosphor(*line->phosphor);
+    // The adapter the picture or the opening view will have; in the window, one given.
+    const bool definite = !line->output.empty() || line->show || line->adapter;
+    const int adapter = line->adapter.value_or(zel::startup_mode);
+    if (definite && (adapter == 1 || adapter == 3)) {
+      std::fputs("zel: --phosphor applies to CGA high resolution and Hercules only\n", stderr);
+    }
+  }
   zel::readout_shown = !line->no_readout;
   zel::watch_model_file = line->watch;
   zel::show_at_start = line->show;
-  zel::mesh_reader = zel::host::read_mesh;
+  if (line->show && line->latitude) {
+    zel::open_next_view_at(zel::units_of_degrees(*line->longitude),
+                           zel::units_of_degrees(*line->latitude));
+  }
+  zel::mesh_reader = zel::host::read_model_source;
 
   try {
     if (!line->output.empty()) {

@@ -46,12 +46,15 @@ _zel() {
     --view) _zel_words "front back left right top bottom" "$cur"; return ;;
     --phosphor) _zel_words "white paperwhite green amber" "$cur"; return ;;
     --output) _zel_files "$cur"; return ;;
+    --output-format) _zel_words "png gif svg" "$cur"; return ;;
+    --input-format) _zel_words "stl obj ply off gltf glb 3ds dae fbx" "$cur"; return ;;
     --size) _zel_words "1280x960 640x480 800x600 1024x768 1600x1200" "$cur"; return ;;
     --frames) return ;;
   esac
   if [[ $cur == -* ]]; then
-    _zel_words "--adapter --ortho --perspective --view --output --native --size --frames
-      --no-readout --watch --show --phosphor -h --help -V --version" "$cur"
+    _zel_words "--adapter --ortho --perspective --view --output --output-format --native --size
+      --crop --frames --input-format --no-readout --watch --show --phosphor -h --help -V
+      --version" "$cur"
   else
     _zel_models "$cur"
   fi
@@ -71,9 +74,10 @@ _zelimport() {
     --up) _zel_words "+x -x +y -y +z -z" "$cur"; return ;;
     --angle) return ;;
     --colour) _zel_words "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15" "$cur"; return ;;
+    --input-format) _zel_words "stl obj ply off gltf glb 3ds dae fbx" "$cur"; return ;;
   esac
   if [[ $cur == -* ]]; then
-    _zel_words "--up --angle --colour -h --help -V --version" "$cur"
+    _zel_words "--up --angle --colour --input-format -h --help -V --version" "$cur"
   else
     _zel_files "$cur"
   fi
