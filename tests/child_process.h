@@ -73,7 +73,8 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int in = ::open(options.in_from.empty() ? "/dev/null" : options.in_from.c_str(), O_RDONLY);
+    const int in =
+        ::open(options.in_from.empty() ? "/dev/null" : options.in_from.c_str(), O_RDONLY);
     if (in < 0 || ::chdir(options.dir.c_str()) != 0) ::_exit(120);
     ::dup2(in, 0);
     ::dup2(out.fd, 1);
