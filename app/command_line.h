@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/phosphor.h"
+#include "viewer/program.h"
 
 // The viewer's command line, `zel [OPTIONS] [MODEL]`: one table of options, read in one place, so
 // that the usage text, the manual page and the shell completion are all made from it.
@@ -68,6 +69,12 @@ std::string usage_text();
 
 // The kind of picture to write: --output-format, else the output's ending.
 OutputFormat output_format(const CommandLine& line);
+
+// The viewer's settings the command line gives: the adapter (else default_mode, the mode byte's),
+// the projection, the readout, --watch and --show (at --view, when given). The mesh reader is the
+// entry's to set.
+ProgramSettings settings_of(const CommandLine& line, int16_t default_mode);
+
 // Whether the picture to write is a turntable.
 bool is_turntable(const CommandLine& line);
 // Whether it is the frame's lines as SVG.

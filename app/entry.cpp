@@ -24,22 +24,10 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "message/shown_text.h"
-#include "viewer/main_flow.h"
-#include "viewer/mode_byte.h"
-#include "viewer/platform/model_files.h"
-#include "viewer/platform/pc.h"
-#include "viewer/still_view.h"
-#include "viewer/viewing_loop.h"
+#include "picture/write_all.h"
+#include "viewer/program.h"
 
 namespace {
-
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 // A descriptor 0 to 2 that the caller left closed would be the next one any library opens (the
 // window's X connection among them), and the program's messages would go into it: each such
@@ -95,49 +83,26 @@ int run(int argc, char** argv) {
   zel::machine::Machine machine(*fonts);
   // A picture on standard output leaves it to the picture: what the viewer says goes to stderr.
   machine.stream_mirror = [to_standard_output](int fd, std::string_view text) {
-    write_all(to_standard_output ? STDERR_FILENO : fd, zel::machine::cp437_to_utf8(text));
+    zel::picture::write_all(to_standard_output ? STDERR_FILENO : fd,
+                            zel::machine::cp437_to_utf8(text));
   };
-  zel::attach_machine(&machine);
-  zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
-  if (line->phosphor) {
-    machine.set_phosphor(*line->phosphor);
-    // The adapter the picture or the opening view will have; in the window, one given.
-    const bool definite = !line->output.empty() || line->show || line->adapter;
-    const int adapter = line->adapter.value_or(zel::startup_mode);
-    if (definite && (adapter == 1 || adapter == 3)) {
-      std::fputs("zel: --phosphor applies to CGA high resolution and Hercules only\n", stderr);
-    }
+  if (line->phosphor) machine.set_phosphor(*line->phosphor);
+  zel::ProgramSettings settings = zel::host::settings_of(*line, zel::mode_byte_of_program());
+  settings.mesh_reader = zel::host::read_model_source;
+  // The adapter of the picture or of the opening view; in the window, one given.
+  const bool definite = !line->output.empty() || line->show || line->adapter;
+  if (line->phosphor && definite && (settings.mode == 1 || settings.mode == 3)) {
+    std::fputs("zel: --phosphor applies to CGA high resolution and Hercules only\n", stderr);
   }
-  zel::readout_shown = !line->no_readout;
-  zel::watch_model_file = line->watch;
-  zel::show_at_start = line->show;
-  if (line->show && line->latitude) {
-    zel::open_next_view_at(zel::units_of_degrees(*line->longitude),
-                           zel::units_of_degrees(*line->latitude));
-  }
-  zel::mesh_reader = zel::host::read_model_source;
 
   try {
-    if (!line->output.empty()) {
-      const int status = zel::host::write_picture(machine, *line, zel::startup_mode);
-      zel::attach_machine(nullptr);
-      return status;
-    }
-    if (line->adapter) zel::startup_mode = static_cast<int16_t>(*line->adapter);
-    if (line->perspective) {
-      zel::startup_projection =
-          *line->perspective ? zel::kPerspectiveHotspot : zel::kOrthogonalHotspot;
-    }
+    if (!line->output.empty()) return zel::host::write_picture(machine, *line, settings);
     const char* script = std::getenv("ZEL_SCRIPT");
     auto host = script && *script ? zel::host::open_script_host(machine, script)
                                   : zel::host::open_window_host(machine, line->model);
     machine.host = host.get();
-    // The viewer takes the model as its first argument, as it always has.
-    std::string model = line->model;
-    char* viewer_argv[] = {argv[0], model.data(), nullptr};
-    zel::main(model.empty() ? 1 : 2, viewer_argv);
+    zel::run_program(machine, settings, line->model);
   } catch (const zel::machine::ProgramExit& e) {
-    zel::attach_machine(nullptr);
     return e.status;
   }
   return 0;
@@ -153,7 +118,7 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
     static constexpr char kMessage[] = "zel: not enough memory\n";
-    write_all(2, kMessage);
+    zel::picture::write_all(2, kMessage);
     return 1;
   }
 }

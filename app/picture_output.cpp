@@ -21,11 +21,10 @@
 #include "picture/display_shape.h"
 #include "picture/gif_file.h"
 #include "picture/png_file.h"
+#include "picture/write_all.h"
 #include "vector/frame_drawing.h"
 #include "vector/svg.h"
-#include "viewer/projection.h"
-#include "viewer/still_view.h"
-#include "viewer/viewing_loop.h"
+#include "viewer/program.h"
 
 namespace zel::host {
 
@@ -62,13 +61,14 @@ picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandL
 // The frame's lines as SVG, in the size of the 4:3 picture; with --crop its view box is the part
 // of the screen the cropped picture shows.
 std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int16_t adapter,
-                        int16_t persp, int lon_units, int lat_units) {
-  std::vector<DrawnSegment> segments;
-  frame_segments = &segments;
-  still_view(persp, lon_units, lat_units);
-  frame_segments = nullptr;
+                        int lon_units, int lat_units) {
+  const StillFrame frame = still_view(lon_units, lat_units, Segments::kept);
+  std::vector<vector::TargetSegment> segments;
+  segments.reserve(frame.segments.size());
+  for (const DrawnSegment& g : frame.segments)
+    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
   const vector::Drawing drawing =
-      vector::drawing_of_frame(adapter, segments, lat, lon, machine.phosphor, readout_shown);
+      vector::drawing_of_frame(adapter, segments, frame.readout, machine.phosphor);
   const picture::Size size = picture_size(line);
   std::optional<vector::ScreenPart> shown;
   if (line.crop) {
@@ -83,34 +83,25 @@ std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int1
 
 // The union of what every frame of the turntable draws, so that the cropped frames keep one scale
 // and the model does not jump as it turns.
-std::optional<picture::Rect> turntable_box(machine::Machine& machine, int16_t persp, int frames,
-                                           double longitude, int lat_units) {
+std::optional<picture::Rect> turntable_box(machine::Machine& machine, int frames, double longitude,
+                                           int lat_units) {
   std::optional<picture::Rect> box;
   for (int k = 0; k < frames; ++k) {
-    still_frame(persp, units_of_degrees(longitude + 360.0 * k / frames), lat_units);
+    still_frame(units_of_degrees(longitude + 360.0 * k / frames), lat_units);
     const auto drawn = picture::drawn_box(machine::render_indexed(machine));
     if (drawn) box = box ? picture::box_union(*box, *drawn) : *drawn;
   }
   return box;
 }
 
-// Standard output takes the picture as a pipe or a file does, in as many writes as it needs.
-bool write_standard_output(std::span<const uint8_t> bytes, std::string& reason) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      reason = n < 0 ? std::strerror(errno) : "nothing was written";
-      return false;
-    }
-    bytes = bytes.subspan(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // The picture to FILE, whole or not at all, or to standard output for "-".
 bool deliver(const CommandLine& line, std::span<const uint8_t> bytes, std::string& reason) {
-  if (line.output == "-") return write_standard_output(bytes, reason);
+  if (line.output == "-") {
+    const bool written = picture::write_all(
+        STDOUT_FILENO, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (!written) reason = std::strerror(errno);
+    return written;
+  }
   return picture::write_file_atomically(line.output, bytes, reason);
 }
 
@@ -123,12 +114,11 @@ int cannot_write(const CommandLine& line, const std::string& reason) {
 
 }  // namespace
 
-int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mode) {
+int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSettings settings) {
   NoInput no_input;
   machine.host = &no_input;
-  const int16_t adapter = static_cast<int16_t>(line.adapter.value_or(mode));
-  const int16_t persp = line.perspective.value_or(true) ? 1 : 0;
-  if (open_still(line.model.c_str(), adapter, persp) != 0) {
+  const int16_t adapter = settings.mode;
+  if (!open_still(machine, settings, line.model)) {
     std::fprintf(stderr, "zel: %s not loaded; no picture written\n",
                  message::shown_text(line.model).c_str());
     machine.host = nullptr;
@@ -144,20 +134,20 @@ int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mo
     const double longitude = line.longitude.value_or(0.0);
     const std::vector<int> delays = picture::turn_delays(frames);
     const std::optional<picture::Rect> box =
-        line.crop ? turntable_box(machine, persp, frames, longitude, lat_units) : std::nullopt;
+        line.crop ? turntable_box(machine, frames, longitude, lat_units) : std::nullopt;
     std::optional<picture::GifAnimation> animation;
     for (int k = 0; k < frames; ++k) {
-      still_frame(persp, units_of_degrees(longitude + 360.0 * k / frames), lat_units);
+      still_frame(units_of_degrees(longitude + 360.0 * k / frames), lat_units);
       const picture::IndexedImage frame = shaped(machine::render_indexed(machine), line, box);
       if (!animation) animation.emplace(frame.width, frame.height, frame.palette);
       animation->add_frame(frame, delays[k]);
     }
     written = deliver(line, animation->finish(), reason);
   } else if (is_vector(line)) {
-    const std::string svg = svg_of_view(machine, line, adapter, persp, lon_units, lat_units);
+    const std::string svg = svg_of_view(machine, line, adapter, lon_units, lat_units);
     written = deliver(line, {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}, reason);
   } else {
-    still_view(persp, lon_units, lat_units);
+    still_view(lon_units, lat_units);
     const picture::IndexedImage native = machine::render_indexed(machine);
     picture::PngOptions options;
     if (line.native) options.aspect = picture::pixel_aspect({native.width, native.height});

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "viewer/platform/model_files.h"
+#include "viewer/program.h"
 
 // The model name "-": standard input, read once at the start and kept, so that every SHOW of "-"
 // shows the same model again.

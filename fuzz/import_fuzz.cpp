@@ -29,6 +29,7 @@
 #include "import/guards.h"
 #include "import/import.h"
 #include "import/mesh.h"
+#include "picture/write_all.h"
 
 namespace {
 
@@ -119,16 +120,6 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)());
 
 void no_report() {}
 
-bool write_all(int fd, const std::string& data) {
-  for (std::size_t done = 0; done < data.size();) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Reads exactly size bytes, by the deadline when there is one.
 bool read_all(int fd, char* data, std::size_t size,
               std::optional<std::chrono::steady_clock::time_point> end) {
@@ -171,7 +162,7 @@ class Reader {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     uint64_t size = 0;
     std::string answer;
-    bool answered = write_all(to_child_, request) &&
+    bool answered = zel::picture::write_all(to_child_, request) &&
                     read_all(from_child_, reinterpret_cast<char*>(&size), sizeof size, end);
     if (answered) {
       answer.resize(size);
@@ -231,7 +222,8 @@ class Reader {
           reinterpret_cast<const unsigned char*>(request.data()) + line + 1,
           request.size() - line - 1);
       const zel::import::MeshRead read = zel::import::read_mesh_bytes(bytes, extension);
-      if (!write_all(out, framed(read.problem.empty() ? "M" + packed(read.mesh) : "R"))) {
+      if (!zel::picture::write_all(out,
+                                   framed(read.problem.empty() ? "M" + packed(read.mesh) : "R"))) {
         ::_exit(0);
       }
     }

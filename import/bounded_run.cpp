@@ -20,6 +20,8 @@
 #endif
 #endif
 
+#include "picture/write_all.h"
+
 namespace zel::import {
 
 namespace {
@@ -35,17 +37,6 @@ std::size_t address_space_now() {
   const bool read = std::fscanf(statm, "%lu", &pages) == 1;
   std::fclose(statm);
   return read ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
-}
-
-bool write_all(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 [[noreturn]] void run_child(const std::function<std::string()>& job, const Bounds& bounds, int fd) {
@@ -66,7 +57,7 @@ bool write_all(int fd, const std::string& data) {
   } catch (...) {
     status = kFailed;
   }
-  if (status == 0 && !write_all(fd, output)) status = kFailed;
+  if (status == 0 && !picture::write_all(fd, output)) status = kFailed;
   ::_exit(status);
 }
 

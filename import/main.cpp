@@ -1,5 +1,6 @@
 // zelimport: the zel model file of a mesh file, to a file or to standard output.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -155,6 +156,14 @@ std::string as_named(std::string text, const std::string& path, const std::strin
   return text;
 }
 
+// Whether the two names are one file (the same device and inode, links followed).
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +216,11 @@ int main(int argc, char** argv) {
     usage_error("IN - needs --input-format: a mesh is known by its extension");
   }
   if (files[0] != "-" && !input_format.empty()) usage_error("--input-format is for an IN of -");
+  if (files.size() == 2 && same_file(files[0], files[1])) {
+    // As cp refuses: writing the model would destroy the mesh it is made from.
+    say("zelimport: '" + files[0] + "' and '" + files[1] + "' are the same file");
+    return kRefused;
+  }
 
   std::string path = files[0];
   std::string folder;
@@ -220,11 +234,13 @@ int main(int argc, char** argv) {
     ::rmdir(folder.c_str());
     result.summary = as_named(result.summary, path, "-");
     result.reason = as_named(result.reason, path, "-");
+    for (std::string& note : result.notes) note = as_named(note, path, "-");
   }
   if (!result.ok) {
     say("zelimport: " + result.reason);
     return kRefused;
   }
+  for (const std::string& note : result.notes) say("zelimport: " + note);
   if (files.size() == 2) {
     // Whole or not at all, and never in place of a device, FIFO or folder of that name.
     std::string problem;

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include "picture/write_all.h"
 
 namespace zel::picture {
 
@@ -27,19 +30,6 @@ mode_t new_file_mode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-bool write_all(int fd, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes = bytes.subspan(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -82,7 +72,10 @@ bool write_file_atomically(const std::string& path, std::span<const uint8_t> byt
     reason = std::strerror(errno);
     return false;
   }
-  const bool written = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  const bool written =
+      ::fchmod(fd, mode) == 0 &&
+      write_all(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
+      ::fsync(fd) == 0;
   const int write_error = errno;
   const bool closed = ::close(fd) == 0;
   const int close_error = errno;

@@ -270,6 +270,13 @@ TEST(Svg, WithoutTextThereIsNoTextGroup) {
 // ---------------------------------------------------------------------------------------------
 // Frames of the viewer
 
+// The segments as the vector layer takes them.
+std::vector<zel::vector::TargetSegment> targets(const std::vector<DrawnSegment>& drawn) {
+  std::vector<zel::vector::TargetSegment> out;
+  for (const DrawnSegment& g : drawn) out.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+  return out;
+}
+
 // What DRAW received, caught on its way to the mode's line routine.
 std::vector<DrawnSegment>* caught = nullptr;
 zel::DrawRoutine line_routine = nullptr;
@@ -293,9 +300,7 @@ class ViewerFrame {
     text.copy(fname + 2, text.size());
     zel::Hotspot hotspots[zel::kHotspots] = {};
     hotspots[7] = {17, 17, 3};
-    zel::gmode(mode);
-    zel::cga = mode == 2 || mode == 3;
-    zel::noherc = mode != 4;
+    zel::set_mode(mode);
     loaded_ = zel::loadfile(fname, hotspots, perspective) == 0;
     EXPECT_TRUE(loaded_);
     perspective_ = perspective;
@@ -378,7 +383,8 @@ TEST(SvgFrame, HoldsExactlyTheSegmentsTheLineRoutineReceived) {
       ASSERT_FALSE(received.empty());
       EXPECT_EQ(tapped, received);
 
-      const Drawing d = zel::vector::drawing_of_frame(s.mode, tapped, 0.4, 0.7, s.phosphor, true);
+      const Drawing d = zel::vector::drawing_of_frame(s.mode, targets(tapped),
+                                                      zel::readout_text(0.4, 0.7), s.phosphor);
       EXPECT_EQ(d.width, s.width);
       EXPECT_EQ(d.height, s.height);
       const Parsed p = parse(zel::vector::svg_of(d, 1280, 960));
@@ -420,7 +426,8 @@ TEST(SvgFrame, HoldsExactlyTheSegmentsTheLineRoutineReceived) {
 TEST(SvgFrame, ClipIsTheDrawingTarget) {
   for (const ModeScreen& s : kModeScreens) {
     SCOPED_TRACE(testing::Message() << "mode " << s.mode);
-    const Drawing d = zel::vector::drawing_of_frame(s.mode, {}, 0, 0, Phosphor::white, true);
+    const Drawing d =
+        zel::vector::drawing_of_frame(s.mode, {}, zel::readout_text(0, 0), Phosphor::white);
     const int target_width = s.mode == 2 ? 480 : s.mode == 3 ? 240 : s.width;
     EXPECT_EQ(d.clip.x, s.offset);
     EXPECT_EQ(d.clip.y, 0);
@@ -445,8 +452,8 @@ TEST(SvgFrame, ReadoutIsTheStripsTextInItsCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " readout " << c.readout);
-    const Drawing d =
-        zel::vector::drawing_of_frame(c.mode, {}, 0.4, -0.7, Phosphor::green, c.readout);
+    const std::string readout = c.readout ? zel::readout_text(0.4, -0.7) : "";
+    const Drawing d = zel::vector::drawing_of_frame(c.mode, {}, readout, Phosphor::green);
     EXPECT_EQ(d.text, c.text);
     if (!c.text.empty()) {
       EXPECT_EQ(d.text_rgb, c.rgb);
@@ -509,7 +516,8 @@ TEST(SvgFile, IsWellFormedAndRendersAsTheFrame) {
       ViewerFrame frame(s.mode, 1, s.phosphor);
       frame.draw(0.4, 0.7, tapped, received);
     }
-    const Drawing d = zel::vector::drawing_of_frame(s.mode, tapped, 0.4, 0.7, s.phosphor, true);
+    const Drawing d = zel::vector::drawing_of_frame(s.mode, targets(tapped),
+                                                    zel::readout_text(0.4, 0.7), s.phosphor);
     const fs::path svg = dir / ("frame" + std::to_string(s.mode) + ".svg");
     const fs::path png = dir / ("frame" + std::to_string(s.mode) + ".png");
     std::ofstream(svg) << zel::vector::svg_of(d, 1280, 960);
