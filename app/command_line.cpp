@@ -349,12 +349,14 @@ std::string usage_text() {
       "options screen with the mouse, then SHOW; move the mouse to turn the model, click to\n"
       "return. With --output, writes a picture of MODEL instead, with no window.\n"
       "\n"
-      "  MODEL                the model file to show\n";
+      "  MODEL                the model file to show; - reads it from standard input\n";
   for (const Option& o : kOptions) {
     std::string names = o.letter != 0 ? std::string("-") + o.letter + ", " : "    ";
     names += o.name;
     if (o.value != nullptr) names = names + " " + o.value;
-    char line[160];
+    // A name too long for its column has its help on the next line, in the column.
+    if (names.size() > 19) names += "\n" + std::string(21, ' ');
+    char line[200];
     std::snprintf(line, sizeof line, "  %-19s  %s\n", names.c_str(), o.help);
     text += line;
   }
