@@ -134,7 +134,9 @@ constexpr NamedFormat kFormats[] = {
 // The kind of picture a file name's ending says.
 std::optional<OutputFormat> format_of_name(std::string_view name) {
   for (const NamedFormat& f : kFormats) {
-    if (ends_with(name, "." + std::string(f.name))) return f.format;
+    std::string ending = ".";
+    ending += f.name;
+    if (ends_with(name, ending)) return f.format;
   }
   return std::nullopt;
 }
