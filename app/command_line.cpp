@@ -369,6 +369,14 @@ std::string usage_text() {
   return text;
 }
 
+std::optional<CommandLine> read_command_line(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  UsageError usage;
+  std::optional<CommandLine> line = parse_command_line(arguments, usage);
+  if (!line) std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
+  return line;
+}
+
 ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
   ProgramSettings settings;
   settings.mode = line.adapter ? static_cast<int16_t>(*line.adapter) : default_mode;

@@ -64,6 +64,10 @@ struct UsageError {
 std::optional<CommandLine> parse_command_line(std::span<const std::string_view> arguments,
                                               UsageError& error);
 
+// The command line of main's arguments. One that cannot be used is said on stderr, as
+// "zel: WHAT (see zel --help)", and nothing is returned: the caller ends with status 2.
+std::optional<CommandLine> read_command_line(int argc, char** argv);
+
 // The text of --help, made from the table.
 std::string usage_text();
 

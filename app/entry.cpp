@@ -44,14 +44,8 @@ void fill_standard_descriptors() {
 }
 
 int run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  zel::host::UsageError usage;
-  const std::optional<zel::host::CommandLine> line =
-      zel::host::parse_command_line(arguments, usage);
-  if (!line) {
-    std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
-    return 2;
-  }
+  const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
+  if (!line) return 2;
   if (line->help) {
     std::fputs(zel::host::usage_text().c_str(), stdout);
     return 0;

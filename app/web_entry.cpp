@@ -14,6 +14,7 @@
 #include "machine/font.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
+#include "viewer/options_layout.h"
 #include "viewer/program.h"
 
 namespace {
@@ -23,14 +24,8 @@ constexpr const char* kTextFont = "/fonts/Uni2-VGA14.psf";
 constexpr const char* kSmallFont = "/fonts/Uni2-VGA8.psf";
 
 int run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  zel::host::UsageError usage;
-  const std::optional<zel::host::CommandLine> line =
-      zel::host::parse_command_line(arguments, usage);
-  if (!line) {
-    std::fprintf(stderr, "zel: %s\n", usage.message.c_str());
-    return 2;
-  }
+  const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
+  if (!line) return 2;
 
   std::string error;
   auto text = zel::machine::Font::load(kTextFont, error);
@@ -48,7 +43,9 @@ int run(int argc, char** argv) {
 
   if (line->phosphor) machine.set_phosphor(*line->phosphor);
 
-  auto host = zel::host::open_web_host(machine);
+  // A file the page gives is typed into the FILE field, after a click on its marker.
+  const zel::Hotspot& file = zel::kHotspotTable[zel::kFileHotspot];
+  auto host = zel::host::open_web_host(machine, {file.column, file.row});
   machine.host = host.get();
   try {
     // The page has no mode byte: the first adapter is EGA unless the URL says.

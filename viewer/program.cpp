@@ -80,9 +80,10 @@ bool open_still(machine::Machine& machine, const ProgramSettings& settings,
   take_settings(machine, settings);
   still_persp = settings.perspective ? 1 : 0;
   set_mode(settings.mode);
-  // The loader reads the name from a file-name record; this one holds a path of any length.
+  // The loader reads the name from a file-name record, as code page 437 text; the file layer keeps
+  // the path behind that text whole, as it does for the command-line name of a view.
   std::string record(2, '\0');
-  record += path;
+  record += record_text_of(path);
   // No options screen is drawn: the loader's "LOADING..." goes to the top corner of a text page
   // no one sees.
   const Hotspot hotspots[kHotspots] = {};

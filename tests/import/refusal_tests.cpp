@@ -85,17 +85,20 @@ TEST(Refusal, EveryBadFileOfTheTestModels) {
 }
 
 TEST(Refusal, FileThatHangsOrCrashesTheReaderIsRefusedAndTheCallerGoesOn) {
-  // Two files found by fuzzing that the import library's PLY reader loops on and faults on.
+  // Two files found by fuzzing that the import library's PLY reader loops on or faults on; which of
+  // the two a file does depends on what the reader's memory held before, so either refusal is
+  // right for either file.
   const zel::import::Bounds short_deadline{std::chrono::milliseconds(500)};
-  const std::string hangs = import_fixture("hangs_the_reader.ply");
-  const auto late = import_mesh_file(hangs, {}, short_deadline);
-  EXPECT_FALSE(late.ok);
-  EXPECT_EQ(late.reason, hangs + ": took longer than 0.5 s to import");
-  const std::string crashes = import_fixture("crashes_the_reader.ply");
-  const auto crashed = import_mesh_file(crashes);
-  EXPECT_FALSE(crashed.ok);
-  EXPECT_EQ(crashed.reason, crashes + ": stopped the import with signal 11 (" +
-                                std::string(::strsignal(SIGSEGV)) + ")");
+  for (const char* name : {"hangs_the_reader.ply", "crashes_the_reader.ply"}) {
+    const std::string path = import_fixture(name);
+    const auto r = import_mesh_file(path, {}, short_deadline);
+    EXPECT_FALSE(r.ok) << path;
+    EXPECT_TRUE(r.model.empty()) << path;
+    const std::string late = path + ": took longer than 0.5 s to import";
+    const std::string crashed =
+        path + ": stopped the import with signal 11 (" + std::string(::strsignal(SIGSEGV)) + ")";
+    EXPECT_TRUE(r.reason == late || r.reason == crashed) << r.reason;
+  }
   EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).ok);
 }
 

@@ -97,9 +97,9 @@ if [ -x "$root/usr/bin/zel" ] && [ -e "$thumbnailer" ]; then
     read -ra words <<<"${command#zel }"
     for i in "${!words[@]}"; do
       case ${words[$i]} in
-        %i) words[$i]=$input ;;
-        %o) words[$i]=$thumbnails/out.png ;;
-        *%s*) words[$i]=${words[$i]//%s/128} ;;
+        %i) words[i]=$input ;;
+        %o) words[i]=$thumbnails/out.png ;;
+        *%s*) words[i]=${words[i]//%s/128} ;;
       esac
     done
     rm -f "$thumbnails/out.png"

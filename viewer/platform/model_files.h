@@ -43,6 +43,9 @@ class ModelFile {
   // refused mesh), or errno when it is empty.
   std::FILE* stream() const { return stream_; }
   const std::string& problem() const { return problem_; }
+  // Whether a read never waits for more to come: a regular file or an imported mesh's text, not
+  // a pipe or a device read in slices.
+  bool reads_never_wait() const { return stream_ != nullptr && !slices_; }
   // After the reads: ends the program if the host asked for it while a read waited.
   void end_if_stopped();
 
