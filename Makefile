@@ -1,4 +1,5 @@
-# The two set-up commands: `make run` and `make test`; `make fuzz` fuzzes for longer.
+# The two set-up commands: `make run` and `make test`; `make fuzz` fuzzes for longer. Each build
+# is a preset of CMakePresets.json (the same builds an IDE opens), in the folder named here.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -20,7 +21,7 @@ deps-test:
 	@scripts/install-deps.sh test
 
 build: deps-run
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset run -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -33,14 +34,14 @@ BENCH_BUILD ?= build-release
 BENCH_REPETITIONS ?= 9
 BENCH_MIN_TIME ?= 0.2
 bench: deps-test
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON
+	cmake --preset bench -B $(BENCH_BUILD)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel_bench
 	$(BENCH_BUILD)/bin/zel_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	  --benchmark_min_time=$(BENCH_MIN_TIME) --benchmark_enable_random_interleaving=true \
 	  --benchmark_display_aggregates_only=true
 
 test: deps-test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TESTS=ON -DZEL_WERROR=ON
+	cmake --preset test -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
@@ -52,8 +53,7 @@ test: deps-test
 # report, also one of a program a test runs, lands in a file of its own (gcc's runtime sends some
 # to stderr instead); any such file fails the run.
 test-sanitized: deps-test
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZEL_SANITIZE=ON -DZEL_TESTS=ON -DZEL_WERROR=ON
+	cmake --preset sanitize -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	rm -rf $(SANITIZER_REPORTS)
 	mkdir -p $(SANITIZER_REPORTS)
@@ -69,8 +69,7 @@ test-sanitized: deps-test
 
 # The libFuzzer targets (clang), each run for FUZZ_SECONDS, all at once.
 fuzz: deps-test
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON \
-	  -DZEL_WERROR=ON
+	cmake --preset fuzz -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz script_fuzz import_fuzz
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -92,7 +91,7 @@ install:
 # The prefix /usr puts the window module in Debian's multiarch folder, /usr/lib/TRIPLET/zel: in
 # /usr/lib/zel CPack would add maintainer scripts that call ldconfig, which lintian refuses.
 deb: deps-test
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	cmake --preset deb -B $(DEB_BUILD) \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_BUILD) -j $(JOBS)
@@ -113,7 +112,7 @@ clean-deb:
 COMPARE_DIR ?= $(BENCH_BUILD)/compare
 compare:
 	@scripts/install-deps.sh compare
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON
+	cmake --preset bench -B $(BENCH_BUILD)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_make_model
 	mkdir -p $(COMPARE_DIR)
 	$(BENCH_BUILD)/bin/zel_make_model > $(COMPARE_DIR)/globe.dat
@@ -132,13 +131,13 @@ deps-web:
 	@scripts/install-deps.sh web
 
 web: deps-web
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --preset web -B $(WEB_BUILD)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in Debian's Chromium, driven by puppeteer-core (from the lock file, no browser
 # download), its views compared with the native program's scripted snaps.
 test-web: deps-test web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset run -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target zel
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node tests/web/browser_test.mjs $(WEB_BUILD)/site $(BUILD)/bin/zel .

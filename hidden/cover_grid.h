@@ -1,0 +1,65 @@
+#pragma once
+
+// The faces of one view, made ready for many questions of what covers a segment: each triangle
+// with its screen edges and depth plane, filed in a grid of screen cells by the cells its box
+// touches.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "hidden/mesh_edges.h"
+#include "hidden/view_points.h"
+
+namespace zel::hidden {
+
+// A triangle on the screen, wound so that each edge function is at least 0 inside.
+struct CoverTriangle {
+  double x[3], y[3];
+  double depth0, depth_dx, depth_dy;  // depth(x, y) = depth0 + depth_dx (x - x[0]) + ...
+  double nearest;                     // the largest depth of its points
+  double x_low, x_high, y_low, y_high;
+  uint32_t face;
+};
+
+struct CoverGrid {
+  std::vector<CoverTriangle> triangles;  // those with an area on the screen
+  double x0 = 0.0, y0 = 0.0, cell = 1.0;
+  int columns = 0, rows = 0;
+  std::vector<uint32_t> cell_starts;  // columns x rows + 1 entries into cell_triangles
+  std::vector<uint32_t> cell_triangles;
+  // How much nearer a face must be than a point of a segment to hide it: a small part of the
+  // view's whole depth, so that a point on a face (an edge of the mesh ends on its neighbours'
+  // corners) is not hidden by rounding.
+  double depth_tolerance = 0.0;
+};
+
+// Builds the grid of the triangles in this view. Triangles seen edge-on cover nothing and are
+// left out.
+void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
+                      CoverGrid& grid);
+
+// A segment to draw: its ends on the screen, and the mesh points they are (kNoPoint for an end
+// that is none). A face that has both points is one the segment lies on, and never hides it.
+struct Segment {
+  ViewPoint from, to;
+  uint32_t a = kNoPoint, b = kNoPoint;
+};
+
+// What one caller reuses from question to question, so that no question allocates.
+struct CoverScratch {
+  std::vector<uint32_t> seen;  // per triangle, the question that last tested it
+  uint32_t question = 0;
+  std::vector<Interval> found;
+};
+
+// The parts of the segment that lie behind a face, exact: for each triangle that can cover it, the
+// parameters where the segment's screen line enters and leaves the triangle and where it passes
+// the triangle's plane (each an affine function along the line, so one division each), then the
+// union of those parts, sorted and disjoint, in `hidden`.
+void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segment,
+                  CoverScratch& scratch, std::vector<Interval>& hidden);
+
+// The complement: the parts of [0, 1] that `hidden` (sorted and disjoint) leaves.
+void visible_parts(std::span<const Interval> hidden, std::vector<Interval>& visible);
+
+}  // namespace zel::hidden

@@ -1,0 +1,70 @@
+#include "hidden/mesh_edges.h"
+
+#include <algorithm>
+#include <cassert>
+#include <tuple>
+#include <utility>
+
+namespace zel::hidden {
+
+std::vector<Triangle> triangles_of(const Faces& faces) {
+  std::vector<Triangle> triangles;
+  triangles.reserve(faces.indices.size());
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    const std::span<const uint32_t> face = faces[k];
+    for (std::size_t i = 2; i < face.size(); ++i) {
+      triangles.push_back({face[0], face[i - 1], face[i], static_cast<uint32_t>(k)});
+    }
+  }
+  return triangles;
+}
+
+std::vector<MeshEdge> mesh_edges_of(const Faces& faces) {
+  struct Side {
+    uint32_t a, b, face;
+    bool a_to_b;
+  };
+  std::vector<Side> sides;
+  sides.reserve(faces.indices.size());
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    const std::span<const uint32_t> face = faces[k];
+    for (std::size_t i = 0; i < face.size(); ++i) {
+      const uint32_t p = face[i];
+      const uint32_t q = face[(i + 1) % face.size()];
+      if (p == q) continue;
+      sides.push_back({std::min(p, q), std::max(p, q), static_cast<uint32_t>(k), p < q});
+    }
+  }
+  std::sort(sides.begin(), sides.end(), [](const Side& l, const Side& r) {
+    return std::tie(l.a, l.b, l.face) < std::tie(r.a, r.b, r.face);
+  });
+  std::vector<MeshEdge> edges;
+  for (const Side& s : sides) {
+    if (edges.empty() || edges.back().a != s.a || edges.back().b != s.b) {
+      edges.push_back({s.a, s.b, {s.face, 0}, {s.a_to_b, false}, 1});
+      continue;
+    }
+    MeshEdge& e = edges.back();
+    if (e.faces_sharing == 1) {
+      e.face[1] = s.face;
+      e.a_to_b[1] = s.a_to_b;
+    }
+    ++e.faces_sharing;
+  }
+  assert(std::is_sorted(edges.begin(), edges.end(), [](const MeshEdge& l, const MeshEdge& r) {
+    return std::pair(l.a, l.b) < std::pair(r.a, r.b);
+  }));
+  return edges;
+}
+
+std::size_t find_edge(std::span<const MeshEdge> edges, uint32_t p, uint32_t q) {
+  const std::pair key(std::min(p, q), std::max(p, q));
+  const auto at = std::lower_bound(edges.begin(), edges.end(), key,
+                                   [](const MeshEdge& e, const std::pair<uint32_t, uint32_t>& k) {
+                                     return std::pair(e.a, e.b) < k;
+                                   });
+  if (at == edges.end() || at->a != key.first || at->b != key.second) return edges.size();
+  return static_cast<std::size_t>(at - edges.begin());
+}
+
+}  // namespace zel::hidden

@@ -1,0 +1,30 @@
+#pragma once
+
+// The outline of a view: the contour, where a face turned towards the eye meets one turned away,
+// and the open borders of the mesh.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "hidden/mesh_edges.h"
+#include "hidden/view_points.h"
+
+namespace zel::hidden {
+
+// How each face is turned on the screen: +1 when its points go round anticlockwise as the screen
+// shows them (x right, y down), -1 clockwise, 0 when it is seen exactly edge-on (no area). The
+// area is the shoelace sum over the whole polygon, so a face that is not flat counts as a whole.
+void face_turns(std::span<const ViewPoint> points, const Faces& faces, std::vector<int8_t>& turns);
+
+// Whether an edge is part of the outline: an open border (one face), or an edge of two faces that
+// lie on the same side of it on the screen. That is the contour whatever the faces' winding: two
+// faces wound alike across the edge (going along it in opposite directions) are turned opposite
+// ways, two wound against each other are turned the same way. An edge of a face seen edge-on, or
+// of three or more faces, is not.
+bool is_outline(const MeshEdge& edge, std::span<const int8_t> turns);
+
+// The indices in `edges` of the outline's edges, in order.
+void outline_edges(std::span<const MeshEdge> edges, std::span<const int8_t> turns,
+                   std::vector<uint32_t>& outline);
+
+}  // namespace zel::hidden

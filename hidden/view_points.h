@@ -1,0 +1,42 @@
+#pragma once
+
+// The geometry hidden-line removal works on: points as the screen shows them, with a depth, and
+// the mesh's faces as lists of point indices. Nothing here knows the viewer, so a test can build a
+// view by hand.
+#include <cstdint>
+#include <span>
+
+namespace zel::hidden {
+
+// A point on the screen, in pixels, and its depth: larger is nearer the eye. In a perspective view
+// the depth is 1/w of the point's homogeneous w, so that straight lines and planes stay straight
+// and flat and the question becomes one along parallel rays.
+struct ViewPoint {
+  double x = 0.0;
+  double y = 0.0;
+  double depth = 0.0;
+};
+
+// The faces: polygon k is indices[starts[k]] up to indices[starts[k + 1]], at least three points
+// each. starts has one entry more than there are faces.
+struct Faces {
+  std::span<const uint32_t> indices;
+  std::span<const uint32_t> starts;
+
+  std::size_t size() const { return starts.empty() ? 0 : starts.size() - 1; }
+  std::span<const uint32_t> operator[](std::size_t k) const {
+    return indices.subspan(starts[k], starts[k + 1] - starts[k]);
+  }
+};
+
+// A part of a segment, from and to as parameters: 0 at its first point, 1 at its last.
+struct Interval {
+  double from = 0.0;
+  double to = 0.0;
+  bool operator==(const Interval&) const = default;
+};
+
+// No point of the mesh: a segment end that is not one of its points.
+inline constexpr uint32_t kNoPoint = UINT32_MAX;
+
+}  // namespace zel::hidden
