@@ -17,6 +17,7 @@
 #include "import/fit.h"
 #include "import/guards.h"
 #include "import/model_text.h"
+#include "import/stl_reader.h"
 #include "import/weld.h"
 
 namespace zel::import {
@@ -31,6 +32,11 @@ ImportResult refused(std::string_view name, const std::string& reason) {
 
 std::string extension_of(const std::string& path) {
   return std::filesystem::path(path).extension().string();
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 // Opens the file without waiting (a named pipe with no writer would hold the open), to tell its
@@ -106,23 +112,25 @@ ImportResult decode(const std::string& text, std::string_view name) {
 bool is_mesh_name(std::string_view name) {
   const std::string extension = std::filesystem::path(name).extension().string();
   if (extension.empty()) return false;
-  std::string lower = extension;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == ".zel" || lower == ".dat") return false;
+  if (lower(extension) == ".zel" || lower(extension) == ".dat") return false;
   return reads_extension(extension);
 }
 
 ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
+  return import_mesh(Mesh(mesh), options, name);
+}
+
+ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_view name) {
   if (options.colour && (*options.colour < 1 || *options.colour > 15)) {
     return refused(name, "colour " + std::to_string(*options.colour) + " is not between 1 and 15");
   }
-  Mesh turned = mesh;
-  change_axes(turned, options.up);
-  const Mesh welded = weld_points(turned);
+  // Each stage takes the mesh over from the last, so no two forms of it are kept at once.
+  change_axes(mesh, options.up);
+  Mesh welded = weld_points(std::move(mesh));
   if (welded.polygons.size() == 0 && welded.polylines.size() == 0) {
     return refused(name, "has no faces or lines to draw");
   }
-  const Fitted fitted = fit_limits(welded, options.angle);
+  const Fitted fitted = fit_limits(std::move(welded), options.angle);
   if (!fitted.problem.empty()) return refused(name, fitted.problem);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
   ImportResult r;
@@ -146,9 +154,11 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
   if (!problem.empty()) return refused(path, problem);
-  const MeshRead read = read_mesh_file(path);
+  const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+  const bool stl = is_plain_binary_stl(bytes, size) && lower(extension_of(path)) == ".stl";
+  MeshRead read = stl ? read_binary_stl(path) : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
-  return import_mesh(read.mesh, options, path);
+  return import_mesh(std::move(read.mesh), options, path);
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ inline int frequency_for(uint64_t triangles) {
 
 inline Sphere geodesic_sphere(int frequency, double noise) {
   const double t = (1.0 + std::sqrt(5.0)) / 2.0;
-  const double corners[12][3] = {{-1, t, 0}, {1, t, 0},   {-1, -t, 0}, {1, -t, 0},
-                                 {0, -1, t}, {0, 1, t},   {0, -1, -t}, {0, 1, -t},
-                                 {t, 0, -1}, {t, 0, 1},   {-t, 0, -1}, {-t, 0, 1}};
+  const double corners[12][3] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                                 {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                                 {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
   const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                             {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                             {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -47,7 +47,8 @@ inline Sphere geodesic_sphere(int frequency, double noise) {
   };
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
-      return static_cast<std::size_t>((k.a * 0x9E3779B97F4A7C15ull) ^ (k.b * 0xBF58476D1CE4E5B9ull) ^
+      return static_cast<std::size_t>((k.a * 0x9E3779B97F4A7C15ull) ^
+                                      (k.b * 0xBF58476D1CE4E5B9ull) ^
                                       (k.c * 0x94D049BB133111EBull));
     }
   };
@@ -92,11 +93,11 @@ inline Sphere geodesic_sphere(int frequency, double noise) {
     }
     for (int i = 0; i < n; ++i) {
       for (int j = 0; i + j < n; ++j) {
-        sphere.triangles.push_back({row_points[at(i, j)], row_points[at(i + 1, j)],
-                                    row_points[at(i, j + 1)]});
+        sphere.triangles.push_back(
+            {row_points[at(i, j)], row_points[at(i + 1, j)], row_points[at(i, j + 1)]});
         if (i + j + 1 < n) {
-          sphere.triangles.push_back({row_points[at(i + 1, j)], row_points[at(i + 1, j + 1)],
-                                      row_points[at(i, j + 1)]});
+          sphere.triangles.push_back(
+              {row_points[at(i + 1, j)], row_points[at(i + 1, j + 1)], row_points[at(i, j + 1)]});
         }
       }
     }
@@ -106,8 +107,8 @@ inline Sphere geodesic_sphere(int frequency, double noise) {
   sphere.points.reserve(unit.size());
   for (const auto& u : unit) {
     const double r = noise > 0 ? 1.0 + jitter(random) : 1.0;
-    sphere.points.push_back({static_cast<float>(u[0] * r), static_cast<float>(u[1] * r),
-                             static_cast<float>(u[2] * r)});
+    sphere.points.push_back(
+        {static_cast<float>(u[0] * r), static_cast<float>(u[1] * r), static_cast<float>(u[2] * r)});
   }
   return sphere;
 }
