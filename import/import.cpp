@@ -116,21 +116,22 @@ bool is_mesh_name(std::string_view name) {
   return reads_extension(extension);
 }
 
-ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
-  return import_mesh(Mesh(mesh), options, name);
-}
+namespace {
 
-ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_view name) {
+// The stages after the reading; a mesh already `welded` as weld_points leaves it skips that stage.
+ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& options,
+                           std::string_view name) {
   if (options.colour && (*options.colour < 1 || *options.colour > 15)) {
     return refused(name, "colour " + std::to_string(*options.colour) + " is not between 1 and 15");
   }
   // Each stage takes the mesh over from the last, so no two forms of it are kept at once.
+  // Turning the axes moves no two points onto one, nor apart (-0 and +0 are one position).
   change_axes(mesh, options.up);
-  Mesh welded = weld_points(std::move(mesh));
-  if (welded.polygons.size() == 0 && welded.polylines.size() == 0) {
+  if (!welded) mesh = weld_points(std::move(mesh));
+  if (mesh.polygons.size() == 0 && mesh.polylines.size() == 0) {
     return refused(name, "has no faces or lines to draw");
   }
-  const Fitted fitted = fit_limits(std::move(welded), options.angle);
+  const Fitted fitted = fit_limits(std::move(mesh), options.angle);
   if (!fitted.problem.empty()) return refused(name, fitted.problem);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
   ImportResult r;
@@ -143,6 +144,16 @@ ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_
               std::to_string(fitted.records) + " records";
   if (!fitted.simplified.empty()) r.summary += "; " + fitted.simplified;
   return r;
+}
+
+}  // namespace
+
+ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
+  return import_stages(Mesh(mesh), false, options, name);
+}
+
+ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_view name) {
+  return import_stages(std::move(mesh), false, options, name);
 }
 
 namespace {
@@ -158,7 +169,7 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   const bool stl = is_plain_binary_stl(bytes, size) && lower(extension_of(path)) == ".stl";
   MeshRead read = stl ? read_binary_stl(path) : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
-  return import_mesh(std::move(read.mesh), options, path);
+  return import_stages(std::move(read.mesh), stl, options, path);
 }
 
 }  // namespace

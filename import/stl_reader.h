@@ -16,8 +16,9 @@ namespace zel::import {
 // library reads. head is the file's start, at least its first 84 bytes.
 bool is_plain_binary_stl(std::span<const unsigned char> head, uint64_t file_size);
 
-// The triangles as polygons of welded points (exactly as weld_points welds them), one material
-// without a colour; refuses a point that is not finite as the library's reader does.
+// The triangles as polygons of welded points, exactly as weld_points leaves them, one material
+// without a colour; refuses a point that is not finite as the library's reader does, and a file
+// that is_plain_binary_stl does not take.
 MeshRead read_binary_stl(const std::string& path);
 
 }  // namespace zel::import

@@ -11,15 +11,11 @@ uint32_t bits(float value) {
   return std::bit_cast<uint32_t>(value == 0.0f ? 0.0f : value);
 }
 
-std::size_t hash_of(const Point& p) {
-  uint64_t h = bits(p.x) * 0x9E3779B97F4A7C15ull;
-  h ^= (h >> 29) + bits(p.y) * 0xBF58476D1CE4E5B9ull;
-  h ^= (h >> 31) + bits(p.z) * 0x94D049BB133111EBull;
+std::size_t hash_of(uint32_t x, uint32_t y, uint32_t z) {
+  uint64_t h = x * 0x9E3779B97F4A7C15ull;
+  h ^= (h >> 29) + y * 0xBF58476D1CE4E5B9ull;
+  h ^= (h >> 31) + z * 0x94D049BB133111EBull;
   return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
-bool same_position(const Point& p, const Point& q) {
-  return bits(p.x) == bits(q.x) && bits(p.y) == bits(q.y) && bits(p.z) == bits(q.z);
 }
 
 constexpr uint32_t kUnset = UINT32_MAX;
@@ -58,7 +54,59 @@ void weld_lists(IndexLists& lists, std::vector<uint32_t>& number, const std::vec
   lists.materials.resize(kept);
 }
 
-// A dropped list may have been the only one to use a point; renumbers the rest in their order.
+}  // namespace
+
+PointNumbering::PointNumbering(std::size_t expected_points) {
+  std::size_t capacity = 16;
+  while (capacity < 2 * expected_points) capacity *= 2;
+  slots_.assign(capacity, Slot{});
+  mask_ = capacity - 1;
+  points_.reserve(expected_points);
+}
+
+uint32_t PointNumbering::number(const Point& p) {
+  const uint32_t x = bits(p.x), y = bits(p.y), z = bits(p.z);
+  std::size_t at = hash_of(x, y, z) & mask_;
+  while (slots_[at].number != 0) {
+    const Slot& slot = slots_[at];
+    if (slot.x == x && slot.y == y && slot.z == z) return slot.number - 1;
+    at = (at + 1) & mask_;
+  }
+  const auto k = static_cast<uint32_t>(points_.size());
+  points_.push_back(p);
+  slots_[at] = {x, y, z, k + 1};
+  if (2 * points_.size() > slots_.size()) grow();
+  return k;
+}
+
+void PointNumbering::number_all(std::span<const Point> points, uint32_t* numbers) {
+  constexpr std::size_t kAhead = 48;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i + kAhead < points.size()) {
+      const Point& p = points[i + kAhead];
+      __builtin_prefetch(&slots_[hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_]);
+    }
+    numbers[i] = number(points[i]);
+  }
+}
+
+void PointNumbering::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.size() * 2, Slot{});
+  mask_ = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.number == 0) continue;
+    std::size_t at = hash_of(slot.x, slot.y, slot.z) & mask_;
+    while (slots_[at].number != 0) at = (at + 1) & mask_;
+    slots_[at] = slot;
+  }
+}
+
+std::vector<Point> PointNumbering::take_points() {
+  slots_ = {};
+  return std::move(points_);
+}
+
 void drop_unused_points(Mesh& mesh) {
   constexpr uint32_t kUnused = UINT32_MAX;
   std::vector<uint32_t> number(mesh.points.size(), kUnused);
@@ -75,47 +123,6 @@ void drop_unused_points(Mesh& mesh) {
   mesh.points.shrink_to_fit();
   for (uint32_t& k : mesh.polygons.indices) k = number[k];
   for (uint32_t& k : mesh.polylines.indices) k = number[k];
-}
-
-}  // namespace
-
-PointNumbering::PointNumbering(std::size_t expected_points) {
-  std::size_t capacity = 16;
-  while (capacity < 2 * expected_points) capacity *= 2;
-  slots_.assign(capacity, 0);
-  mask_ = capacity - 1;
-  points_.reserve(expected_points);
-}
-
-uint32_t PointNumbering::number(const Point& p) {
-  std::size_t at = hash_of(p) & mask_;
-  while (slots_[at] != 0) {
-    const uint32_t k = slots_[at] - 1;
-    if (same_position(points_[k], p)) return k;
-    at = (at + 1) & mask_;
-  }
-  const auto k = static_cast<uint32_t>(points_.size());
-  points_.push_back(p);
-  slots_[at] = k + 1;
-  if (2 * points_.size() > slots_.size()) grow();
-  return k;
-}
-
-void PointNumbering::grow() {
-  std::vector<uint32_t> old = std::move(slots_);
-  slots_.assign(old.size() * 2, 0);
-  mask_ = slots_.size() - 1;
-  for (const uint32_t slot : old) {
-    if (slot == 0) continue;
-    std::size_t at = hash_of(points_[slot - 1]) & mask_;
-    while (slots_[at] != 0) at = (at + 1) & mask_;
-    slots_[at] = slot;
-  }
-}
-
-std::vector<Point> PointNumbering::take_points() {
-  slots_ = {};
-  return std::move(points_);
 }
 
 Mesh weld_points(Mesh mesh) {
