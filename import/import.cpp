@@ -17,6 +17,7 @@
 #include "import/fit.h"
 #include "import/guards.h"
 #include "import/model_text.h"
+#include "import/off_reader.h"
 #include "import/stl_reader.h"
 #include "import/weld.h"
 
@@ -39,17 +40,20 @@ std::string lower(std::string text) {
   return text;
 }
 
-// Opens the file without waiting (a named pipe with no writer would hold the open), to tell its
-// fault before any child is made; its size, or a reason.
+// Tells the file's fault before any child is made: its kind from its status, so that a FIFO or a
+// device is never opened (a FIFO's writer would go on, a tape would wind); a regular file is then
+// opened without waiting, to tell whether it may be read. Its size, or a reason.
 std::string check_file(const std::string& path, uint64_t& size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
   struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "is not a regular file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::strerror(errno);
   const int got = ::fstat(fd, &info);
   const int reason = errno;
   ::close(fd);
   if (got != 0) return std::strerror(reason);
-  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(info.st_mode)) return "is not a regular file";
   if (info.st_size == 0) return "is empty";
   size = static_cast<uint64_t>(info.st_size);
@@ -72,39 +76,53 @@ std::string head_of(const std::string& path) {
   return head;
 }
 
-// The child's answer on the pipe: "Y", the summary's length, "\n", the summary, then the model;
-// or "N" and the reason. The length keeps a name with a line break from splitting the two.
+// The child's answer on the pipe: "Y", the lengths of the summary and of the notes, "\n", the
+// summary, the notes (each ending in "\n"), then the model; or "N" and the reason. The lengths
+// keep a name with a line break from splitting them.
 std::string encode(const ImportResult& r) {
-  return r.ok ? "Y" + std::to_string(r.summary.size()) + "\n" + r.summary + r.model
-              : "N" + r.reason;
+  if (!r.ok) return "N" + r.reason;
+  std::string notes;
+  for (const std::string& note : r.notes) notes += note + "\n";
+  return "Y" + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "\n" +
+         r.summary + notes + r.model;
 }
 
-// Where the summary of a "Y" answer starts and how long it is; nothing when malformed.
-std::optional<std::pair<std::size_t, std::size_t>> summary_of(const std::string& text) {
-  const std::size_t line_end = text.find('\n');
-  if (!text.starts_with("Y") || line_end == std::string::npos) return std::nullopt;
+std::optional<std::size_t> length_at(const char*& at, const char* end) {
   std::size_t length = 0;
-  const char* digits_end = text.data() + line_end;
-  const auto [end, error] = std::from_chars(text.data() + 1, digits_end, length);
-  if (error != std::errc() || end != digits_end || length > text.size() - line_end - 1) {
-    return std::nullopt;
-  }
-  return std::pair{line_end + 1, length};
+  const auto [stop, error] = std::from_chars(at, end, length);
+  if (error != std::errc()) return std::nullopt;
+  at = stop;
+  return length;
 }
 
 ImportResult decode(const std::string& text, std::string_view name) {
   ImportResult r;
-  if (const auto summary = summary_of(text)) {
-    const auto [start, length] = *summary;
-    r.ok = true;
-    r.summary = text.substr(start, length);
-    r.model = text.substr(start + length);
+  const std::size_t line_end = text.find('\n');
+  if (text.starts_with("Y") && line_end != std::string::npos) {
+    const char* at = text.data() + 1;
+    const char* end = text.data() + line_end;
+    const auto summary = length_at(at, end);
+    const bool comma = at < end && *at == ',';
+    if (comma) ++at;
+    const auto notes = comma ? length_at(at, end) : std::nullopt;
+    const std::size_t left = text.size() - line_end - 1;
+    if (summary && notes && at == end && *summary <= left && *notes <= left - *summary) {
+      r.ok = true;
+      r.summary = text.substr(line_end + 1, *summary);
+      std::string all_notes = text.substr(line_end + 1 + *summary, *notes);
+      for (std::size_t start = 0; start < all_notes.size();) {
+        const std::size_t stop = all_notes.find('\n', start);
+        r.notes.push_back(all_notes.substr(start, stop - start));
+        start = stop + 1;
+      }
+      r.model = text.substr(line_end + 1 + *summary + *notes);
+      return r;
+    }
   } else if (text.starts_with("N")) {
     r.reason = text.substr(1);
-  } else {
-    r = refused(name, "could not be imported");
+    return r;
   }
-  return r;
+  return refused(name, "could not be imported");
 }
 
 }  // namespace
@@ -114,6 +132,13 @@ bool is_mesh_name(std::string_view name) {
   if (extension.empty()) return false;
   if (lower(extension) == ".zel" || lower(extension) == ".dat") return false;
   return reads_extension(extension);
+}
+
+Up up_of(std::string_view path, const ImportOptions& options) {
+  if (options.up) return *options.up;
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".stl" || extension == ".3mf" ? Up::plus_z : Up::plus_y;
 }
 
 namespace {
@@ -126,7 +151,7 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   }
   // Each stage takes the mesh over from the last, so no two forms of it are kept at once.
   // Turning the axes moves no two points onto one, nor apart (-0 and +0 are one position).
-  change_axes(mesh, options.up);
+  change_axes(mesh, options.up.value_or(Up::plus_y));
   if (!welded) mesh = weld_points(std::move(mesh));
   if (mesh.polygons.size() == 0 && mesh.polylines.size() == 0) {
     return refused(name, "has no faces or lines to draw");
@@ -166,10 +191,23 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
   if (!problem.empty()) return refused(path, problem);
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
-  const bool stl = is_plain_binary_stl(bytes, size) && lower(extension_of(path)) == ".stl";
-  MeshRead read = stl ? read_binary_stl(path) : read_mesh_file(path);
+  const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
+  MeshRead read = stl                  ? read_binary_stl(path)
+                  : is_off_name(path) ? read_off_file(path)
+                                      : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
-  return import_stages(std::move(read.mesh), stl, options, path);
+  ImportOptions turned = options;
+  turned.up = up_of(path, options);
+  ImportResult r = import_stages(std::move(read.mesh), stl, turned, path);
+  if (!r.ok) return r;
+  for (std::string note : read.notes) {
+    // Under --colour every line is in that colour, the lines a note speaks of too.
+    if (options.colour && note.ends_with("colour 15")) {
+      note.replace(note.size() - 2, 2, std::to_string(*options.colour));
+    }
+    r.notes.push_back(path + ": " + note);
+  }
+  return r;
 }
 
 }  // namespace

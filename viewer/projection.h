@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "viewer/model.h"
+#include "viewer/program.h"
 
 namespace zel {
 
@@ -12,12 +13,6 @@ namespace zel {
 extern double slon, clon, slat, clat;
 extern int16_t tr[9];
 
-// One segment as plot hands it to DRAW: end points in the drawing target's coordinates, and the
-// mode colour.
-struct DrawnSegment {
-  int16_t x1, y1, x2, y2, colour;
-  bool operator==(const DrawnSegment&) const = default;
-};
 // When set, every plot first empties it, then appends each segment it hands to DRAW, in order:
 // the frame as lines, for vector pictures. Looked at once a frame; unset, frames run as before.
 extern std::vector<DrawnSegment>* frame_segments;

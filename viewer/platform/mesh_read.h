@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace zel {
+
+// Meshes: a file the program imports into a model file's text before the viewer reads it. The
+// program's mesh reader tells a mesh by its path; an imported mesh gives `text`, a refused one a
+// `reason` in code page 437 (what is wrong, as a model file's fault says it, without the file's
+// name).
+enum class MeshRead { not_a_mesh, imported, refused };
+using MeshReader = MeshRead (*)(const std::string& path, std::string& text, std::string& reason);
+
+}  // namespace zel
