@@ -103,7 +103,9 @@ TEST(StlReader, ModelIsTheOneTheLibrarysReadingGives) {
     const auto direct = zel::import::import_mesh_file_here(file);
     ASSERT_TRUE(direct.ok) << direct.reason;
     const auto read = zel::import::read_mesh_file(file);
-    const auto through_library = zel::import::import_mesh(read.mesh, {}, file);
+    zel::import::ImportOptions options;
+    options.up = zel::import::up_of(file, options);
+    const auto through_library = zel::import::import_mesh(read.mesh, options, file);
     EXPECT_EQ(direct.model, through_library.model);
     EXPECT_EQ(direct.summary, through_library.summary);
   }
