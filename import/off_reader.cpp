@@ -196,6 +196,9 @@ class OffReader {
       }
       mesh.points.push_back(
           {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+      // What follows a point's coordinates on its line belongs to it only with a prefix that
+      // says so; without one, points are words in a row, as many a line as the writer liked.
+      if (!colours_ && !normals_ && !texture_) continue;
       std::vector<std::string_view> extra = words_.rest_of_line(16);
       if (colours_) {
         // After the normal, before the texture coordinates.
