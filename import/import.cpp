@@ -16,6 +16,7 @@
 #include "import/colours.h"
 #include "import/fit.h"
 #include "import/guards.h"
+#include "import/mesh_module.h"
 #include "import/model_text.h"
 #include "import/off_reader.h"
 #include "import/stl_reader.h"
@@ -128,10 +129,8 @@ ImportResult decode(const std::string& text, std::string_view name) {
 }  // namespace
 
 bool is_mesh_name(std::string_view name) {
-  const std::string extension = std::filesystem::path(name).extension().string();
-  if (extension.empty()) return false;
-  if (lower(extension) == ".zel" || lower(extension) == ".dat") return false;
-  return reads_extension(extension);
+  if (is_model_file_name(name)) return false;
+  return reads_extension(std::filesystem::path(name).extension().string());
 }
 
 Up up_of(std::string_view path, const ImportOptions& options) {

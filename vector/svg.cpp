@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
+#include "machine/cp437.h"
+#include "picture/letterbox.h"
 #include "vector/polylines.h"
 
 namespace zel::vector {
@@ -18,14 +21,8 @@ struct Area {
 };
 
 Area area_of(const Drawing& d, int width, int height) {
-  double w = width;
-  double h = height;
-  if (width * 3 > height * 4) {
-    w = height * 4.0 / 3.0;
-  } else {
-    h = width * 3.0 / 4.0;
-  }
-  return {(width - w) / 2, (height - h) / 2, w / d.width, h / d.height};
+  const auto fit = picture::four_three_fit<double>(width, height);
+  return {fit.x, fit.y, fit.w / d.width, fit.h / d.height};
 }
 
 // A number in at most three decimals, without trailing zeros: 2, 2.5, 1.371.
@@ -66,10 +63,10 @@ std::string escaped(const std::string& text) {
 }
 
 // Characters, not bytes, of UTF-8 text: each takes one cell.
-int characters(const std::string& utf8) {
-  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+int characters(std::string_view utf8) {
+  int count = 0;
+  for (; !utf8.empty(); ++count) machine::next_code_point(utf8);
+  return count;
 }
 
 // The glyphs' baseline, as a part of the cell's height from its top.
