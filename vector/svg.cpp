@@ -6,6 +6,7 @@
 
 #include "machine/cp437.h"
 #include "picture/letterbox.h"
+#include "vector/number_text.h"
 #include "vector/polylines.h"
 
 namespace zel::vector {
@@ -25,15 +26,8 @@ Area area_of(const Drawing& d, int width, int height) {
   return {fit.x, fit.y, fit.w / d.width, fit.h / d.height};
 }
 
-// A number in at most three decimals, without trailing zeros: 2, 2.5, 1.371.
 std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  std::string s = text;
-  s.erase(s.find_last_not_of('0') + 1);
-  if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
+  return number_text(value);
 }
 
 std::string colour(uint32_t rgb) {
@@ -74,18 +68,28 @@ constexpr double kBaseline = 0.8;
 
 }  // namespace
 
-std::string svg_of(const Drawing& d, int width, int height) {
+std::string svg_of(const Drawing& d, int width, int height, const ScreenPart* shown) {
   const Area a = area_of(d, width, height);
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
+  std::string box = "0 0 " + w + " " + h;
+  std::string background = "x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\"";
+  if (shown != nullptr) {
+    const std::string x = number(a.x_of(shown->x));
+    const std::string y = number(a.y_of(shown->y));
+    const std::string bw = number(shown->w * a.sx);
+    const std::string bh = number(shown->h * a.sy);
+    box = x + " " + y + " " + bw + " " + bh;
+    background = "x=\"" + x + "\" y=\"" + y + "\" width=\"" + bw + "\" height=\"" + bh + "\"";
+  }
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" +
-         h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+         h + "\" viewBox=\"" + box + "\">\n";
   out += "<defs><clipPath id=\"lines\"><rect x=\"" + number(a.x_of(d.clip.x)) + "\" y=\"" +
          number(a.y_of(d.clip.y)) + "\" width=\"" + number(d.clip.width * a.sx) + "\" height=\"" +
          number(d.clip.height * a.sy) + "\"/></clipPath></defs>\n";
-  out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#000000\"/>\n";
+  out += "<rect " + background + " fill=\"#000000\"/>\n";
 
   out += "<g clip-path=\"url(#lines)\" fill=\"none\" stroke-width=\"" +
          number(std::min(a.sx, a.sy)) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
