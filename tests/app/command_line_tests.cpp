@@ -140,9 +140,11 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output", "a.png", "house.zel", "cube.zel"}, "one MODEL, not a second: cube.zel"},
       {{"house.zel", "--", "cube.zel"}, "one MODEL, not a second: cube.zel"},
       {{"--view", "+-10,0", "--output", "x.png", "m"},
-       "--view: bad value +-10,0 (or front, back, left, right, top, bottom; with --output)"},
+       "--view: bad value +-10,0 (-3600 to 3600 degrees, or front, back, left, right, top, "
+       "bottom)"},
       {{"--view", "0,++10", "--output", "x.png", "m"},
-       "--view: bad value 0,++10 (or front, back, left, right, top, bottom; with --output)"},
+       "--view: bad value 0,++10 (-3600 to 3600 degrees, or front, back, left, right, top, "
+       "bottom)"},
   };
   for (const Case& c : cases) {
     UsageError error;
@@ -158,7 +160,7 @@ TEST(CommandLine, LimitsAtTheirValueAndOnePast) {
     bool taken;
   };
   const Case cases[] = {
-      {"--size", "8192x6144", true},    {"--size", "8192x8192", true},
+      {"--size", "8192x6144", true},    {"--size", "8192x6145", false},
       {"--size", "8193x6144", false},   {"--size", "8192x8193", false},
       {"--size", "1x1", true},          {"--size", "0x1", false},
       {"--size", "1x0", false},         {"--frames", "1000", true},
