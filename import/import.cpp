@@ -18,6 +18,7 @@
 #include "import/guards.h"
 #include "import/model_text.h"
 #include "import/weld.h"
+#include "hidden/mesh_faces.h"
 
 namespace zel::import {
 
@@ -66,39 +67,76 @@ std::string head_of(const std::string& path) {
   return head;
 }
 
-// The child's answer on the pipe: "Y", the summary's length, "\n", the summary, then the model;
-// or "N" and the reason. The length keeps a name with a line break from splitting the two.
+// The child's answer on the pipe: "Y", the summary's length, " ", the faces' length, "\n", the
+// summary, the faces, then the model; or "N" and the reason. The lengths keep a name with a line
+// break from splitting the parts.
 std::string encode(const ImportResult& r) {
-  return r.ok ? "Y" + std::to_string(r.summary.size()) + "\n" + r.summary + r.model
+  return r.ok ? "Y" + std::to_string(r.summary.size()) + " " + std::to_string(r.faces.size()) +
+                    "\n" + r.summary + r.faces + r.model
               : "N" + r.reason;
 }
 
-// Where the summary of a "Y" answer starts and how long it is; nothing when malformed.
-std::optional<std::pair<std::size_t, std::size_t>> summary_of(const std::string& text) {
+struct Parts {
+  std::size_t start, summary, faces;
+};
+
+// Where the summary of a "Y" answer starts, and the lengths of it and of the faces; nothing when
+// malformed.
+std::optional<Parts> parts_of(const std::string& text) {
   const std::size_t line_end = text.find('\n');
-  if (!text.starts_with("Y") || line_end == std::string::npos) return std::nullopt;
-  std::size_t length = 0;
-  const char* digits_end = text.data() + line_end;
-  const auto [end, error] = std::from_chars(text.data() + 1, digits_end, length);
-  if (error != std::errc() || end != digits_end || length > text.size() - line_end - 1) {
+  const std::size_t space = text.find(' ');
+  if (!text.starts_with("Y") || line_end == std::string::npos || space > line_end) {
     return std::nullopt;
   }
-  return std::pair{line_end + 1, length};
+  Parts parts{line_end + 1, 0, 0};
+  const auto [end, error] = std::from_chars(text.data() + 1, text.data() + space, parts.summary);
+  const auto [faces_end, faces_error] =
+      std::from_chars(text.data() + space + 1, text.data() + line_end, parts.faces);
+  const std::size_t rest = text.size() - parts.start;
+  if (error != std::errc() || end != text.data() + space || faces_error != std::errc() ||
+      faces_end != text.data() + line_end || parts.summary > rest ||
+      parts.faces > rest - parts.summary) {
+    return std::nullopt;
+  }
+  return parts;
 }
 
 ImportResult decode(const std::string& text, std::string_view name) {
   ImportResult r;
-  if (const auto summary = summary_of(text)) {
-    const auto [start, length] = *summary;
+  if (const auto parts = parts_of(text)) {
     r.ok = true;
-    r.summary = text.substr(start, length);
-    r.model = text.substr(start + length);
+    r.summary = text.substr(parts->start, parts->summary);
+    r.faces = text.substr(parts->start + parts->summary, parts->faces);
+    r.model = text.substr(parts->start + parts->summary + parts->faces);
   } else if (text.starts_with("N")) {
     r.reason = text.substr(1);
   } else {
     r = refused(name, "could not be imported");
   }
   return r;
+}
+
+// The faces the lines are of, each in its lines' colour, with the point of the faces that each
+// point of the model file is: model_text numbers the points its strokes use in the mesh's order.
+std::string faces_of(const Fitted& fitted, std::span<const int> colours, int other_colour) {
+  const Mesh& mesh = fitted.mesh;
+  hidden::MeshFaces faces;
+  faces.points.reserve(mesh.points.size() * 3);
+  for (const Point& p : mesh.points) faces.points.insert(faces.points.end(), {p.x, p.y, p.z});
+  faces.indices = mesh.polygons.indices;
+  faces.starts = mesh.polygons.starts;
+  for (const uint32_t material : mesh.polygons.materials) {
+    faces.colours.push_back(
+        static_cast<int16_t>(material < colours.size() ? colours[material] : other_colour));
+  }
+  std::vector<bool> used(mesh.points.size(), false);
+  for (const Stroke& s : fitted.strokes) {
+    for (const uint32_t p : s.points) used[p] = true;
+  }
+  for (uint32_t k = 0; k < used.size(); ++k) {
+    if (used[k]) faces.model_points.push_back(k);
+  }
+  return hidden::bytes_of(faces);
 }
 
 }  // namespace
@@ -129,6 +167,7 @@ ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::st
   r.ok = true;
   r.model = model_text(fitted.mesh.points, fitted.edges, fitted.strokes, colours,
                        options.colour.value_or(kPlainColour));
+  if (options.faces) r.faces = faces_of(fitted, colours, options.colour.value_or(kPlainColour));
   r.summary = std::string(name) + ": " + std::to_string(fitted.points) + " points, " +
               std::to_string(fitted.edges.size()) + " edges, " +
               std::to_string(fitted.strokes.size()) + " strokes, " +

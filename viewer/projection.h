@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hidden/view_points.h"
 #include "viewer/model.h"
 
 namespace zel {
@@ -13,14 +14,19 @@ extern double slon, clon, slat, clat;
 extern int16_t tr[9];
 
 // One segment as plot hands it to DRAW: end points in the drawing target's coordinates, and the
-// mode colour.
+// mode colour. With hidden lines, the parts of it that lie behind the mesh's faces, as parameters
+// from (x1, y1) to (x2, y2), sorted and disjoint; empty when all of it is in sight.
 struct DrawnSegment {
   int16_t x1, y1, x2, y2, colour;
+  std::vector<hidden::Interval> hidden = {};
   bool operator==(const DrawnSegment&) const = default;
 };
 // When set, every plot first empties it, then appends each segment it hands to DRAW, in order:
 // the frame as lines, for vector pictures. Looked at once a frame; unset, frames run as before.
 extern std::vector<DrawnSegment>* frame_segments;
+
+// A point's place on the screen as plot projects it with the matrix.
+Point2 screen_point(const int16_t* matrix, const Point3& p, int16_t perspective);
 
 // Builds slon, clon, slat, clat and tr from lat and lon.
 void build_matrix();

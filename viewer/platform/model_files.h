@@ -23,10 +23,12 @@ std::string path_of_record(const char* record_text);
 
 // Meshes: a file the program imports into a model file's text before the viewer reads it. The
 // reader the program's entry sets (none in the browser) tells a mesh by its path; an imported
-// mesh gives `text`, a refused one a `reason` in code page 437 (what is wrong, as a model file's
-// fault says it, without the file's name).
+// mesh gives `text` and, when `faces` is given, the faces its lines are of (hidden::bytes_of), a
+// refused one a `reason` in code page 437 (what is wrong, as a model file's fault says it, without
+// the file's name).
 enum class MeshRead { not_a_mesh, imported, refused };
-using MeshReader = MeshRead (*)(const std::string& path, std::string& text, std::string& reason);
+using MeshReader = MeshRead (*)(const std::string& path, std::string& text, std::string& reason,
+                                std::string* faces);
 extern MeshReader mesh_reader;
 
 // A model file open for reading, named by a record's text: a command-line name's remembered whole
@@ -46,6 +48,8 @@ class ModelFile {
   // refused mesh), or errno when it is empty.
   std::FILE* stream() const { return stream_; }
   const std::string& problem() const { return problem_; }
+  // A mesh's faces as the reader gave them; empty for a model file.
+  const std::string& faces() const { return faces_; }
   // After the reads: ends the program if the host asked for it while a read waited.
   void end_if_stopped();
 
@@ -55,6 +59,7 @@ class ModelFile {
   std::FILE* stream_ = nullptr;
   std::unique_ptr<Slices> slices_;
   std::string imported_;  // a mesh's model text, which the stream reads
+  std::string faces_;
   std::string problem_;
 };
 
