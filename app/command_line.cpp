@@ -104,6 +104,19 @@ bool set_frames(CommandLine& line, std::string_view value) {
   return true;
 }
 
+bool set_hidden(CommandLine& line, std::string_view value) {
+  if (value != "show" && value != "remove" && value != "dashed") return false;
+  line.hidden = value;
+  return true;
+}
+
+bool set_angle(CommandLine& line, std::string_view value) {
+  double degrees = 0;
+  if (!real_number(value, degrees) || degrees < 0 || degrees > 180) return false;
+  line.angle = degrees;
+  return true;
+}
+
 // The picture to write: its ending says which kind, so any other ending is refused here.
 bool set_output(CommandLine& line, std::string_view value) {
   if (!ends_with(value, ".png") && !ends_with(value, ".gif") && !ends_with(value, ".svg")) {
@@ -143,6 +156,10 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::watch>},
     {"--show", 0, nullptr, "the window opens in the view, as if SHOW had been clicked", nullptr,
      set_flag<&CommandLine::show>},
+    {"--hidden", 0, "MODE", "meshes: show, remove or dashed lines behind faces (F10 cycles)",
+     "show remove dashed", set_hidden},
+    {"--angle", 0, "DEG", "meshes: leave out edges between faces nearer in plane (1)", nullptr,
+     set_angle},
     {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
     {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
 };

@@ -24,6 +24,7 @@
 #include "machine/program_exit.h"
 #include "message/shown_text.h"
 #include "picture/write_all.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/model_files.h"
@@ -82,6 +83,13 @@ int run(int argc, char** argv) {
   zel::watch_model_file = line->watch;
   zel::show_at_start = line->show;
   zel::mesh_reader = zel::host::read_mesh;
+  if (line->angle) zel::host::set_mesh_angle(*line->angle);
+  if (line->hidden == "remove") zel::hidden_lines = zel::HiddenLines::remove;
+  if (line->hidden == "dashed") zel::hidden_lines = zel::HiddenLines::dashed;
+  zel::hidden_lines_note = [](const char* text) {
+    const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));
+    std::fprintf(stderr, "zel: %s\n", shown.c_str());
+  };
 
   try {
     if (!line->output.empty()) {

@@ -14,9 +14,9 @@ namespace zel::hidden {
 struct MeshFaces {
   std::vector<float> points;  // x, y, z of each point, in the model file's coordinates
   std::vector<uint32_t> indices;
-  std::vector<uint32_t> starts{0};    // one more than there are faces
-  std::vector<int16_t> colours;       // the model file's colour of each face's lines
-  std::vector<uint32_t> model_points; // the point of the faces that model point k + 1 is
+  std::vector<uint32_t> starts{0};     // one more than there are faces
+  std::vector<int16_t> colours;        // the model file's colour of each face's lines
+  std::vector<uint32_t> model_points;  // the point of the faces that model point k + 1 is
 
   std::size_t point_count() const { return points.size() / 3; }
   Faces faces() const { return {indices, starts}; }

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "hidden/mesh_faces.h"
 #include "import/assimp_reader.h"
 #include "import/colours.h"
 #include "import/fit.h"
 #include "import/guards.h"
 #include "import/model_text.h"
 #include "import/weld.h"
-#include "hidden/mesh_faces.h"
 
 namespace zel::import {
 

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "hidden/cover_grid.h"
 #include "hidden/outlines.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/adapters/walk_pixels.h"
 #include "viewer/display_modes.h"
+#include "viewer/platform/pc.h"
 
 namespace zel {
 
@@ -141,8 +143,8 @@ void set_mesh_view(hidden::MeshFaces&& faces, std::vector<Point3>&& face_points,
     const LineRecord r = lns[i];
     if (r.point < 1 || r.point > n_points) continue;
     if (r.colour != 0 && pen != 0) {
-      const std::size_t k = hidden::find_edge(v.edges, v.model_points[pen - 1],
-                                              v.model_points[r.point - 1]);
+      const std::size_t k =
+          hidden::find_edge(v.edges, v.model_points[pen - 1], v.model_points[r.point - 1]);
       if (k < v.edges.size()) v.drawn[k] = 1;
     }
     pen = r.point;
@@ -155,7 +157,9 @@ bool hidden_frame_wanted() {
   static bool noted = false;
   if (!noted && hidden_lines_note != nullptr) {
     noted = true;
-    hidden_lines_note("a model file has no faces, so there is nothing to hide: drawn as show");
+    const std::string text =
+        pc().loaded_model + ": a model file has no faces, so no line is hidden: drawn whole";
+    hidden_lines_note(text.c_str());
   }
   return false;
 }

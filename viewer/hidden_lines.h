@@ -20,7 +20,7 @@ const char* hidden_lines_name(HiddenLines mode);
 HiddenLines next_hidden_lines(HiddenLines mode);
 
 // Told once a run when hidden lines are asked of a model without faces (a model file), with the
-// note's text; null: no one is told.
+// note's text in code page 437 (the model's name first); null: no one is told.
 extern void (*hidden_lines_note)(const char* text);
 
 // The faces of the mesh the model was imported from, centred and scaled as its points are; none

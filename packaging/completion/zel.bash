@@ -22,10 +22,12 @@ _zel() {
     --output) _zel_files "$cur"; return ;;
     --size) _zel_words "1280x960 640x480 800x600 1024x768 1600x1200" "$cur"; return ;;
     --frames) return ;;
+    --hidden) _zel_words "show remove dashed" "$cur"; return ;;
+    --angle) return ;;
   esac
   if [[ $cur == -* ]]; then
     _zel_words "--adapter --ortho --perspective --view --output --native --size --frames
-      --no-readout --watch --show --phosphor -h --help -V --version" "$cur"
+      --no-readout --watch --show --phosphor --hidden --angle -h --help -V --version" "$cur"
   else
     _zel_files "$cur"
   fi
