@@ -18,6 +18,7 @@
 #include "vector/frame_drawing.h"
 #include "vector/svg.h"
 #include "viewer/projection.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/still_view.h"
 #include "viewer/viewing_loop.h"
 
@@ -47,12 +48,9 @@ picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandL
 // The frame's lines as SVG, in the size of the 4:3 picture.
 std::string svg_of_view(int16_t adapter, int16_t persp, int lon_units, int lat_units,
                         picture::Size size, machine::Phosphor phosphor) {
-  std::vector<DrawnSegment> segments;
-  frame_segments = &segments;
-  still_view(persp, lon_units, lat_units);
-  frame_segments = nullptr;
-  const vector::Drawing drawing =
-      vector::drawing_of_frame(adapter, segments, lat, lon, phosphor, readout_shown);
+  const std::vector<DrawnSegment> segments = still_view_segments(persp, lon_units, lat_units);
+  const vector::Drawing drawing = vector::drawing_of_frame(
+      adapter, segments, lat, lon, phosphor, readout_shown, hidden_lines == HiddenLines::dashed);
   return vector::svg_of(drawing, size.w, size.h);
 }
 

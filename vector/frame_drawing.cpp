@@ -61,7 +61,7 @@ void add_readout(Drawing& d, double latitude, double longitude) {
 }  // namespace
 
 Drawing drawing_of_frame(int16_t mode, std::span<const DrawnSegment> segments, double latitude,
-                         double longitude, machine::Phosphor phosphor, bool readout) {
+                         double longitude, machine::Phosphor phosphor, bool readout, bool dashed) {
   Drawing d;
   if (mode < 1 || mode > 4) return d;
   const Screen& s = kScreens[mode - 1];
@@ -72,8 +72,9 @@ Drawing drawing_of_frame(int16_t mode, std::span<const DrawnSegment> segments, d
   d.segments.reserve(segments.size());
   for (const DrawnSegment& g : segments) {
     d.segments.push_back({g.x1 + s.target.x, g.y1 + s.target.y, g.x2 + s.target.x,
-                          g.y2 + s.target.y, rgb_of(mode, g.colour, phosphor)});
+                          g.y2 + s.target.y, rgb_of(mode, g.colour, phosphor), g.hidden});
   }
+  d.dashed = dashed;
   // The BIOS writes the readout in the mode's brightest colour: 15, 1 or 3.
   d.text_rgb = rgb_of(mode, mode == 2 ? 1 : 15, phosphor);
   if (readout && s.has_readout) add_readout(d, latitude, longitude);

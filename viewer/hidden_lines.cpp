@@ -19,6 +19,7 @@ namespace zel {
 
 HiddenLines hidden_lines = HiddenLines::show;
 void (*hidden_lines_note)(const char* text) = nullptr;
+bool hidden_lines_noted = false;
 MeshView mesh_view;
 
 namespace {
@@ -154,9 +155,8 @@ void set_mesh_view(hidden::MeshFaces&& faces, std::vector<Point3>&& face_points,
 bool hidden_frame_wanted() {
   if (hidden_lines == HiddenLines::show) return false;
   if (mesh_view.present()) return true;
-  static bool noted = false;
-  if (!noted && hidden_lines_note != nullptr) {
-    noted = true;
+  if (!hidden_lines_noted && hidden_lines_note != nullptr) {
+    hidden_lines_noted = true;
     const std::string text =
         pc().loaded_model + ": a model file has no faces, so no line is hidden: drawn whole";
     hidden_lines_note(text.c_str());

@@ -52,6 +52,14 @@ void still_view(int16_t persp, int lon_units, int lat_units) {
   }
 }
 
+std::vector<DrawnSegment> still_view_segments(int16_t persp, int lon_units, int lat_units) {
+  std::vector<DrawnSegment> segments;
+  frame_segments = &segments;
+  still_view(persp, lon_units, lat_units);
+  frame_segments = nullptr;
+  return segments;
+}
+
 void still_frame(int16_t persp, int lon_units, int lat_units) {
   begin_view();
   turn();

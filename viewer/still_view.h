@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "viewer/projection.h"
 
 // Views drawn as SHOW draws them, for pictures made without the options screen or the mouse.
 namespace zel {
@@ -18,6 +21,11 @@ int16_t open_still(const char* path, int16_t mode, int16_t persp);
 // motion of (lon_units - 1, -lat_units) when that is a motion, exactly as a person or a script
 // would turn it.
 void still_view(int16_t persp, int lon_units, int lat_units);
+
+// still_view's picture as its segments, in the order DRAW had them, each with the parts that lie
+// behind the mesh's faces when hidden lines are on (hidden::visible_parts gives the rest): a plot
+// of only the lines in sight takes those parts.
+std::vector<DrawnSegment> still_view_segments(int16_t persp, int lon_units, int lat_units);
 
 // The same picture alone, drawn on the next page without the first frame before it: the frames
 // of a turntable.
