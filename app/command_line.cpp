@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "message/shown_text.h"
 
@@ -23,9 +25,23 @@ bool whole_number(std::string_view text, int low, int high, int& out) {
 
 bool real_number(std::string_view text, double& out) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+#if defined(__cpp_lib_to_chars)
   const char* end = text.data() + text.size();
   const auto [at, error] = std::from_chars(text.data(), end, out);
   return error == std::errc() && at == end && std::isfinite(out);
+#else
+  // The browser build's C++ library reads no floating point with from_chars: strtod (the "C"
+  // locale, as nothing here sets one) reads the same decimal numbers; what from_chars would not
+  // take (leading space, a sign after '+', hexadecimal) is refused first.
+  const std::string copy(text);
+  if (copy.empty() || std::isspace(static_cast<unsigned char>(copy[0])) || copy[0] == '+' ||
+      copy.find_first_of("xX") != std::string::npos) {
+    return false;
+  }
+  char* stop = nullptr;
+  out = std::strtod(copy.c_str(), &stop);
+  return stop == copy.c_str() + copy.size() && std::isfinite(out);
+#endif
 }
 
 // Case does not matter in the ending: x.PNG is a PNG file as well.
@@ -300,6 +316,26 @@ std::string usage_text() {
       "Environment:\n"
       "  ZEL_SCRIPT=FILE      run without a window, driven by the commands in FILE\n";
   return text;
+}
+
+std::optional<CommandLine> read_command_line(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  UsageError usage;
+  std::optional<CommandLine> line = parse_command_line(arguments, usage);
+  if (!line) std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
+  return line;
+}
+
+ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
+  ProgramSettings settings;
+  settings.mode = line.adapter ? static_cast<int16_t>(*line.adapter) : default_mode;
+  settings.perspective = line.perspective.value_or(true);
+  settings.readout = !line.no_readout;
+  settings.watch = line.watch;
+  settings.show_at_start = line.show;
+  if (line.hidden == "remove") settings.hidden_lines = HiddenLines::remove;
+  if (line.hidden == "dashed") settings.hidden_lines = HiddenLines::dashed;
+  return settings;
 }
 
 }  // namespace zel::host

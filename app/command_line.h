@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/phosphor.h"
+#include "viewer/program.h"
 
 // The viewer's command line, `zel [OPTIONS] [MODEL]`: one table of options, read in one place, so
 // that the usage text, the manual page and the shell completion are all made from it.
@@ -58,8 +59,16 @@ struct UsageError {
 std::optional<CommandLine> parse_command_line(std::span<const std::string_view> arguments,
                                               UsageError& error);
 
+// The command line of main's arguments. One that cannot be used is said on stderr, as
+// "zel: WHAT (see zel --help)", and nothing is returned: the caller ends with status 2.
+std::optional<CommandLine> read_command_line(int argc, char** argv);
+
 // The text of --help, made from the table.
 std::string usage_text();
+
+// The viewer's settings the command line gives: the adapter (else default_mode, the mode byte's),
+// the projection, the readout, --watch and --show. The mesh reader is the entry's to set.
+ProgramSettings settings_of(const CommandLine& line, int16_t default_mode);
 
 // Whether the picture to write is a turntable.
 bool is_turntable(const CommandLine& line);

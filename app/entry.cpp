@@ -24,12 +24,7 @@
 #include "machine/program_exit.h"
 #include "message/shown_text.h"
 #include "picture/write_all.h"
-#include "viewer/hidden_lines.h"
-#include "viewer/main_flow.h"
-#include "viewer/mode_byte.h"
-#include "viewer/platform/model_files.h"
-#include "viewer/platform/pc.h"
-#include "viewer/viewing_loop.h"
+#include "viewer/program.h"
 
 namespace {
 
@@ -48,14 +43,8 @@ void fill_standard_descriptors() {
 }
 
 int run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  zel::host::UsageError usage;
-  const std::optional<zel::host::CommandLine> line =
-      zel::host::parse_command_line(arguments, usage);
-  if (!line) {
-    std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
-    return 2;
-  }
+  const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
+  if (!line) return 2;
   if (line->help) {
     std::fputs(zel::host::usage_text().c_str(), stdout);
     return 0;
@@ -76,42 +65,23 @@ int run(int argc, char** argv) {
   machine.stream_mirror = [](int fd, std::string_view text) {
     zel::picture::write_all(fd, zel::machine::cp437_to_utf8(text));
   };
-  zel::attach_machine(&machine);
-  zel::startup_mode = zel::read_mode_byte("/proc/self/exe");
   if (line->phosphor) machine.set_phosphor(*line->phosphor);
-  zel::readout_shown = !line->no_readout;
-  zel::watch_model_file = line->watch;
-  zel::show_at_start = line->show;
-  zel::mesh_reader = zel::host::read_mesh;
+  zel::ProgramSettings settings = zel::host::settings_of(*line, zel::mode_byte_of_program());
+  settings.mesh_reader = zel::host::read_mesh;
   if (line->angle) zel::host::set_mesh_angle(*line->angle);
-  if (line->hidden == "remove") zel::hidden_lines = zel::HiddenLines::remove;
-  if (line->hidden == "dashed") zel::hidden_lines = zel::HiddenLines::dashed;
-  zel::hidden_lines_note = [](const char* text) {
+  settings.hidden_lines_note = [](const char* text) {
     const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));
     std::fprintf(stderr, "zel: %s\n", shown.c_str());
   };
 
   try {
-    if (!line->output.empty()) {
-      const int status = zel::host::write_picture(machine, *line, zel::startup_mode);
-      zel::attach_machine(nullptr);
-      return status;
-    }
-    if (line->adapter) zel::startup_mode = static_cast<int16_t>(*line->adapter);
-    if (line->perspective) {
-      zel::startup_projection =
-          *line->perspective ? zel::kPerspectiveHotspot : zel::kOrthogonalHotspot;
-    }
+    if (!line->output.empty()) return zel::host::write_picture(machine, *line, settings);
     const char* script = std::getenv("ZEL_SCRIPT");
     auto host = script && *script ? zel::host::open_script_host(machine, script)
                                   : zel::host::open_window_host(machine, line->model);
     machine.host = host.get();
-    // The viewer takes the model as its first argument, as it always has.
-    std::string model = line->model;
-    char* viewer_argv[] = {argv[0], model.data(), nullptr};
-    zel::main(model.empty() ? 1 : 2, viewer_argv);
+    zel::run_program(machine, settings, line->model);
   } catch (const zel::machine::ProgramExit& e) {
-    zel::attach_machine(nullptr);
     return e.status;
   }
   return 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "viewer/platform/model_files.h"
+#include "viewer/program.h"
 
 namespace zel::host {
 

@@ -17,10 +17,7 @@
 #include "picture/png_file.h"
 #include "vector/frame_drawing.h"
 #include "vector/svg.h"
-#include "viewer/projection.h"
-#include "viewer/hidden_lines.h"
-#include "viewer/still_view.h"
-#include "viewer/viewing_loop.h"
+#include "viewer/program.h"
 
 namespace zel::host {
 
@@ -46,11 +43,15 @@ picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandL
 }
 
 // The frame's lines as SVG, in the size of the 4:3 picture.
-std::string svg_of_view(int16_t adapter, int16_t persp, int lon_units, int lat_units,
-                        picture::Size size, machine::Phosphor phosphor) {
-  const std::vector<DrawnSegment> segments = still_view_segments(persp, lon_units, lat_units);
-  const vector::Drawing drawing = vector::drawing_of_frame(
-      adapter, segments, lat, lon, phosphor, readout_shown, hidden_lines == HiddenLines::dashed);
+std::string svg_of_view(int16_t adapter, int lon_units, int lat_units, picture::Size size,
+                        machine::Phosphor phosphor, bool dashed) {
+  const StillFrame frame = still_view(lon_units, lat_units, Segments::kept);
+  std::vector<vector::TargetSegment> segments;
+  segments.reserve(frame.segments.size());
+  for (const DrawnSegment& g : frame.segments)
+    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
+  const vector::Drawing drawing =
+      vector::drawing_of_frame(adapter, segments, frame.readout, phosphor, dashed);
   return vector::svg_of(drawing, size.w, size.h);
 }
 
@@ -62,12 +63,11 @@ int cannot_write(const CommandLine& line, const std::string& reason) {
 
 }  // namespace
 
-int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mode) {
+int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSettings settings) {
   NoInput no_input;
   machine.host = &no_input;
-  const int16_t adapter = static_cast<int16_t>(line.adapter.value_or(mode));
-  const int16_t persp = line.perspective.value_or(true) ? 1 : 0;
-  if (open_still(line.model.c_str(), adapter, persp) != 0) {
+  const int16_t adapter = settings.mode;
+  if (!open_still(machine, settings, line.model)) {
     std::fprintf(stderr, "zel: %s not loaded; no picture written\n",
                  message::shown_text(line.model).c_str());
     machine.host = nullptr;
@@ -84,7 +84,7 @@ int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mo
     std::optional<picture::GifAnimation> animation;
     for (int k = 0; k < frames; ++k) {
       const double lon = line.longitude.value_or(0.0) + 360.0 * k / frames;
-      still_frame(persp, units_of_degrees(lon), lat_units);
+      still_frame(units_of_degrees(lon), lat_units);
       const picture::IndexedImage frame = shaped(machine::render_indexed(machine), line);
       if (!animation) animation.emplace(frame.width, frame.height, frame.palette);
       animation->add_frame(frame, delays[k]);
@@ -92,11 +92,12 @@ int write_picture(machine::Machine& machine, const CommandLine& line, int16_t mo
     written = picture::write_file_atomically(line.output, animation->finish(), reason);
   } else if (is_vector(line)) {
     const std::string svg =
-        svg_of_view(adapter, persp, lon_units, lat_units, picture_size(line), machine.phosphor);
+        svg_of_view(adapter, lon_units, lat_units, picture_size(line), machine.phosphor,
+                    settings.hidden_lines == HiddenLines::dashed);
     written = picture::write_file_atomically(
         line.output, {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}, reason);
   } else {
-    still_view(persp, lon_units, lat_units);
+    still_view(lon_units, lat_units);
     const picture::IndexedImage native = machine::render_indexed(machine);
     picture::PngOptions options;
     if (line.native) options.aspect = picture::pixel_aspect({native.width, native.height});

@@ -11,7 +11,7 @@
 #include "machine/renderer.h"
 #include "picture/display_shape.h"
 #include "picture/png_file.h"
-#include "viewer/still_view.h"
+#include "viewer/program.h"
 
 namespace {
 
@@ -21,28 +21,35 @@ int16_t mode_arg(const benchmark::State& state) {
   return static_cast<int16_t>(state.range(0));
 }
 
+// The view's model loaded for a still view in the mode, in perspective.
+void open_still(zel_bench::View& view, int16_t mode) {
+  zel::ProgramSettings settings;
+  settings.mode = mode;
+  zel::open_still(view.machine(), settings, view.model_path());
+}
+
 IndexedImage picture_of(zel_bench::View& view, int16_t mode) {
-  zel::open_still(view.model_path().c_str(), mode, 1);
-  zel::still_view(1, 175, 100);
+  open_still(view, mode);
+  zel::still_view(175, 100);
   return zel::picture::display_shape(zel::machine::render_indexed(view.machine()),
                                      zel::picture::kPictureSize);
 }
 
 void BM_Load(benchmark::State& state) {
   zel_bench::View view(mode_arg(state), zel_bench::kMostRecords, 1);
-  for (auto _ : state) zel::open_still(view.model_path().c_str(), mode_arg(state), 1);
+  for (auto _ : state) open_still(view, mode_arg(state));
 }
 
 void BM_StillView(benchmark::State& state) {
   zel_bench::View view(mode_arg(state), zel_bench::kMostRecords, 1);
-  zel::open_still(view.model_path().c_str(), mode_arg(state), 1);
-  for (auto _ : state) zel::still_view(1, 175, 100);
+  open_still(view, mode_arg(state));
+  for (auto _ : state) zel::still_view(175, 100);
 }
 
 void BM_DisplayShape(benchmark::State& state) {
   zel_bench::View view(mode_arg(state), zel_bench::kMostRecords, 1);
-  zel::open_still(view.model_path().c_str(), mode_arg(state), 1);
-  zel::still_view(1, 175, 100);
+  open_still(view, mode_arg(state));
+  zel::still_view(175, 100);
   for (auto _ : state) {
     benchmark::DoNotOptimize(zel::picture::display_shape(
         zel::machine::render_indexed(view.machine()), zel::picture::kPictureSize));
@@ -67,8 +74,8 @@ void BM_PictureOfAModel(benchmark::State& state) {
   const int16_t mode = mode_arg(state);
   zel_bench::View view(mode, zel_bench::kMostRecords, 1);
   for (auto _ : state) {
-    zel::open_still(view.model_path().c_str(), mode, 1);
-    zel::still_view(1, 1, 0);
+    open_still(view, mode);
+    zel::still_view(1, 0);
     const IndexedImage shaped = zel::picture::display_shape(
         zel::machine::render_indexed(view.machine()), zel::picture::kPictureSize);
     benchmark::DoNotOptimize(zel::picture::encode_png(shaped));

@@ -34,10 +34,13 @@ void BM_Svg(benchmark::State& state) {
   zel::frame_segments = &kept;
   view.frame();
   zel::frame_segments = nullptr;
+  std::vector<zel::vector::TargetSegment> segments;
+  for (const zel::DrawnSegment& g : kept) segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+  const std::string readout = zel::readout_text(zel::lat, zel::lon);
   size_t bytes = 0;
   for (auto _ : state) {
-    const zel::vector::Drawing d = zel::vector::drawing_of_frame(
-        mode, kept, zel::lat, zel::lon, zel::machine::Phosphor::white, true);
+    const zel::vector::Drawing d =
+        zel::vector::drawing_of_frame(mode, segments, readout, zel::machine::Phosphor::white);
     const std::string svg = zel::vector::svg_of(d, 1280, 960);
     bytes = svg.size();
     benchmark::DoNotOptimize(svg.data());

@@ -11,14 +11,21 @@
 #include <cfloat>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <set>
 #include <utility>
+
+#include "import/assimp_cleanup.h"
+#include "import/colours.h"
+#include "import/confined_files.h"
+#include "import/library_messages.h"
 
 namespace zel::import {
 
 namespace {
 
-// What the library logged as errors during one read.
+// What the library logged as errors during one read: the first one tells why the library gave no
+// scene when it gives no reason of its own.
 struct ReadLog {
   std::string first_error;
   std::set<std::string> stand_in_materials;  // named in an OBJ file but defined nowhere
@@ -60,7 +67,8 @@ void attach_log() {
   (void)attached;
 }
 
-constexpr unsigned kSteps = aiProcess_ValidateDataStructure;
+// The library's own checks run after what zel does not draw is dropped (drop_undrawn).
+constexpr unsigned kSteps = 0;
 
 std::string shown(double value) {
   char buffer[32];
@@ -75,6 +83,7 @@ class SceneReader {
   MeshRead read() {
     MeshRead out;
     read_materials(out.mesh);
+    file_colours_.emplace(out.mesh.materials);
     if (scene_.mRootNode == nullptr) {
       out.problem = "holds no scene";
       return out;
@@ -112,10 +121,12 @@ class SceneReader {
         const bool named = material->Get(AI_MATKEY_NAME, name) == AI_SUCCESS && name.length > 0;
         const std::string text = named ? name.C_Str() : "";
         // The library's own stand-ins: its default material, one for each material an OBJ file
-        // names but does not define, and an unnamed one of its default grey.
-        const bool stand_in =
-            text == AI_DEFAULT_MATERIAL_NAME || log_.stand_in_materials.count(text) != 0 ||
-            (!named && diffuse.r == 0.6f && diffuse.g == 0.6f && diffuse.b == 0.6f);
+        // names but does not define, and an unnamed one of a reader's default grey (0.6 for
+        // OBJ, 0.5 for X).
+        const bool grey = diffuse.r == diffuse.g && diffuse.g == diffuse.b &&
+                          (diffuse.r == 0.6f || diffuse.r == 0.5f);
+        const bool stand_in = text == AI_DEFAULT_MATERIAL_NAME ||
+                              log_.stand_in_materials.count(text) != 0 || (!named && grey);
         if (!stand_in && std::isfinite(diffuse.r) && std::isfinite(diffuse.g) &&
             std::isfinite(diffuse.b)) {
           ours.diffuse = Rgb{diffuse.r, diffuse.g, diffuse.b};
@@ -125,7 +136,26 @@ class SceneReader {
     }
   }
 
-  std::string add_mesh(const aiMesh& in, const aiMatrix4x4& t, Mesh& mesh) const {
+  // The face's colour from its corners' colours, times its material's diffuse colour.
+  uint32_t corner_colour(const aiMesh& in, const aiFace& face, const Mesh& mesh) {
+    Rgb sum;
+    for (unsigned i = 0; i < face.mNumIndices; ++i) {
+      const aiColor4D& c = in.mColors[0][face.mIndices[i]];
+      sum.r += c.r;
+      sum.g += c.g;
+      sum.b += c.b;
+    }
+    const double n = face.mNumIndices;
+    Rgb colour{sum.r / n, sum.g / n, sum.b / n};
+    if (in.mMaterialIndex < mesh.materials.size()) {
+      if (const auto& diffuse = mesh.materials[in.mMaterialIndex].diffuse) {
+        colour = {colour.r * diffuse->r, colour.g * diffuse->g, colour.b * diffuse->b};
+      }
+    }
+    return file_colours_->material_of(colour);
+  }
+
+  std::string add_mesh(const aiMesh& in, const aiMatrix4x4& t, Mesh& mesh) {
     if (in.mNumVertices > 0 && in.mVertices == nullptr) return "has a mesh without points";
     const std::size_t base = mesh.points.size();
     if (base + in.mNumVertices > UINT32_MAX) return "has more than 4294967295 points";
@@ -147,7 +177,7 @@ class SceneReader {
       mesh.points.push_back(
           {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
     }
-    const uint32_t material = in.mMaterialIndex;
+    const bool coloured = in.mColors[0] != nullptr;
     std::vector<uint32_t> list;
     for (unsigned f = 0; f < in.mNumFaces && in.mFaces != nullptr; ++f) {
       const aiFace& face = in.mFaces[f];
@@ -158,6 +188,7 @@ class SceneReader {
         if (face.mIndices[i] >= in.mNumVertices) return "has a face with a point it does not have";
         list.push_back(static_cast<uint32_t>(base + face.mIndices[i]));
       }
+      const uint32_t material = coloured ? corner_colour(in, face, mesh) : in.mMaterialIndex;
       if (list.size() == 2) {
         mesh.polylines.add(list, material);
       } else {
@@ -169,33 +200,78 @@ class SceneReader {
 
   const aiScene& scene_;
   const ReadLog& log_;
+  std::optional<ColourMaterials> file_colours_;
 };
 
-// Reads with a fresh importer and our log attached; `read` is the importer's call.
+bool is_obj(std::string_view path) {
+  std::string extension(path.substr(std::min(path.size(), path.rfind('.') + 1)));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return path.rfind('.') != std::string_view::npos && extension == "obj";
+}
+
+std::string quoted(const std::string& reference) {
+  return "\"" + reference + "\"";
+}
+
+// The refusal of a file the library could not read because of a file it refers to.
+std::string reference_problem(const RefusedFile& r) {
+  if (r.why == "outside the mesh's folder")
+    return "refers to " + quoted(r.reference) + ", " + r.why;
+  return "refers to " + quoted(r.reference) + ", which is " + r.why;
+}
+
+// The note of an OBJ file that was read although its material file was not: one note for the
+// material file and the library's second try (the mesh's own name with ".mtl"), and none when
+// either was read. Other formats refer to files of what zel does not draw (animations, textures),
+// which need no note.
+std::vector<std::string> material_notes(const ConfinedFiles& files) {
+  if (files.refused().empty() || !files.opened().empty()) return {};
+  const RefusedFile& r = files.refused().front();
+  return {"material file " + quoted(r.reference) + (r.why == "not found" ? " " : " is ") + r.why +
+          "; lines in colour 15"};
+}
+
+// Reads with a fresh importer, our file system and our log; `read` is the importer's call.
 template <typename Read>
-MeshRead read_with(Read read) {
+MeshRead read_with(const std::string& path, Read read) {
   attach_log();
   ReadLog log;
   current_log = &log;
   MeshRead out;
   try {
     Assimp::Importer importer;
+    auto* files = new ConfinedFiles(path);
+    importer.SetIOHandler(files);  // the importer owns it from here
     const aiScene* scene = read(importer);
-    if (scene == nullptr) {
-      out.problem = importer.GetErrorString();
-      if (out.problem.empty()) out.problem = log.first_error;
-      if (out.problem.empty()) out.problem = "cannot be read";
-    } else if (!log.first_error.empty()) {
-      out.problem = log.first_error;
+    if (scene != nullptr) {
+      // The library hands the scene to its own steps to change in place, as here.
+      drop_undrawn(*const_cast<aiScene*>(scene));
+      scene = scene->mNumMeshes == 0
+                  ? nullptr
+                  : importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
+      if (scene == nullptr && importer.GetErrorString()[0] == '\0') {
+        out.problem = "has no faces or lines to draw";
+      }
+    }
+    const bool obj = is_obj(path);
+    if (!out.problem.empty()) {
+    } else if (scene == nullptr) {
+      for (const RefusedFile& r : files->refused()) {
+        if (!obj && out.problem.empty()) out.problem = reference_problem(r);
+      }
+      std::string message = importer.GetErrorString();
+      if (message.empty()) message = log.first_error;
+      if (out.problem.empty()) out.problem = library_sentence(message, path);
     } else {
       out = SceneReader(*scene, log).read();
+      if (obj) out.notes = material_notes(*files);
     }
   } catch (const std::bad_alloc&) {
     out = MeshRead{};
     out.problem = "needs more memory than it may have";
   } catch (const std::exception& e) {
     out = MeshRead{};
-    out.problem = e.what();
+    out.problem = library_sentence(e.what(), path);
   }
   current_log = nullptr;
   if (out.problem == "std::bad_alloc") out.problem = "needs more memory than it may have";
@@ -205,8 +281,65 @@ MeshRead read_with(Read read) {
 
 }  // namespace
 
+// The name of the material of an OBJ file's faces that come before any "usemtl": one no file
+// defines, which the library makes a stand-in for.
+constexpr const char* kNoMaterial = "zel-no-material";
+
+std::string_view trimmed(std::string_view line) {
+  while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// The OBJ text with a "usemtl" after each "mtllib" that names the material in use before it (none
+// at first): the library takes the last material of the material file as the one in use after
+// "mtllib", so that the faces before the first "usemtl" would have it. Empty when the text has no
+// "mtllib".
+std::string with_material_kept(std::string_view text) {
+  std::string out;
+  std::string in_use = kNoMaterial;
+  bool changed = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = trimmed(text.substr(at, end - at));
+    out.append(text.substr(at, end - at)).append("\n");
+    at = end + 1;
+    if (line.starts_with("usemtl") && line.size() > 7) {
+      in_use = trimmed(line.substr(6));
+    } else if (line.starts_with("mtllib")) {
+      out.append("usemtl ").append(in_use).append("\n");
+      changed = true;
+    }
+  }
+  return changed ? out : "";
+}
+
+std::string text_of(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (file == nullptr) return "";
+  std::string text;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
 MeshRead read_mesh_file(const std::string& path) {
-  return read_with([&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); });
+  if (is_obj(path)) {
+    // Read from memory as with_material_kept makes it; the files it refers to are still found
+    // beside it.
+    const std::string text = with_material_kept(text_of(path));
+    if (!text.empty()) {
+      return read_with(path, [&text](Assimp::Importer& importer) {
+        return importer.ReadFileFromMemory(text.data(), text.size(), kSteps, "obj");
+      });
+    }
+  }
+  return read_with(path,
+                   [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); });
 }
 
 MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
@@ -217,7 +350,7 @@ MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view 
     out.problem = "is empty";
     return out;
   }
-  return read_with([&](Assimp::Importer& importer) {
+  return read_with("", [&](Assimp::Importer& importer) {
     return importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, hint.c_str());
   });
 }

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/mesh.h"
 
@@ -12,13 +13,21 @@ namespace zel::import {
 struct MeshRead {
   Mesh mesh;            // the points in the scene's own axes, after the node transforms
   std::string problem;  // why the file was refused; empty when it was read
+  // What the user should know of a file that was read (after "NAME: "): 'material file "boat.mtl"
+  // not found; lines in colour 15'.
+  std::vector<std::string> notes;
 };
 
 // Reads with the node transforms applied and nothing else done to the polygons: no
-// triangulation, no welding. Any error the library logs refuses the file, except the two of an OBJ
-// file that names a material it does not define (such a material has no colour here).
+// triangulation, no welding. The library reads through ConfinedFiles (import/confined_files.h):
+// nothing outside the mesh's folder. A file is refused when the library cannot make a scene of it
+// or the scene is damaged; what zel does not draw (animation, bones, cameras, lights, textures) is
+// dropped before the scene is checked, and an error the library only logs refuses nothing.
+// Faces take the file's colours where it has them (per-vertex colours times the material's
+// diffuse colour, as renderers combine them), else their material's.
 MeshRead read_mesh_file(const std::string& path);
-// The same, from bytes in memory; the extension ("obj", ".ply") tells the format.
+// The same, from bytes in memory, which may refer to no file at all; the extension ("obj",
+// ".ply") tells the format.
 MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension);
 
 // Whether the library reads files with this extension (".obj", "STL"), case ignored.

@@ -37,4 +37,30 @@ std::vector<int> material_colours(std::span<const Material> materials, std::opti
   return colours;
 }
 
+Rgb palette_rgb(int c) {
+  const uint32_t rgb = machine::kPalette[c & 15];
+  return {(rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
+}
+
+Rgb mean_colour(std::span<const Rgb> colours) {
+  Rgb sum;
+  for (const Rgb& c : colours) {
+    sum.r += c.r;
+    sum.g += c.g;
+    sum.b += c.b;
+  }
+  if (colours.empty()) return sum;
+  const double n = static_cast<double>(colours.size());
+  return {sum.r / n, sum.g / n, sum.b / n};
+}
+
+uint32_t ColourMaterials::material_of(const Rgb& colour) {
+  const int c = nearest_palette_colour(colour);
+  if (made_[c] == 0) {
+    materials_.push_back(Material{palette_rgb(c)});
+    made_[c] = static_cast<uint32_t>(materials_.size());
+  }
+  return made_[c] - 1;
+}
+
 }  // namespace zel::import

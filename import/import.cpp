@@ -18,6 +18,7 @@
 #include "import/fit.h"
 #include "import/guards.h"
 #include "import/model_text.h"
+#include "import/off_reader.h"
 #include "import/weld.h"
 
 namespace zel::import {
@@ -34,17 +35,20 @@ std::string extension_of(const std::string& path) {
   return std::filesystem::path(path).extension().string();
 }
 
-// Opens the file without waiting (a named pipe with no writer would hold the open), to tell its
-// fault before any child is made; its size, or a reason.
+// Tells the file's fault before any child is made: its kind from its status, so that a FIFO or a
+// device is never opened (a FIFO's writer would go on, a tape would wind); a regular file is then
+// opened without waiting, to tell whether it may be read. Its size, or a reason.
 std::string check_file(const std::string& path, uint64_t& size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
   struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "is not a regular file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::strerror(errno);
   const int got = ::fstat(fd, &info);
   const int reason = errno;
   ::close(fd);
   if (got != 0) return std::strerror(reason);
-  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(info.st_mode)) return "is not a regular file";
   if (info.st_size == 0) return "is empty";
   size = static_cast<uint64_t>(info.st_size);
@@ -67,53 +71,59 @@ std::string head_of(const std::string& path) {
   return head;
 }
 
-// The child's answer on the pipe: "Y", the summary's length, " ", the faces' length, "\n", the
-// summary, the faces, then the model; or "N" and the reason. The lengths keep a name with a line
-// break from splitting the parts.
+// The child's answer on the pipe: "Y", the lengths of the summary, of the notes and of the
+// faces, "\n", the summary, the notes (each ending in "\n"), the faces, then the model; or "N" and
+// the reason. The lengths keep a name with a line break from splitting them.
 std::string encode(const ImportResult& r) {
-  return r.ok ? "Y" + std::to_string(r.summary.size()) + " " + std::to_string(r.faces.size()) +
-                    "\n" + r.summary + r.faces + r.model
-              : "N" + r.reason;
+  if (!r.ok) return "N" + r.reason;
+  std::string notes;
+  for (const std::string& note : r.notes) notes += note + "\n";
+  return "Y" + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
+         std::to_string(r.faces.size()) + "\n" + r.summary + notes + r.faces + r.model;
 }
 
-struct Parts {
-  std::size_t start, summary, faces;
-};
-
-// Where the summary of a "Y" answer starts, and the lengths of it and of the faces; nothing when
-// malformed.
-std::optional<Parts> parts_of(const std::string& text) {
-  const std::size_t line_end = text.find('\n');
-  const std::size_t space = text.find(' ');
-  if (!text.starts_with("Y") || line_end == std::string::npos || space > line_end) {
-    return std::nullopt;
-  }
-  Parts parts{line_end + 1, 0, 0};
-  const auto [end, error] = std::from_chars(text.data() + 1, text.data() + space, parts.summary);
-  const auto [faces_end, faces_error] =
-      std::from_chars(text.data() + space + 1, text.data() + line_end, parts.faces);
-  const std::size_t rest = text.size() - parts.start;
-  if (error != std::errc() || end != text.data() + space || faces_error != std::errc() ||
-      faces_end != text.data() + line_end || parts.summary > rest ||
-      parts.faces > rest - parts.summary) {
-    return std::nullopt;
-  }
-  return parts;
+std::optional<std::size_t> length_at(const char*& at, const char* end) {
+  std::size_t length = 0;
+  const auto [stop, error] = std::from_chars(at, end, length);
+  if (error != std::errc()) return std::nullopt;
+  at = stop;
+  return length;
 }
 
 ImportResult decode(const std::string& text, std::string_view name) {
   ImportResult r;
-  if (const auto parts = parts_of(text)) {
-    r.ok = true;
-    r.summary = text.substr(parts->start, parts->summary);
-    r.faces = text.substr(parts->start + parts->summary, parts->faces);
-    r.model = text.substr(parts->start + parts->summary + parts->faces);
+  const std::size_t line_end = text.find('\n');
+  if (text.starts_with("Y") && line_end != std::string::npos) {
+    const char* at = text.data() + 1;
+    const char* end = text.data() + line_end;
+    const auto next_length = [&]() -> std::optional<std::size_t> {
+      if (at >= end || *at != ',') return std::nullopt;
+      ++at;
+      return length_at(at, end);
+    };
+    const auto summary = length_at(at, end);
+    const auto notes = summary ? next_length() : std::nullopt;
+    const auto faces = notes ? next_length() : std::nullopt;
+    const std::size_t left = text.size() - line_end - 1;
+    if (faces && at == end && *summary <= left && *notes <= left - *summary &&
+        *faces <= left - *summary - *notes) {
+      r.ok = true;
+      r.summary = text.substr(line_end + 1, *summary);
+      std::string all_notes = text.substr(line_end + 1 + *summary, *notes);
+      for (std::size_t start = 0; start < all_notes.size();) {
+        const std::size_t stop = all_notes.find('\n', start);
+        r.notes.push_back(all_notes.substr(start, stop - start));
+        start = stop + 1;
+      }
+      r.faces = text.substr(line_end + 1 + *summary + *notes, *faces);
+      r.model = text.substr(line_end + 1 + *summary + *notes + *faces);
+      return r;
+    }
   } else if (text.starts_with("N")) {
     r.reason = text.substr(1);
-  } else {
-    r = refused(name, "could not be imported");
+    return r;
   }
-  return r;
+  return refused(name, "could not be imported");
 }
 
 // The faces the lines are of, each in its lines' colour, with the point of the faces that each
@@ -150,12 +160,19 @@ bool is_mesh_name(std::string_view name) {
   return reads_extension(extension);
 }
 
+Up up_of(std::string_view path, const ImportOptions& options) {
+  if (options.up) return *options.up;
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".stl" || extension == ".3mf" ? Up::plus_z : Up::plus_y;
+}
+
 ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
   if (options.colour && (*options.colour < 1 || *options.colour > 15)) {
     return refused(name, "colour " + std::to_string(*options.colour) + " is not between 1 and 15");
   }
   Mesh turned = mesh;
-  change_axes(turned, options.up);
+  change_axes(turned, options.up.value_or(Up::plus_y));
   const Mesh welded = weld_points(turned);
   if (welded.polygons.size() == 0 && welded.polylines.size() == 0) {
     return refused(name, "has no faces or lines to draw");
@@ -185,9 +202,20 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
   if (!problem.empty()) return refused(path, problem);
-  const MeshRead read = read_mesh_file(path);
+  const MeshRead read = is_off_name(path) ? read_off_file(path) : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
-  return import_mesh(read.mesh, options, path);
+  ImportOptions turned = options;
+  turned.up = up_of(path, options);
+  ImportResult r = import_mesh(read.mesh, turned, path);
+  if (!r.ok) return r;
+  for (std::string note : read.notes) {
+    // Under --colour every line is in that colour, the lines a note speaks of too.
+    if (options.colour && note.ends_with("colour 15")) {
+      note.replace(note.size() - 2, 2, std::to_string(*options.colour));
+    }
+    r.notes.push_back(path + ": " + note);
+  }
+  return r;
 }
 
 }  // namespace

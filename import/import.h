@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/axes.h"
 #include "import/bounded_run.h"
@@ -14,7 +15,9 @@
 namespace zel::import {
 
 struct ImportOptions {
-  Up up = Up::plus_y;         // the mesh's up axis
+  // The mesh's up axis; without one, +z for STL and 3MF (Z-up in 3D printing and CAD, and in
+  // 3MF's own definition) and +y for every other format.
+  std::optional<Up> up;
   double angle = 1.0;         // degrees: an edge between faces nearer in plane than this goes
   std::optional<int> colour;  // 1 to 15: every line in this colour, not the materials'
   bool faces = false;         // also the faces the lines are of, for hidden lines
@@ -29,7 +32,13 @@ struct ImportResult {
   std::string faces;
   // Why not, naming the file: "huge.off: declares 3535352353 points in 39 bytes".
   std::string reason;
+  // What the user should know of a file that was imported, each naming the file:
+  // 'boat.obj: material file "boat.mtl" not found; lines in colour 15'.
+  std::vector<std::string> notes;
 };
+
+// The up axis of the mesh at path: the one given, else its format's.
+Up up_of(std::string_view path, const ImportOptions& options);
 
 // Whether a file of this name is a mesh to import: its extension (case ignored) is one the import
 // library reads. Any other name, .zel and .dat among them, is a zel model file.
@@ -43,7 +52,8 @@ ImportResult import_mesh_file(const std::string& path, const ImportOptions& opti
 // measuring the stages.
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options = {});
 
-// Everything after the reading: the mesh in its file's axes, named `name` in the messages.
+// Everything after the reading: the mesh in its file's axes (up the axis options.up gives, +y
+// without one), named `name` in the messages.
 ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name);
 
 }  // namespace zel::import

@@ -1,5 +1,7 @@
 // zelimport: the zel model file of a mesh file, to a file or to standard output.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -98,6 +100,14 @@ void set_option(std::string_view name, std::string_view value, ImportOptions& op
   }
 }
 
+// Whether the two names are one file (the same device and inode, links followed).
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,11 +155,17 @@ int main(int argc, char** argv) {
   if (files.empty()) usage_error("no mesh file given");
   if (files.size() > 2) usage_error("one mesh file and one output, not '" + files[2] + "'");
 
+  if (files.size() == 2 && same_file(files[0], files[1])) {
+    // As cp refuses: writing the model would destroy the mesh it is made from.
+    say("zelimport: '" + files[0] + "' and '" + files[1] + "' are the same file");
+    return kRefused;
+  }
   const zel::import::ImportResult result = zel::import::import_mesh_file(files[0], options);
   if (!result.ok) {
     say("zelimport: " + result.reason);
     return kRefused;
   }
+  for (const std::string& note : result.notes) say("zelimport: " + note);
   if (files.size() == 2) {
     // Whole or not at all, and never in place of a device, FIFO or folder of that name.
     std::string problem;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <utility>
 
 #include "machine/cp437.h"
@@ -110,8 +109,18 @@ struct PsfData {
   int height = 0;
   size_t glyph_count = 0;
   size_t glyph_offset = 0;
-  std::map<char32_t, size_t> glyph_of;
+  // Each character beside each glyph that draws it, as the table lists them; sorted once read,
+  // so that a character's first glyph comes first. A sorted array rather than a map: a font
+  // lists about a thousand characters, each read at every start.
+  std::vector<std::pair<char32_t, size_t>> glyph_of;
   bool has_table = false;
+
+  // The first glyph drawing u, or nothing.
+  std::optional<size_t> glyph_for(char32_t u) const {
+    const auto found = std::lower_bound(glyph_of.begin(), glyph_of.end(), std::pair{u, size_t{0}});
+    if (found == glyph_of.end() || found->first != u) return std::nullopt;
+    return found->second;
+  }
 };
 
 bool parse_psf1(const std::vector<uint8_t>& d, PsfData& psf, std::string& error) {
@@ -138,7 +147,7 @@ bool parse_psf1(const std::vector<uint8_t>& d, PsfData& psf, std::string& error)
     } else if (u == 0xFFFE) {
       in_sequence = true;
     } else if (!in_sequence) {
-      psf.glyph_of.emplace(u, glyph);
+      psf.glyph_of.emplace_back(u, glyph);
     }
   }
   return true;
@@ -201,7 +210,7 @@ bool parse_psf2(const std::vector<uint8_t>& d, PsfData& psf, std::string& error)
       ++at;
     } else {
       const char32_t u = next_utf8(d, at, end);
-      if (!in_sequence) psf.glyph_of.emplace(u, glyph);
+      if (!in_sequence) psf.glyph_of.emplace_back(u, glyph);
     }
   }
   return true;
@@ -225,6 +234,7 @@ std::optional<Font> Font::load(const std::string& path, std::string& error) {
     error = path + ": " + error;
     return std::nullopt;
   }
+  std::sort(psf.glyph_of.begin(), psf.glyph_of.end());
 
   Font font;
   font.height_ = psf.height;
@@ -233,12 +243,12 @@ std::optional<Font> Font::load(const std::string& path, std::string& error) {
   for (int code = 1; code < kCodes; ++code) {
     size_t glyph = static_cast<size_t>(code);
     if (psf.has_table) {
-      auto found = psf.glyph_of.find(kCp437[code]);
+      std::optional<size_t> found = psf.glyph_for(kCp437[code]);
       for (const auto& [wanted, alike] : kLookAlikes) {
-        if (found == psf.glyph_of.end() && wanted == kCp437[code]) found = psf.glyph_of.find(alike);
+        if (!found && wanted == kCp437[code]) found = psf.glyph_for(alike);
       }
-      if (found == psf.glyph_of.end()) continue;
-      glyph = found->second;
+      if (!found) continue;
+      glyph = *found;
     }
     if (glyph >= psf.glyph_count) continue;
     const uint8_t* source = &data[psf.glyph_offset + glyph * psf.height];

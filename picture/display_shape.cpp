@@ -22,6 +22,8 @@ IndexedImage display_shape(const IndexedImage& native, Size size) {
   if (r.w <= 0 || r.h <= 0 || native.width <= 0 || native.height <= 0) return out;
   std::vector<int> columns(static_cast<size_t>(r.w));
   for (int x = 0; x < r.w; ++x) columns[x] = source_of(x, r.w, native.width);
+  // Twice the width maps output column x to native column x / 2, as source_of does.
+  const bool doubled = r.w == 2 * native.width;
   int previous = -1;
   for (int y = 0; y < r.h; ++y) {
     uint8_t* to = out.row(r.y + y) + r.x;
@@ -31,7 +33,12 @@ IndexedImage display_shape(const IndexedImage& native, Size size) {
       continue;
     }
     const uint8_t* from = native.row(source);
-    for (int x = 0; x < r.w; ++x) to[x] = from[columns[x]];
+    if (doubled) {
+      // The usual 640 to 1280: each pixel twice, in a loop the compiler vectorises.
+      for (int x = 0; x < native.width; ++x) to[2 * x] = to[2 * x + 1] = from[x];
+    } else {
+      for (int x = 0; x < r.w; ++x) to[x] = from[columns[x]];
+    }
     previous = source;
   }
   return out;

@@ -26,20 +26,35 @@ void append(png_structp png, png_bytep data, size_t length) {
 
 void no_flush(png_structp) {}
 
-// Several pixels to a byte, the leftmost in the high bits.
-void pack(const uint8_t* from, int width, int bits, uint8_t* to) {
-  if (bits == 8) {
-    std::copy(from, from + width, to);
-    return;
-  }
-  const int per_byte = 8 / bits;
-  for (int x = 0; x < width; x += per_byte) {
+// Several pixels to a byte, the leftmost in the high bits; the last byte of a row filled with 0.
+// The count a byte is fixed, so that the compiler unrolls and vectorises the loop.
+template <int kBits>
+void pack_fixed(const uint8_t* from, int width, uint8_t* to) {
+  constexpr int kPerByte = 8 / kBits;
+  const int whole = width / kPerByte;
+  for (int i = 0; i < whole; ++i) {
     unsigned byte = 0;
-    for (int i = 0; i < per_byte; ++i) {
-      byte <<= bits;
-      if (x + i < width) byte |= from[x + i];
-    }
-    *to++ = static_cast<uint8_t>(byte);
+    for (int k = 0; k < kPerByte; ++k) byte = byte << kBits | from[i * kPerByte + k];
+    to[i] = static_cast<uint8_t>(byte);
+  }
+  const int rest = width % kPerByte;
+  if (rest == 0) return;
+  unsigned byte = 0;
+  for (int k = 0; k < kPerByte; ++k)
+    byte = byte << kBits | (k < rest ? from[whole * kPerByte + k] : 0);
+  to[whole] = static_cast<uint8_t>(byte);
+}
+
+void pack(const uint8_t* from, int width, int bits, uint8_t* to) {
+  switch (bits) {
+    case 1:
+      return pack_fixed<1>(from, width, to);
+    case 2:
+      return pack_fixed<2>(from, width, to);
+    case 4:
+      return pack_fixed<4>(from, width, to);
+    default:
+      std::copy(from, from + width, to);
   }
 }
 

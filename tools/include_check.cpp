@@ -1,7 +1,7 @@
 // Reads every #include "..." of the source tree against the code map of the README: a file may
 // include its own folder and what the "may include" column of its folder's row names (a path
 // ending in / is the files of that folder, not of the folders inside it; any other path is that
-// one file); "any" allows everything, "everything below" the folders of the rows after it. Prints
+// one file); "any" allows everything. Prints
 // each include the table does not allow, and each source folder the table does not name; exits 1 if
 // there is any.
 //
@@ -26,7 +26,6 @@ struct Row {
   std::vector<std::string> folders;  // "host/window/", each ending in /
   std::vector<std::string> allowed;  // paths: "machine/" (a folder) or "machine/palette.h"
   bool anything = false;
-  bool everything_below = false;  // the folders of the rows after this one
 };
 
 std::vector<std::string> code_paths(const std::string& cell) {
@@ -76,7 +75,6 @@ std::optional<std::vector<Row>> read_code_map(const fs::path& readme) {
       if (folder.ends_with('/')) row.folders.push_back(folder);
     }
     row.allowed = code_paths(cells[2]);
-    row.everything_below = cells[2].find("everything below") != std::string::npos;
     row.anything = std::regex_search(cells[2], std::regex(R"(^\s*any\b)"));
     rows.push_back(row);
   }
@@ -100,19 +98,11 @@ const Row* row_of(const std::vector<Row>& rows, const std::string& file, std::st
   return best;
 }
 
-bool allows(const std::vector<Row>& rows, const Row& row, const std::string& file,
-            const std::string& included) {
+bool allows(const Row& row, const std::string& file, const std::string& included) {
   if (row.anything) return true;
   if (in_folder(included, fs::path(file).parent_path().generic_string() + "/")) return true;
   for (const std::string& path : row.allowed) {
     if (path.ends_with('/') ? in_folder(included, path) : included == path) return true;
-  }
-  if (row.everything_below) {
-    for (const Row* below = &row + 1; below != rows.data() + rows.size(); ++below) {
-      for (const std::string& f : below->folders) {
-        if (in_folder(included, f)) return true;
-      }
-    }
   }
   return false;
 }
@@ -174,7 +164,7 @@ int main(int argc, char** argv) {
       std::smatch match;
       if (!std::regex_search(line, match, include_line)) continue;
       const std::string included = match[1];
-      if (!allows(*rows, *row, file, included)) {
+      if (!allows(*row, file, included)) {
         std::cout << file << ":" << number << ": includes \"" << included
                   << "\", which the code map does not allow for " << folder << "\n";
         ++problems;

@@ -5,7 +5,6 @@
 
 #include "machine/cp437.h"
 #include "machine/palette.h"
-#include "viewer/viewing_loop.h"
 
 namespace zel::vector {
 
@@ -41,8 +40,7 @@ uint32_t rgb_of(int16_t mode, int16_t colour, machine::Phosphor phosphor) {
 
 // The readout's lines from row 10 of the strip on, each from its first character that is not a
 // space; the empty line between the two angles is left out.
-void add_readout(Drawing& d, double latitude, double longitude) {
-  const std::string text = readout_text(latitude, longitude);
+void add_readout(Drawing& d, std::string_view text) {
   int row = 10;
   size_t start = 0;
   while (start <= text.size()) {
@@ -60,8 +58,8 @@ void add_readout(Drawing& d, double latitude, double longitude) {
 
 }  // namespace
 
-Drawing drawing_of_frame(int16_t mode, std::span<const DrawnSegment> segments, double latitude,
-                         double longitude, machine::Phosphor phosphor, bool readout, bool dashed) {
+Drawing drawing_of_frame(int16_t mode, std::span<const TargetSegment> segments,
+                         std::string_view readout, machine::Phosphor phosphor, bool dashed) {
   Drawing d;
   if (mode < 1 || mode > 4) return d;
   const Screen& s = kScreens[mode - 1];
@@ -70,14 +68,15 @@ Drawing drawing_of_frame(int16_t mode, std::span<const DrawnSegment> segments, d
   d.clip = s.target;
   d.cell_height = s.cell_height;
   d.segments.reserve(segments.size());
-  for (const DrawnSegment& g : segments) {
+  for (const TargetSegment& g : segments) {
     d.segments.push_back({g.x1 + s.target.x, g.y1 + s.target.y, g.x2 + s.target.x,
-                          g.y2 + s.target.y, rgb_of(mode, g.colour, phosphor), g.hidden});
+                          g.y2 + s.target.y,
+                          rgb_of(mode, static_cast<int16_t>(g.colour), phosphor), g.hidden});
   }
   d.dashed = dashed;
   // The BIOS writes the readout in the mode's brightest colour: 15, 1 or 3.
   d.text_rgb = rgb_of(mode, mode == 2 ? 1 : 15, phosphor);
-  if (readout && s.has_readout) add_readout(d, latitude, longitude);
+  if (!readout.empty() && s.has_readout) add_readout(d, readout);
   return d;
 }
 

@@ -6,13 +6,13 @@
 #include "hidden/mesh_edges.h"
 #include "hidden/mesh_faces.h"
 #include "viewer/model.h"
+#include "viewer/program.h"
 #include "viewer/projection.h"
 
 // Hidden lines of a mesh: its line records and its outline drawn with the parts behind its faces
 // left out or dashed.
 namespace zel {
 
-enum class HiddenLines { show, remove, dashed };
 // The setting: show (every line whole, the default), remove or dashed.
 extern HiddenLines hidden_lines;
 const char* hidden_lines_name(HiddenLines mode);

@@ -98,8 +98,9 @@ std::optional<Problem> read_count(std::FILE* file, NumberReader& in, const std::
 // Reads the whole model into new blocks and checks every number on the way. A count of 0, or a
 // block that cannot be had, ends the program with "OUT OF MEMORY"; when `again`, a count of 0 is a
 // problem of the file, so that a view that reads its file again goes on with the model it has.
-std::optional<Problem> read_model(std::FILE* file, PendingModel& model, bool again = false) {
-  NumberReader in(file);
+std::optional<Problem> read_model(std::FILE* file, bool reads_ahead, PendingModel& model,
+                                  bool again) {
+  NumberReader in(file, reads_ahead);
   if (auto problem = read_count(file, in, "point count", kMaxPoints, model.np)) return problem;
   if (again && model.np == 0) return no_points(in);
   const auto points_size = static_cast<uint16_t>(kRealPoint * model.np);
@@ -135,17 +136,17 @@ std::optional<Problem> read_model(std::FILE* file, PendingModel& model, bool aga
 
   auto* records = static_cast<LineRecord*>(model.records.get());
   for (int k = 1; k <= model.nl; ++k) {
-    const std::string record = " of line record " + std::to_string(k);
+    const auto record = [k] { return " of line record " + std::to_string(k); };
     int64_t point = 0;
     NumberReader::Result result = in.integer(point);
     if (result != NumberReader::Result::ok) {
-      return read_failure(file, in, result, "the point number" + record);
+      return read_failure(file, in, result, "the point number" + record());
     }
     if (point < 1 || point > model.np) return out_of_range(in, "point number", 1, model.np);
     int64_t colour = 0;
     result = in.integer(colour);
     if (result != NumberReader::Result::ok) {
-      return read_failure(file, in, result, "the colour" + record);
+      return read_failure(file, in, result, "the colour" + record());
     }
     if (colour < INT16_MIN || colour > INT16_MAX) {
       return out_of_range(in, "colour", INT16_MIN, INT16_MAX);
@@ -166,7 +167,7 @@ std::optional<Problem> read_named_file(const char* record_text, PendingModel& mo
     mesh_refused = !file.problem().empty();
     return Problem{file.problem(), reason};
   }
-  std::optional<Problem> problem = read_model(file.stream(), model, again);
+  std::optional<Problem> problem = read_model(file.stream(), file.reads_never_wait(), model, again);
   file.end_if_stopped();
   if (!problem && !file.faces().empty()) {
     model.has_faces = hidden::faces_of(file.faces(), model.faces) &&
@@ -352,8 +353,8 @@ void free_model() {
 int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   const int column = wherex();
   const int row = wherey();
-  const int at_column = hotspots[7].column + 10;
-  const int at_row = hotspots[7].row + 2;
+  const int at_column = hotspots[kFileHotspot].column + kNameOffset;
+  const int at_row = hotspots[kFileHotspot].row + kLoadingRowOffset;
   gotoxy(at_column, at_row);
   cputs("LOADING...");
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <version>
@@ -15,9 +16,6 @@ namespace zel {
 
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -227,48 +225,195 @@ class IntegerScan {
 
 }  // namespace
 
-template <typename Take>
-bool NumberReader::next_word(Take take) {
-  // The loader's stream is this reader's alone while it reads: no lock a character. The space
-  // that ends a word is taken with it, and counted when it ends a line.
-  word_size_ = 0;
-  int c = getc_unlocked(file_);
-  for (; c != EOF && is_space(static_cast<char>(c)); c = getc_unlocked(file_)) {
-    if (c == '\n') ++scan_line_;
+NumberReader::NumberReader(std::FILE* file, bool reads_ahead) : file_(file) {
+  if (reads_ahead) block_.reset(new char[kBlock]);
+}
+
+bool NumberReader::refill() {
+  // The loader's stream is this reader's alone while it reads: no lock a character.
+  if (!block_) {
+    const int c = getc_unlocked(file_);
+    if (c == EOF) return false;
+    one_ = static_cast<char>(c);
+    at_ = &one_;
+    end_ = at_ + 1;
+    return true;
   }
-  if (c == EOF) return false;
+  const size_t n = std::fread(block_.get(), 1, kBlock, file_);
+  at_ = block_.get();
+  end_ = at_ + n;
+  return n != 0;
+}
+
+namespace {
+const char* read_short_decimal(const char* p, const char* end, std::optional<float>& value);
+}  // namespace
+
+bool NumberReader::skip_to_word() {
+  word_ = {};
+  for (;;) {
+    if (at_ == end_ && !refill()) return false;
+    // A local copy of the block pointer, which no store can change behind the loop's back.
+    const char* p = at_;
+    for (; p < end_ && is_space(*p); ++p) scan_line_ += *p == '\n';
+    at_ = p;
+    if (p < end_) break;
+  }
   line_ = scan_line_;
-  bool number = true;
-  while (c != EOF && !is_space(static_cast<char>(c))) {
-    if (word_size_ < kShownPart) {
-      word_[word_size_++] = static_cast<char>(c);
-    } else if (!number) {
-      return false;  // refused already, and enough of it is kept to show
-    }
-    number = number && take(static_cast<char>(c));
-    c = getc_unlocked(file_);
+  return true;
+}
+
+void NumberReader::gather_word() {
+  size_t size = 0;
+  for (;;) {
+    const char* p = at_;
+    const char* const end = std::min(end_, p + (kShownPart - size));
+    for (; p < end && !is_space(*p); ++p) kept_[size++] = *p;
+    at_ = p;
+    if (p < end_ || size == kShownPart || !refill()) break;
   }
-  if (c == '\n') ++scan_line_;
+  word_ = {kept_, size};
+  word_ended_ = (at_ == end_ && !refill()) || is_space(*at_);
+}
+
+template <typename Take>
+bool NumberReader::scan_word(Take take) {
+  gather_word();
+  bool number = true;
+  for (size_t i = 0; i < word_.size() && number; ++i) number = take(word_[i]);
+  if (word_ended_) return number;
+  // Past what is kept to be shown, a word refused already is not read further.
+  while ((at_ < end_ || refill()) && !is_space(*at_)) {
+    if (!number) return false;
+    number = take(*at_++);
+  }
   return number;
 }
 
 NumberReader::Result NumberReader::integer(int64_t& value) {
+  if (!start_word()) return Result::end_of_file;
+  // The usual word: a sign, fewer digits than saturate, and a space, all in the block.
+  constexpr ptrdiff_t kExactDigits = 15;
+  const char* const start = at_;
+  const char* const end = end_;
+  const char* p = start;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  const char* const digits = p;
+  int64_t magnitude = 0;
+  for (; p < end && p - digits < kExactDigits; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    magnitude = magnitude * 10 + digit;
+  }
+  if (p > digits && p < end && is_space(*p)) {
+    word_ = {start, static_cast<size_t>(p - start)};
+    take_space(p);
+    value = negative ? -magnitude : magnitude;
+    return Result::ok;
+  }
   IntegerScan scan;
-  const bool number = next_word([&scan](char c) { return scan.take(c); });
-  if (word_size_ == 0) return Result::end_of_file;
+  const bool number = scan_word([&scan](char c) { return scan.take(c); });
   if (!number || !scan.complete()) return Result::not_a_number;
   value = scan.value();
   return Result::ok;
 }
 
 NumberReader::Result NumberReader::real(float& value) {
+  if (!start_word()) return Result::end_of_file;
+  // The usual word: a short decimal and a space, all in the block.
+  std::optional<float> quick;
+  const char* const start = at_;
+  const char* const stop = read_short_decimal(start, end_, quick);
+  if (quick && stop < end_ && is_space(*stop) && static_cast<size_t>(stop - start) <= kShownPart) {
+    word_ = {start, static_cast<size_t>(stop - start)};
+    take_space(stop);
+    value = *quick;
+    return Result::ok;
+  }
   RealScan scan;
-  const bool number = next_word([&scan](char c) { return scan.take(c); });
-  if (word_size_ == 0) return Result::end_of_file;
+  const bool number = scan_word([&scan](char c) { return scan.take(c); });
   if (!number || !scan.complete()) {
     return names_non_finite(word()) ? Result::not_finite : Result::not_a_number;
   }
   return scan.value(value);
+}
+
+namespace {
+
+// Reads a sign, digits with an optional point and an optional exponent from p, and gives the
+// 32-bit real nearest to them where Clinger's fast path can decide it: a mantissa below 2^53 and
+// a power of ten of at most 22 are both exact as 64-bit reals, so one division or product rounds
+// the decimal once to the nearest 64-bit real d. Every midpoint between two 32-bit reals is a
+// 64-bit real too, so d lies on the decimal's side of each of them, unless d is one: rounding d to
+// 32 bits then rounds the decimal once. The range of d (1e-22 to 9e37) holds only normal 32-bit
+// reals, and no overflow. Returns where the reading stopped.
+const char* read_short_decimal(const char* p, const char* const end, std::optional<float>& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kMostPower = 22;
+  constexpr int kMostExponentDigits = 4;
+  constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
+  // No more digits than this can overflow the mantissa; leading zeros count too, for speed.
+  constexpr ptrdiff_t kMostDigits = 19;
+  value.reset();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  uint64_t mantissa = 0;
+  const auto digits = [&] {
+    const char* const first = p;
+    for (; p < end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;  // wraps past 19 digits, then not taken
+    }
+    return p - first;
+  };
+  const ptrdiff_t whole = digits();
+  ptrdiff_t fraction = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    fraction = digits();
+  }
+  if (whole + fraction == 0 || whole + fraction > kMostDigits) return p;
+  int power = -static_cast<int>(fraction);
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool exponent_negative = false;
+    if (p < end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+    const char* const first = p;
+    int exponent = 0;
+    for (; p < end && is_digit(*p); ++p) {
+      if (p - first == kMostExponentDigits) return p;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    if (p == first) return p;
+    power += exponent_negative ? -exponent : exponent;
+  }
+  if (mantissa == 0) {
+    value = negative ? -0.0f : 0.0f;
+    return p;
+  }
+  if (mantissa >= kExactMantissa || power < -kMostPower || power > kMostPower) return p;
+  const double m = static_cast<double>(mantissa);
+  const double d = power < 0 ? m / kPowers[-power] : m * kPowers[power];
+  // The 29 low bits of d's 52-bit fraction are what rounding to a 24-bit significand drops.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  constexpr uint64_t kDropped = (uint64_t{1} << 29) - 1;
+  if ((bits & kDropped) == uint64_t{1} << 28) return p;
+  const float f = static_cast<float>(d);
+  value = negative ? -f : f;
+  return p;
+}
+
+}  // namespace
+
+std::optional<float> nearest_float_of_short_decimal(std::string_view word) {
+  std::optional<float> value;
+  const char* const end = word.data() + word.size();
+  return read_short_decimal(word.data(), end, value) == end ? value : std::nullopt;
 }
 
 std::string read_problem(const NumberReader& reader, NumberReader::Result result,

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,10 @@ class NumberReader {
   // How much of a word is kept to be shown: more than a message shows of it.
   static constexpr size_t kShownPart = 64;
 
-  explicit NumberReader(std::FILE* file) : file_(file) {}
+  // With `reads_ahead` the reader takes the file in blocks of its own, a character at a time
+  // otherwise: for a file whose reads never wait (a regular file, a text in memory), where reading
+  // past the model costs nothing. A pipe's writer may send the model and keep the pipe open.
+  explicit NumberReader(std::FILE* file, bool reads_ahead = false);
 
   // An optional sign and decimal digits. A value too large for any count saturates at +-10^15.
   Result integer(int64_t& value);
@@ -34,20 +39,53 @@ class NumberReader {
   int line() const { return line_; }
   // The start of the word last read, as it stands in the file (at most kShownPart characters);
   // empty at the end of the file or on a read error.
-  std::string_view word() const { return {word_, word_size_}; }
+  std::string_view word() const { return word_; }
 
  private:
-  // Reads the next word, handing each of its characters to take(c), which says whether the word
-  // can still be a number. Returns false when it cannot, or when there is no word.
+  static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  // Skips white space up to the next word; false at the end of the file.
+  bool start_word() {
+    if (at_ == end_ || is_space(*at_)) return skip_to_word();
+    word_ = {};
+    line_ = scan_line_;
+    return true;
+  }
+  bool skip_to_word();
+  // Takes the space at `space`, which ends the word before it.
+  void take_space(const char* space) {
+    scan_line_ += *space == '\n';
+    at_ = space + 1;
+  }
+  // Takes the word at at_ into kept_, up to kShownPart characters; word_ended_ says whether the
+  // word ended there, else the rest of it is next in the block.
+  void gather_word();
+  // Gives the block the next characters of the file; false at its end.
+  bool refill();
+  // Hands each character of the word at at_ to take(c), which says whether the word can still be
+  // a number, reading on from the file past what is kept. Returns false when it cannot.
   template <typename Take>
-  bool next_word(Take take);
+  bool scan_word(Take take);
+
+  static constexpr size_t kBlock = 65536;
 
   std::FILE* file_;
+  std::unique_ptr<char[]> block_;  // when reading ahead
+  char one_ = 0;                   // the block without reading ahead
+  const char* at_ = nullptr;       // the block's characters not read yet
+  const char* end_ = nullptr;
   int line_ = 1;
   int scan_line_ = 1;
-  char word_[kShownPart];
-  size_t word_size_ = 0;
+  std::string_view word_;  // in the block, or in kept_
+  char kept_[kShownPart];
+  bool word_ended_ = true;
 };
+
+// The 32-bit real nearest to a word of a sign, digits with an optional point, and a small
+// exponent, by one division or product of 64-bit reals; nothing when the word is of another shape,
+// has more digits than a 64-bit real holds exactly, or when that 64-bit real lies half way between
+// two 32-bit reals, where its own rounding could decide which is nearer. The usual words of a
+// model file take this way.
+std::optional<float> nearest_float_of_short_decimal(std::string_view word);
 
 // The 32-bit real nearest to a decimal without a sign, by strtof, rounded once: the reader's way
 // where the standard library lacks floating-point from_chars (libc++ 14, the browser build).

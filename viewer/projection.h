@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hidden/view_points.h"
 #include "viewer/model.h"
+#include "viewer/program.h"
 
 namespace zel {
 
@@ -13,14 +13,6 @@ namespace zel {
 extern double slon, clon, slat, clat;
 extern int16_t tr[9];
 
-// One segment as plot hands it to DRAW: end points in the drawing target's coordinates, and the
-// mode colour. With hidden lines, the parts of it that lie behind the mesh's faces, as parameters
-// from (x1, y1) to (x2, y2), sorted and disjoint; empty when all of it is in sight.
-struct DrawnSegment {
-  int16_t x1, y1, x2, y2, colour;
-  std::vector<hidden::Interval> hidden = {};
-  bool operator==(const DrawnSegment&) const = default;
-};
 // When set, every plot first empties it, then appends each segment it hands to DRAW, in order:
 // the frame as lines, for vector pictures. Looked at once a frame; unset, frames run as before.
 extern std::vector<DrawnSegment>* frame_segments;

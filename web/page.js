@@ -11,13 +11,16 @@
 
   const adapters = { ega: 1, "cga-high": 2, "cga-low": 3, hercules: 4, 1: 1, 2: 2, 3: 3, 4: 4 };
   const projections = { perspective: "--perspective", orthogonal: "--ortho", ortho: "--ortho" };
+  // A URL word is looked up among the table's own entries only, so that "constructor" or
+  // "__proto__" names nothing.
+  const lookUp = (table, word) => (Object.hasOwn(table, word) ? table[word] : undefined);
   if (params.has("adapter")) {
-    const mode = adapters[params.get("adapter").toLowerCase()];
+    const mode = lookUp(adapters, params.get("adapter").toLowerCase());
     if (mode) args.push("--adapter", String(mode));
     else notes.push(`unknown adapter "${params.get("adapter")}" (ega, cga-high, cga-low, hercules)`);
   }
   if (params.has("projection")) {
-    const flag = projections[params.get("projection").toLowerCase()];
+    const flag = lookUp(projections, params.get("projection").toLowerCase());
     if (flag) args.push(flag);
     else notes.push(`unknown projection "${params.get("projection")}" (perspective, orthogonal)`);
   }
@@ -25,10 +28,13 @@
   const say = (text) => { status.textContent = text; };
 
   // Where a site path lands in the page's file system: the same relative path, so the FILE field
-  // shows what the URL says; a path that leaves the site's folder keeps only its last part.
+  // shows what the URL says; a path that leaves the site's folder keeps only its last part. A path
+  // with no file's name in it ("/", ".", "..") lands nowhere: null.
   const fileSystemPath = (path) => {
     const parts = path.split("/").filter((p) => p !== "" && p !== ".");
-    if (parts.some((p) => p === "..") || /^[a-z]+:/i.test(path)) return parts[parts.length - 1];
+    const last = parts[parts.length - 1];
+    if (last === undefined || last === "..") return null;
+    if (parts.some((p) => p === "..") || /^[a-z]+:/i.test(path)) return last;
     return parts.join("/");
   };
 
@@ -106,9 +112,10 @@
 
   const start = async () => {
     let model = null;
-    if (params.get("model")) {
-      const url = params.get("model");
-      const path = fileSystemPath(url);
+    const url = params.get("model");
+    const path = url ? fileSystemPath(url) : null;
+    if (url && path === null) notes.push(`model "${url}" names no file`);
+    if (path !== null) {
       try {
         const response = await fetch(url);
         if (response.ok) model = { path, bytes: new Uint8Array(await response.arrayBuffer()) };
@@ -123,7 +130,16 @@
     globalThis.Module = {
       canvas,
       arguments: args,
-      preRun: [() => { if (model) writeFile(model.path, model.bytes); }],
+      // A model that cannot go into the file system (its name is a folder there) is left out: the
+      // viewer then says why it cannot open it.
+      preRun: [() => {
+        try {
+          if (model) writeFile(model.path, model.bytes);
+        } catch (error) {
+          notes.push(`${model.path}: cannot be put in the page's files (${error.message || error})`);
+          say(notes.join("; "));
+        }
+      }],
       onRuntimeInitialized: () => { running = true; },
       print: (text) => console.log(text),
       printErr: (text) => {

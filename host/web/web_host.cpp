@@ -34,9 +34,6 @@ using machine::Overlay;
 constexpr const char* kCanvas = "#canvas";
 // While the program waits for a key the text cursor is on for this long, then off as long.
 constexpr double kBlinkHalfMs = 250.0;
-// The FILE field's marker cell, where a file given by the page is clicked.
-constexpr int kFileColumn = 17;
-constexpr int kFileRow = 17;
 
 // clang-format off
 EM_ASYNC_JS(void, wait_for_animation_frame, (), {
@@ -153,7 +150,7 @@ WebHost* the_host = nullptr;
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(Machine& m) : machine_(m) {
+  WebHost(Machine& m, TextCell file_marker) : machine_(m), file_marker_(file_marker) {
     the_host = this;
     emscripten_set_mousemove_callback(kCanvas, this, false, on_mouse_move);
     emscripten_set_mousedown_callback(kCanvas, this, false, on_mouse_button);
@@ -301,7 +298,7 @@ class WebHost final : public Host {
   // its marker, then Escape (the line cleared), the name and Enter.
   void take_pending_file(Machine& m) {
     if (pending_file_.empty() || viewing_) return;
-    m.mouse.move_to(8 * (kFileColumn - 1), 8 * (kFileRow - 1));
+    m.mouse.move_to(8 * (file_marker_.column - 1), 8 * (file_marker_.row - 1));
     buttons_.press(window::kLeftButton);
     buttons_.release(window::kLeftButton);
     m.keyboard.push(27);
@@ -405,6 +402,7 @@ class WebHost final : public Host {
   }
 
   Machine& machine_;
+  TextCell file_marker_;
   std::deque<InputEvent> queue_;
   bool viewing_ = false;
   bool take_keys_ = false;
@@ -445,8 +443,8 @@ void WebHost::save_picture() const {
 
 }  // namespace
 
-std::unique_ptr<Host> open_web_host(Machine& machine) {
-  return std::make_unique<WebHost>(machine);
+std::unique_ptr<Host> open_web_host(Machine& machine, TextCell file_marker) {
+  return std::make_unique<WebHost>(machine, file_marker);
 }
 
 void web_host_finish(Machine& machine, int status) {

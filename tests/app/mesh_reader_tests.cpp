@@ -16,6 +16,7 @@
 #include "viewer/display_modes.h"
 #include "viewer/loader.h"
 #include "viewer/model.h"
+#include "viewer/platform/model_files.h"
 
 namespace {
 

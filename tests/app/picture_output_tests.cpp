@@ -272,6 +272,20 @@ TEST_F(PictureOutput, LongNamesWithSpaces) {
   EXPECT_EQ(picture(out).width, 1280);
 }
 
+// A name in UTF-8 opens as the options screen opens it: with characters code page 437 has, with
+// ones it lacks, and long enough to be cut in the record.
+TEST_F(PictureOutput, NamesInUtf8) {
+  const std::string long_folder = "modèles d'un globe dont le nom dépasse le champ";
+  fs::create_directory(dir_ / long_folder);
+  for (const std::string& name :
+       {std::string("café.dat"), std::string("地球.dat"), long_folder + "/café ☕.dat"}) {
+    fs::copy_file(dir_ / "globe.dat", dir_ / name);
+    const Outcome r = zel({"--output", "utf8.png", name});
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(picture("utf8.png").width, 1280) << name;
+  }
+}
+
 TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
   std::ofstream(dir_ / "garbage.dat") << "three\n";
   std::ofstream(dir_ / "dense.dat") << "1\n";

@@ -34,6 +34,12 @@ ImportResult imported(const std::string& path, const ImportOptions& options = {}
   return r;
 }
 
+ImportOptions up_is(std::optional<Up> up) {
+  ImportOptions options;
+  options.up = up;
+  return options;
+}
+
 // The unit cube's twelve edges by position; every axis rule maps the cube onto itself.
 std::set<Line> unit_cube_lines() {
   std::set<Line> lines;
@@ -47,9 +53,10 @@ std::set<Line> unit_cube_lines() {
 }
 
 TEST(ImportFiles, CubesGiveTheirTwelveEdgesInFourStrokes) {
+  // With +y up, the rule of every format but STL and 3MF (AxesOfTheFileBecomeZelAxes tests those).
   const std::string own[] = {"cube_quads.obj", "cube_triangles.stl", "cube_triangles.ply"};
   for (const std::string& name : own) {
-    const ImportResult r = imported(import_fixture(name));
+    const ImportResult r = imported(import_fixture(name), up_is(Up::plus_y));
     EXPECT_EQ(r.summary, import_fixture(name) + ": 8 points, 12 edges, 4 strokes, 16 records");
     const auto model = read_model_text(r.model);
     EXPECT_EQ(lines_of(model), unit_cube_lines()) << name;
@@ -112,15 +119,21 @@ TEST(ImportFiles, WusonInFourFormatsGivesOneModel) {
   EXPECT_EQ(obj.points.size(), 2117u);
   const std::set<Position> obj_points(obj.points.begin(), obj.points.end());
   EXPECT_EQ(obj_points.size(), 2117u);
-  // OFF and PLY hold the same decimals as the OBJ file.
-  for (const std::string name : {"OFF/Wuson.off", "PLY/Wuson.ply"}) {
+  // PLY holds the same decimals as the OBJ file, and the library reads both alike.
+  for (const std::string name : {"PLY/Wuson.ply"}) {
     const auto model = read_model_text(imported(test_model(name)).model);
     EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()), obj_points) << name;
     EXPECT_EQ(model.lines, obj.lines) << name;
     EXPECT_EQ(model.strokes, obj.strokes) << name;
   }
-  // The binary STL file holds the 32-bit reals its exporter had, a last digit off the decimals.
-  const auto stl = read_model_text(imported(test_model("STL/Wuson.stl")).model);
+  // OFF holds the same decimals too, but our reader of it rounds each to the nearest 32-bit real,
+  // where the library's readers may be a unit off in the last place. The binary STL file holds
+  // the 32-bit reals its exporter had, a last digit off the decimals (and is read +y up here).
+  const auto off = read_model_text(imported(test_model("OFF/Wuson.off")).model);
+  EXPECT_EQ(off.points.size(), 2117u);
+  EXPECT_EQ(off.strokes, obj.strokes);
+  EXPECT_EQ(lines_moved_to(off, obj.points, 1e-6f), obj.lines);
+  const auto stl = read_model_text(imported(test_model("STL/Wuson.stl"), up_is(Up::plus_y)).model);
   EXPECT_EQ(stl.points.size(), 2117u);
   EXPECT_EQ(stl.strokes, obj.strokes);
   EXPECT_EQ(lines_moved_to(stl, obj.points, 1e-6f), obj.lines);
@@ -143,6 +156,31 @@ TEST(ImportFiles, AxesOfTheFileBecomeZelAxes) {
               std::set<Position>(c.points.begin(), c.points.end()))
         << zel::import::up_name(c.up);
   }
+}
+
+TEST(ImportFiles, StlAnd3mfAreZUpUnlessToldOtherwise) {
+  const std::vector<Position> y_up = {{1, 3, 2}, {4, 6, 5}, {7, 10, 8}};
+  const std::vector<Position> z_up = {{1, -2, 3}, {4, -5, 6}, {7, -8, 10}};
+  struct Case {
+    const char* name;
+    std::optional<Up> up;
+    const std::vector<Position>& points;
+  };
+  const Case cases[] = {
+      {"axes.stl", std::nullopt, z_up},
+      {"axes.stl", Up::plus_y, y_up},
+      {"axes.obj", std::nullopt, y_up},
+  };
+  for (const Case& c : cases) {
+    const auto model = read_model_text(imported(import_fixture(c.name), up_is(c.up)).model);
+    EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()),
+              std::set<Position>(c.points.begin(), c.points.end()))
+        << c.name;
+  }
+  EXPECT_EQ(zel::import::up_of("part.3MF", {}), Up::plus_z);
+  EXPECT_EQ(zel::import::up_of("part.Stl", {}), Up::plus_z);
+  EXPECT_EQ(zel::import::up_of("part.ply", {}), Up::plus_y);
+  EXPECT_EQ(zel::import::up_of("part.stl", up_is(Up::minus_x)), Up::minus_x);
 }
 
 TEST(ImportFiles, NodeTransformsApplyDownTheTree) {

@@ -44,6 +44,30 @@ TEST(DisplayShape, EachNativePixelBecomesABlockOfItsColour) {
   }
 }
 
+// Each output pixel at a 4:3 size is the native pixel under its centre, in every adapter: the
+// doubling taken for 640 native columns in 1280 agrees with the rule as much as the other sizes.
+TEST(DisplayShape, EachPixelIsTheNativeOneUnderItsCentre) {
+  const std::vector<uint32_t> sixteen(16, 0);
+  for (const Adapter& a : kAdapters) {
+    IndexedImage native(a.native.w, a.native.h, sixteen);
+    for (int y = 0; y < a.native.h; ++y) {
+      for (int x = 0; x < a.native.w; ++x)
+        native.set(x, y, static_cast<uint8_t>((x * 7 + y * 13 + x * y) % 16));
+    }
+    for (const Size size : {Size{1280, 960}, Size{640, 480}, Size{1024, 768}}) {
+      const IndexedImage out = display_shape(native, size);
+      for (int y = 0; y < size.h; ++y) {
+        const int sy = std::min(a.native.h - 1, (2 * y + 1) * a.native.h / (2 * size.h));
+        for (int x = 0; x < size.w; ++x) {
+          const int sx = std::min(a.native.w - 1, (2 * x + 1) * a.native.w / (2 * size.w));
+          ASSERT_EQ(out.at(x, y), native.at(sx, sy))
+              << a.name << " " << size.w << ": " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Lines one native pixel wide, across and down, stay unbroken at a size smaller than the native
 // one in neither direction; every output colour is one of the native picture's.
 TEST(DisplayShape, OnePixelLinesStayVisible) {

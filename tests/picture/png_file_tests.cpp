@@ -99,14 +99,17 @@ TEST(PngFile, TheFewestBitsAPixelThePaletteNeeds) {
   for (const Case& c : cases) {
     std::vector<uint32_t> palette;
     for (size_t i = 0; i < c.colours; ++i) palette.push_back(static_cast<uint32_t>(i * 0x010305));
-    const IndexedImage image = pattern(37, 11, palette);
-    const Decoded d = decode(encode_png(image));
-    EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_PALETTE) << c.colours;
-    EXPECT_EQ(d.bit_depth, c.bits) << c.colours;
-    EXPECT_EQ(d.width, 37);
-    EXPECT_EQ(d.height, 11);
-    EXPECT_EQ(d.palette, palette) << c.colours;
-    EXPECT_EQ(d.pixels, image.pixels) << c.colours;
+    // Rows of one pixel, of whole bytes, and of a part byte at every depth.
+    for (const int width : {1, 8, 37}) {
+      const IndexedImage image = pattern(width, 11, palette);
+      const Decoded d = decode(encode_png(image));
+      EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_PALETTE) << c.colours;
+      EXPECT_EQ(d.bit_depth, c.bits) << c.colours;
+      EXPECT_EQ(d.width, width);
+      EXPECT_EQ(d.height, 11);
+      EXPECT_EQ(d.palette, palette) << c.colours;
+      EXPECT_EQ(d.pixels, image.pixels) << c.colours << " colours, width " << width;
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/cp437.h"
+#include "machine/font.h"
 #include "machine/palette.h"
 #include "machine/phosphor.h"
 #include "machine/renderer.h"
@@ -271,6 +273,13 @@ TEST(Svg, WithoutTextThereIsNoTextGroup) {
 // ---------------------------------------------------------------------------------------------
 // Frames of the viewer
 
+// The segments as the vector layer takes them.
+std::vector<zel::vector::TargetSegment> targets(const std::vector<DrawnSegment>& drawn) {
+  std::vector<zel::vector::TargetSegment> out;
+  for (const DrawnSegment& g : drawn) out.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+  return out;
+}
+
 // What DRAW received, caught on its way to the mode's line routine.
 std::vector<DrawnSegment>* caught = nullptr;
 zel::DrawRoutine line_routine = nullptr;
@@ -294,9 +303,7 @@ class ViewerFrame {
     text.copy(fname + 2, text.size());
     zel::Hotspot hotspots[zel::kHotspots] = {};
     hotspots[7] = {17, 17, 3};
-    zel::gmode(mode);
-    zel::cga = mode == 2 || mode == 3;
-    zel::noherc = mode != 4;
+    zel::set_mode(mode);
     loaded_ = zel::loadfile(fname, hotspots, perspective) == 0;
     EXPECT_TRUE(loaded_);
     perspective_ = perspective;
@@ -379,7 +386,8 @@ TEST(SvgFrame, HoldsExactlyTheSegmentsTheLineRoutineReceived) {
       ASSERT_FALSE(received.empty());
       EXPECT_EQ(tapped, received);
 
-      const Drawing d = zel::vector::drawing_of_frame(s.mode, tapped, 0.4, 0.7, s.phosphor, true);
+      const Drawing d = zel::vector::drawing_of_frame(s.mode, targets(tapped),
+                                                      zel::readout_text(0.4, 0.7), s.phosphor);
       EXPECT_EQ(d.width, s.width);
       EXPECT_EQ(d.height, s.height);
       const Parsed p = parse(zel::vector::svg_of(d, 1280, 960));
@@ -421,7 +429,8 @@ TEST(SvgFrame, HoldsExactlyTheSegmentsTheLineRoutineReceived) {
 TEST(SvgFrame, ClipIsTheDrawingTarget) {
   for (const ModeScreen& s : kModeScreens) {
     SCOPED_TRACE(testing::Message() << "mode " << s.mode);
-    const Drawing d = zel::vector::drawing_of_frame(s.mode, {}, 0, 0, Phosphor::white, true);
+    const Drawing d =
+        zel::vector::drawing_of_frame(s.mode, {}, zel::readout_text(0, 0), Phosphor::white);
     const int target_width = s.mode == 2 ? 480 : s.mode == 3 ? 240 : s.width;
     EXPECT_EQ(d.clip.x, s.offset);
     EXPECT_EQ(d.clip.y, 0);
@@ -446,8 +455,8 @@ TEST(SvgFrame, ReadoutIsTheStripsTextInItsCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " readout " << c.readout);
-    const Drawing d =
-        zel::vector::drawing_of_frame(c.mode, {}, 0.4, -0.7, Phosphor::green, c.readout);
+    const std::string readout = c.readout ? zel::readout_text(0.4, -0.7) : "";
+    const Drawing d = zel::vector::drawing_of_frame(c.mode, {}, readout, Phosphor::green);
     EXPECT_EQ(d.text, c.text);
     if (!c.text.empty()) {
       EXPECT_EQ(d.text_rgb, c.rgb);
@@ -456,16 +465,64 @@ TEST(SvgFrame, ReadoutIsTheStripsTextInItsCells) {
   }
 }
 
-// The readout text the drawing holds is what update printed on the screen.
+// Whether the cell at 0-based (column, row) of the screen shows the glyph of code in fg on black.
+bool cell_shows(const Image& shown, const Font& font, int column, int row, uint8_t code,
+                uint32_t fg) {
+  const uint8_t* glyph = font.glyph(code);
+  for (int y = 0; y < font.height(); ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool on = glyph[y] & (0x80 >> x);
+      if (shown.at(8 * column + x, font.height() * row + y) != (on ? fg : 0u)) return false;
+    }
+  }
+  return true;
+}
+
+// The readout text the drawing holds is what update printed on the screen: every cell of the strip
+// read back from the display shows the drawing's character there, or a blank.
 TEST(SvgFrame, ReadoutTextIsWhatTheStripShows) {
-  zel_test::TestMachine t;
-  zel::gmode(1);
-  zel::cga = 0;
-  zel::noherc = 1;
-  zel::initgraphics(1);
-  zel::update(-0.15, 0.3, 0);
-  const std::string text = zel::readout_text(-0.15, 0.3);
-  EXPECT_EQ(text, "Latitude:\n    -9\xF8\n\nLongitude:\n    17\xF8");
+  struct Case {
+    int16_t mode;
+    int strip_columns;
+    double latitude, longitude;
+  };
+  const Case cases[] = {
+      {1, 20, -0.15, 0.3},
+      {1, 20, 1.5, -3.1},
+      {2, 20, 0.4, -0.7},
+      {3, 10, -1.2, 12.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << c.mode << " at " << c.latitude << ", " << c.longitude);
+    zel_test::TestMachine t;
+    zel::set_mode(c.mode);
+    zel::initgraphics(c.mode);
+    zel::update(c.latitude, c.longitude, 0);
+    const Image shown = render_display(t.machine);
+    const Drawing d = zel::vector::drawing_of_frame(
+        c.mode, {}, zel::readout_text(c.latitude, c.longitude), Phosphor::white);
+    const Font& font = d.cell_height == 14 ? t.machine.fonts.text : t.machine.fonts.small;
+    ASSERT_EQ(font.height(), d.cell_height);
+    std::vector<std::string> cells(static_cast<size_t>(shown.height / d.cell_height),
+                                   std::string(static_cast<size_t>(c.strip_columns), ' '));
+    for (const auto& text : d.text) {
+      const std::string codes = zel::machine::utf8_to_cp437(text.utf8, '?');
+      cells.at(static_cast<size_t>(text.row))
+          .replace(static_cast<size_t>(text.column), codes.size(), codes);
+    }
+    int glyphs = 0;
+    for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
+      for (int column = 0; column < c.strip_columns; ++column) {
+        const auto code =
+            static_cast<uint8_t>(cells[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+        EXPECT_TRUE(cell_shows(shown, font, column, row, code, d.text_rgb))
+            << "column " << column << " row " << row << " should show code " << int{code};
+        glyphs += code != ' ';
+      }
+    }
+    EXPECT_GT(glyphs, 20);
+  }
 }
 
 TEST(SvgFrame, NoReadoutLeavesTheStripEmpty) {
@@ -510,7 +567,8 @@ TEST(SvgFile, IsWellFormedAndRendersAsTheFrame) {
       ViewerFrame frame(s.mode, 1, s.phosphor);
       frame.draw(0.4, 0.7, tapped, received);
     }
-    const Drawing d = zel::vector::drawing_of_frame(s.mode, tapped, 0.4, 0.7, s.phosphor, true);
+    const Drawing d = zel::vector::drawing_of_frame(s.mode, targets(tapped),
+                                                    zel::readout_text(0.4, 0.7), s.phosphor);
     const fs::path svg = dir / ("frame" + std::to_string(s.mode) + ".svg");
     const fs::path png = dir / ("frame" + std::to_string(s.mode) + ".png");
     std::ofstream(svg) << zel::vector::svg_of(d, 1280, 960);

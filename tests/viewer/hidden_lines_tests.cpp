@@ -17,7 +17,7 @@
 #include "viewer/hidden_lines.h"
 #include "viewer/loader.h"
 #include "viewer/platform/model_files.h"
-#include "viewer/still_view.h"
+#include "viewer/program.h"
 #include "viewer/viewing_loop.h"
 
 namespace {
@@ -109,27 +109,30 @@ zel::MeshRead cube_reader(const std::string& path, std::string& text, std::strin
 
 class HiddenFrames : public testing::Test {
  protected:
-  HiddenFrames() { zel::mesh_reader = cube_reader; }
   ~HiddenFrames() override {
     zel::mesh_reader = nullptr;
     zel::hidden_lines = zel::HiddenLines::show;
+    zel::hidden_lines_note = nullptr;
     with_faces = true;
     zel::free_model();
   }
 
   // The cube from above and to the side, its far corner hidden, as --view 25,30 shows it.
   static Image frame(int16_t mode, int16_t persp, zel::HiddenLines lines,
-                     std::vector<zel::DrawnSegment>* segments = nullptr) {
+                     std::vector<zel::DrawnSegment>* segments = nullptr,
+                     void (*note)(const char*) = nullptr) {
     zel_test::TestMachine t;
     std::memset(zel::scrnbuff, 0, sizeof zel::scrnbuff);
-    zel::hidden_lines = lines;
-    EXPECT_EQ(zel::open_still("cube.mesh", mode, persp), 0);
+    zel::ProgramSettings settings;
+    settings.mode = mode;
+    settings.perspective = persp != 0;
+    settings.mesh_reader = cube_reader;
+    settings.hidden_lines = lines;
+    settings.hidden_lines_note = note;
+    EXPECT_TRUE(zel::open_still(t.machine, settings, "cube.mesh"));
     const int lon = zel::units_of_degrees(30), lat = zel::units_of_degrees(25);
-    if (segments != nullptr) {
-      *segments = zel::still_view_segments(persp, lon, lat);
-    } else {
-      zel::still_view(persp, lon, lat);
-    }
+    zel::StillFrame still = zel::still_view(lon, lat, zel::Segments::kept);
+    if (segments != nullptr) *segments = std::move(still.segments);
     return zel::machine::render_display(t.machine);
   }
 };
@@ -189,14 +192,13 @@ TEST_F(HiddenFrames, TheFramesSegmentsCarryTheirHiddenParts) {
 
 TEST_F(HiddenFrames, AModelWithoutFacesIsNotedOnce) {
   static std::vector<std::string> notes;
-  zel::hidden_lines_note = [](const char* text) { notes.push_back(text); };
+  const auto note = [](const char* text) { notes.push_back(text); };
   zel::hidden_lines_noted = false;
-  frame(1, 1, zel::HiddenLines::show);
+  frame(1, 1, zel::HiddenLines::show, nullptr, note);
   EXPECT_TRUE(notes.empty());
   with_faces = false;
-  frame(1, 1, zel::HiddenLines::remove);
-  frame(2, 0, zel::HiddenLines::dashed);
-  zel::hidden_lines_note = nullptr;
+  frame(1, 1, zel::HiddenLines::remove, nullptr, note);
+  frame(2, 0, zel::HiddenLines::dashed, nullptr, note);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0], "cube.mesh: a model file has no faces, so no line is hidden: drawn whole");
 }

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "viewer/number_reader.h"
 
@@ -19,18 +22,28 @@ struct Read {
   float value;
 };
 
-Read read_real(const std::string& text) {
+// The first real of the text, read a character at a time or, with `ahead`, in blocks. Both ways
+// must agree; read_real checks that they do and gives their answer.
+Read read_real_by(const std::string& text, bool ahead) {
   std::string buffer = text;
   std::FILE* file = ::fmemopen(buffer.data(), buffer.size(), "r");
   if (file == nullptr) {
     ADD_FAILURE() << "fmemopen";
     return {NumberReader::Result::end_of_file, 0.0f};
   }
-  NumberReader reader(file);
+  NumberReader reader(file, ahead);
   float value = -7.0f;
   const NumberReader::Result result = reader.real(value);
   std::fclose(file);
   return {result, value};
+}
+
+Read read_real(const std::string& text) {
+  const Read by_character = read_real_by(text, false);
+  const Read in_blocks = read_real_by(text, true);
+  EXPECT_EQ(by_character.result, in_blocks.result);
+  EXPECT_EQ(std::memcmp(&by_character.value, &in_blocks.value, sizeof(float)), 0);
+  return in_blocks;
 }
 
 // 1 + 2^-24, half way between 1 and the next 32-bit real 1 + 2^-23.
@@ -73,7 +86,15 @@ TEST(NumberReader, RealsRoundOnceToTheNearest32BitReal) {
       {"1." + std::string(400, '0'), 1.0f},
       {"0.1" + std::string(400, '0') + "e1", 1.0f},
       {"12345" + std::string(30, '0') + "e-30", 12345.0f},
+      // Half way between two 32-bit reals in few digits: ties go to the even one.
+      {"16777217", 16777216.0f},
+      {"16777219", 16777220.0f},
+      {"1677721.7e1 ", 16777216.0f},
       {"-0", -0.0f},
+      {"-0.000000", -0.0f},
+      {"0.000000", 0.0f},
+      {"1e0000", 1.0f},
+      {"0.0000000000000000000000000000001e25", 1e-6f},
       {".5", 0.5f},
       {"5.", 5.0f},
       {"+2e+1", 20.0f},
@@ -115,6 +136,89 @@ TEST(NumberReader, RealsBeyondTheRangeOrNotNumbersAreRefused) {
     SCOPED_TRACE(c.text.substr(0, 60));
     EXPECT_EQ(read_real(c.text).result, c.result);
   }
+}
+
+// The quick way for short decimals agrees with the correctly rounded std::from_chars wherever it
+// gives an answer, and gives one for the usual words of a model file.
+TEST(NumberReader, ShortDecimalsAgreeWithFromChars) {
+  std::mt19937_64 random(26);
+  int decided = 0;
+  constexpr int kTrials = 200000;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const int digit_count = 1 + static_cast<int>(random() % 19);
+    std::string word = (random() % 2) ? "-" : "";
+    std::string digits;
+    for (int i = 0; i < digit_count; ++i) digits += static_cast<char>('0' + random() % 10);
+    const size_t point = random() % (digits.size() + 1);
+    word += digits.substr(0, point) + "." + digits.substr(point);
+    if (random() % 3 == 0) word += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    const std::optional<float> quick = zel::nearest_float_of_short_decimal(word);
+    const char* begin = word.data() + (word[0] == '-');
+    float expected = 0.0f;
+    const auto [end, status] = std::from_chars(begin, word.data() + word.size(), expected);
+    if (word[0] == '-') expected = -expected;
+    if (!quick) continue;
+    ++decided;
+    ASSERT_EQ(status, std::errc()) << word;
+    ASSERT_EQ(end, word.data() + word.size()) << word;
+    ASSERT_EQ(std::memcmp(&*quick, &expected, sizeof(float)), 0)
+        << word << ": " << *quick << " against " << expected;
+  }
+  EXPECT_GT(decided, kTrials / 2);
+  // The words zel_make_model writes, and what is not such a word.
+  EXPECT_EQ(zel::nearest_float_of_short_decimal("-37.416574"), -37.416574f);
+  EXPECT_EQ(zel::nearest_float_of_short_decimal("99.830816"), 99.830816f);
+  for (const char* other : {"16777217", "1e99999", "1.5x", "1e", ".", "", "-", "nan",
+                            "12345678901234567890", "1e-23", "1e23"}) {
+    EXPECT_FALSE(zel::nearest_float_of_short_decimal(other)) << other;
+  }
+}
+
+// A text of many numbers read in blocks gives what it gives read a character at a time: the
+// values, the words and their lines, also for words that cross from one block to the next.
+TEST(NumberReader, BlocksReadWhatCharactersRead) {
+  std::string text;
+  std::mt19937 random(7);
+  while (text.size() < 3 * 65536) {
+    const uint32_t r = random();
+    text += std::to_string(r % 100000) + "." + std::to_string(r % 1000) + ((r & 1) ? " " : "\n");
+    if (r % 97 == 0) text += std::string(70, '0') + "1.5\t";  // longer than a word is kept
+    if (r % 89 == 0) text += "12e-3  ";
+  }
+  text += "0x1";
+  struct Word {
+    NumberReader::Result result;
+    float value;
+    int line;
+    std::string word;
+  };
+  const auto read_all = [&text](bool ahead) {
+    std::string buffer = text;
+    std::FILE* file = ::fmemopen(buffer.data(), buffer.size(), "r");
+    NumberReader reader(file, ahead);
+    std::vector<Word> words;
+    for (;;) {
+      float value = 0.0f;
+      const NumberReader::Result result = reader.real(value);
+      words.push_back({result, value, reader.line(), std::string(reader.word())});
+      if (result != NumberReader::Result::ok) break;
+    }
+    std::fclose(file);
+    return words;
+  };
+  const std::vector<Word> by_character = read_all(false);
+  const std::vector<Word> in_blocks = read_all(true);
+  ASSERT_EQ(by_character.size(), in_blocks.size());
+  ASSERT_GT(by_character.size(), 10000u);
+  for (size_t i = 0; i < by_character.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(by_character[i].result, in_blocks[i].result);
+    EXPECT_EQ(by_character[i].value, in_blocks[i].value);
+    EXPECT_EQ(by_character[i].line, in_blocks[i].line);
+    EXPECT_EQ(by_character[i].word, in_blocks[i].word);
+  }
+  EXPECT_EQ(in_blocks.back().result, NumberReader::Result::not_a_number);
+  EXPECT_EQ(in_blocks.back().word, "0x1");
 }
 
 // The browser build's strtof path reads what from_chars reads: the same 32-bit real, rounded once,

@@ -22,7 +22,11 @@ if (!siteDir || !nativeZel || !sourceDir) {
 
 const run = promisify(execFile);
 const scratch = await mkdtemp(join(tmpdir(), "zel-browser-test-"));
-const site = await serveSite(siteDir, { "/fixtures/": join(sourceDir, "tests/fixtures") });
+// The site also serves a model file at /tmp, a name that is a folder in the page's file system.
+const site = await serveSite(siteDir, {
+  "/fixtures/": join(sourceDir, "tests/fixtures"),
+  "/tmp": join(sourceDir, "models/cube.zel"),
+});
 const chromium = await launchChromium();
 const pageErrors = [];
 let passed = 0;
@@ -408,6 +412,30 @@ try {
     const status = await page.$eval("#status", (s) => s.textContent);
     expect(!status.includes("ended"), `status line: ${status}`);
     await page.close();
+  });
+
+  await check("bad URL words are answered in the status line and the page starts", async () => {
+    const cases = [
+      ["?model=/", 'model "/" names no file'],
+      ["?model=.", 'model "." names no file'],
+      ["?model=..", 'model ".." names no file'],
+      ["?model=models/..", 'model "models/.." names no file'],
+      ["?projection=constructor", 'unknown projection "constructor"'],
+      ["?adapter=__proto__", 'unknown adapter "__proto__"'],
+      ["?adapter=toString&projection=hasOwnProperty", 'unknown adapter "toString"'],
+      ["?model=tmp", "tmp: cannot be put in the page's files"],
+    ];
+    for (const [query, said] of cases) {
+      const before = pageErrors.length;
+      const page = await openPage(query);
+      const status = await page.$eval("#status", (s) => s.textContent);
+      expect(status.includes(said), `${query}: status line "${status}"`);
+      expect(pageErrors.length === before, `${query}: ${pageErrors.slice(before).join("; ")}`);
+      // The defaults stand: EGA and perspective.
+      expect(await textAt(page, cells.ega, 1) === SELECTED, `${query}: EGA not chosen`);
+      expect(await textAt(page, cells.perspective, 1) === SELECTED, `${query}: perspective`);
+      await page.close();
+    }
   });
 
   await check("no errors on any page", async () => {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/platform/mesh_read.h"
+
 namespace zel {
 
 // The file-name record holds code-page-437 text of at most this many characters.
@@ -21,14 +23,7 @@ std::string record_text_of(std::string_view command_line_name);
 // the text turned from code page 437 into the system's UTF-8.
 std::string path_of_record(const char* record_text);
 
-// Meshes: a file the program imports into a model file's text before the viewer reads it. The
-// reader the program's entry sets (none in the browser) tells a mesh by its path; an imported
-// mesh gives `text` and, when `faces` is given, the faces its lines are of (hidden::bytes_of), a
-// refused one a `reason` in code page 437 (what is wrong, as a model file's fault says it, without
-// the file's name).
-enum class MeshRead { not_a_mesh, imported, refused };
-using MeshReader = MeshRead (*)(const std::string& path, std::string& text, std::string& reason,
-                                std::string* faces);
+// The program's mesh reader, from its settings (none in the browser).
 extern MeshReader mesh_reader;
 
 // A model file open for reading, named by a record's text: a command-line name's remembered whole
@@ -50,6 +45,9 @@ class ModelFile {
   const std::string& problem() const { return problem_; }
   // A mesh's faces as the reader gave them; empty for a model file.
   const std::string& faces() const { return faces_; }
+  // Whether a read never waits for more to come: a regular file or an imported mesh's text, not
+  // a pipe or a device read in slices.
+  bool reads_never_wait() const { return stream_ != nullptr && !slices_; }
   // After the reads: ends the program if the host asked for it while a read waited.
   void end_if_stopped();
 

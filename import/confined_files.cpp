@@ -1,0 +1,206 @@
+#include "import/confined_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <assimp/IOStream.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace zel::import {
+
+namespace {
+
+constexpr const char* kOutside = "outside the mesh's folder";
+constexpr const char* kNotRegular = "not a regular file";
+
+// A file opened for reading, through the C library's buffer.
+class FileStream : public Assimp::IOStream {
+ public:
+  FileStream(std::FILE* file, std::size_t size) : file_(file), size_(size) {}
+  ~FileStream() override { std::fclose(file_); }
+
+  size_t Read(void* buffer, size_t size, size_t count) override {
+    return size == 0 ? 0 : std::fread(buffer, size, count, file_);
+  }
+  size_t Write(const void*, size_t, size_t) override { return 0; }
+  aiReturn Seek(size_t offset, aiOrigin origin) override {
+    const int whence = origin == aiOrigin_SET   ? SEEK_SET
+                       : origin == aiOrigin_CUR ? SEEK_CUR
+                                                : SEEK_END;
+    if (offset > LONG_MAX) return aiReturn_FAILURE;
+    return std::fseek(file_, static_cast<long>(offset), whence) == 0 ? aiReturn_SUCCESS
+                                                                     : aiReturn_FAILURE;
+  }
+  size_t Tell() const override {
+    const long at = std::ftell(file_);
+    return at < 0 ? 0 : static_cast<size_t>(at);
+  }
+  size_t FileSize() const override { return size_; }
+  void Flush() override {}
+
+ private:
+  std::FILE* file_;
+  std::size_t size_;
+};
+
+// The folder part of a name as the library builds names from it: "" for "x.obj", "/" for "/x.obj".
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string real_path(const std::string& path) {
+  char* real = ::realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+// Whether path lies in folder or below it; both have their links resolved.
+bool lies_in(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  if (folder == "/") return true;
+  return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+// The reference with "." and empty steps gone and each ".." taking the step before it; empty when
+// a ".." would leave the folder.
+std::string within_folder(const std::string& reference) {
+  std::vector<std::string> steps;
+  std::size_t start = 0;
+  while (start <= reference.size()) {
+    std::size_t end = reference.find('/', start);
+    if (end == std::string::npos) end = reference.size();
+    const std::string step = reference.substr(start, end - start);
+    if (step == "..") {
+      if (steps.empty()) return "";
+      steps.pop_back();
+    } else if (!step.empty() && step != ".") {
+      steps.push_back(step);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const std::string& step : steps) out += (out.empty() ? "" : "/") + step;
+  return out;
+}
+
+// Opens a regular file for reading without waiting on it; null with errno set otherwise.
+std::FILE* open_regular(const std::string& path, std::size_t& size, bool& not_regular) {
+  not_regular = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    not_regular = true;
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  size = static_cast<std::size_t>(info.st_size);
+  return file;
+}
+
+}  // namespace
+
+ConfinedFiles::ConfinedFiles(std::string mesh_path)
+    : mesh_path_(std::move(mesh_path)), folder_(folder_of(mesh_path_)) {
+  if (!mesh_path_.empty()) real_folder_ = real_path(folder_);
+}
+
+ConfinedFiles::Resolved ConfinedFiles::resolve(const std::string& name) const {
+  Resolved r;
+  if (mesh_path_.empty()) {
+    r.refusal = {name, kOutside};
+    return r;
+  }
+  if (name == mesh_path_) {
+    r.path = name;
+    return r;
+  }
+  // The library names a file it refers to as the mesh's folder, a slash, and the reference.
+  std::string reference = name;
+  if (folder_ == "/" && name.starts_with("/")) {
+    reference = name.substr(1);
+  } else if (!folder_.empty() && name.starts_with(folder_ + "/")) {
+    reference = name.substr(folder_.size() + 1);
+  }
+  r.refusal.reference = reference;
+  const std::string inside = reference.starts_with('/') ? "" : within_folder(reference);
+  if (inside.empty()) {
+    r.refusal.why = kOutside;
+    return r;
+  }
+  const std::string path = (folder_.empty() ? "" : folder_ == "/" ? "/" : folder_ + "/") + inside;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    r.refusal.why = errno == ENOENT ? "not found" : std::strerror(errno);
+    return r;
+  }
+  // Every link on the way resolved, the file must still lie in the folder.
+  const std::string real = real_path(path);
+  if (!lies_in(real, real_folder_)) {
+    r.refusal.why = kOutside;
+    return r;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    r.refusal.why = kNotRegular;
+    return r;
+  }
+  r.path = real;
+  return r;
+}
+
+void ConfinedFiles::note_refusal(const RefusedFile& refusal) const {
+  for (const RefusedFile& r : refused_) {
+    if (r.reference == refusal.reference) return;
+  }
+  refused_.push_back(refusal);
+}
+
+bool ConfinedFiles::Exists(const char* name) const {
+  if (name == nullptr) return false;
+  const Resolved r = resolve(name);
+  if (r.path.empty()) note_refusal(r.refusal);
+  return !r.path.empty();
+}
+
+Assimp::IOStream* ConfinedFiles::Open(const char* name, const char* mode) {
+  if (name == nullptr || mode == nullptr || std::strchr(mode, 'w') != nullptr ||
+      std::strchr(mode, 'a') != nullptr || std::strchr(mode, '+') != nullptr) {
+    return nullptr;
+  }
+  Resolved r = resolve(name);
+  if (r.path.empty()) {
+    note_refusal(r.refusal);
+    return nullptr;
+  }
+  std::size_t size = 0;
+  bool not_regular = false;
+  std::FILE* file = open_regular(r.path, size, not_regular);
+  if (file == nullptr) {
+    r.refusal.why = not_regular ? kNotRegular : std::strerror(errno);
+    if (r.refusal.reference.empty()) r.refusal.reference = name;
+    note_refusal(r.refusal);
+    return nullptr;
+  }
+  if (r.path != mesh_path_) opened_.push_back(r.refusal.reference);
+  return new FileStream(file, size);
+}
+
+void ConfinedFiles::Close(Assimp::IOStream* stream) {
+  delete stream;
+}
+
+}  // namespace zel::import

@@ -1,0 +1,53 @@
+#pragma once
+
+// The file system the import library reads through: the mesh itself, and the files it refers to
+// only where they lie in the mesh's folder or below it. An absolute name, a ".." that climbs out
+// of the folder, or a symbolic link whose target lies outside it is never opened, nor is anything
+// that is not a regular file (a FIFO would hold the read for ever). Each name refused is kept, so
+// that the reader can say which reference kept the file from being read.
+#include <assimp/IOSystem.hpp>
+
+#include <string>
+#include <vector>
+
+namespace zel::import {
+
+struct RefusedFile {
+  std::string reference;  // as the mesh names it, relative to its folder: "../../etc/passwd"
+  std::string why;        // "outside the mesh's folder", "not found", "not a regular file", ...
+};
+
+class ConfinedFiles : public Assimp::IOSystem {
+ public:
+  // The mesh at mesh_path and its folder; with an empty path, no file at all (a mesh in memory).
+  explicit ConfinedFiles(std::string mesh_path);
+
+  using Assimp::IOSystem::Exists;
+  using Assimp::IOSystem::Open;
+  bool Exists(const char* name) const override;
+  char getOsSeparator() const override { return '/'; }
+  Assimp::IOStream* Open(const char* name, const char* mode = "rb") override;
+  void Close(Assimp::IOStream* stream) override;
+
+  // The references refused so far, each once, in the order asked for.
+  const std::vector<RefusedFile>& refused() const { return refused_; }
+  // The files other than the mesh that were opened.
+  const std::vector<std::string>& opened() const { return opened_; }
+
+ private:
+  struct Resolved {
+    std::string path;  // what to open; empty when refused
+    RefusedFile refusal;
+  };
+  Resolved resolve(const std::string& name) const;
+  void note_refusal(const RefusedFile& refusal) const;
+
+  std::string mesh_path_;
+  std::string folder_;       // the mesh's folder as its name gives it: "" for the current one
+  std::string real_folder_;  // the same with every link resolved
+  // Exists is const in the library's interface, and a name it refuses is kept all the same.
+  mutable std::vector<RefusedFile> refused_;
+  std::vector<std::string> opened_;
+};
+
+}  // namespace zel::import

@@ -1,0 +1,118 @@
+// The front door: a run of the program, and still views, from the settings the entry gives.
+#include "viewer/program.h"
+
+#include <cmath>
+#include <string>
+
+#include "viewer/adapters/adapters.h"
+#include "viewer/hidden_lines.h"
+#include "viewer/loader.h"
+#include "viewer/main_flow.h"
+#include "viewer/mode_byte.h"
+#include "viewer/options_screen.h"
+#include "viewer/platform/model_files.h"
+#include "viewer/platform/pc.h"
+#include "viewer/projection.h"
+#include "viewer/viewing_loop.h"
+
+namespace zel {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadiansPerUnit = 0.003;
+
+// The projection of the still views: 1 perspective, 0 orthogonal.
+int16_t still_persp = 1;
+
+void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
+  attach_machine(&machine);
+  startup_mode = settings.mode;
+  startup_projection = settings.perspective ? kPerspectiveHotspot : kOrthogonalHotspot;
+  readout_shown = settings.readout;
+  watch_model_file = settings.watch;
+  show_at_start = settings.show_at_start;
+  mesh_reader = settings.mesh_reader;
+  hidden_lines = settings.hidden_lines;
+  hidden_lines_note = settings.hidden_lines_note;
+}
+
+// The motion that brings a view's angles from its first frame to the given units.
+void pending_motion(int lon_units, int lat_units) {
+  mx = static_cast<int16_t>(lon_units - 1);
+  my = static_cast<int16_t>(-lat_units);
+}
+
+// Runs the drawing with the frame's segments caught when asked for, and says what it printed.
+template <typename Draw>
+StillFrame caught(Segments segments, Draw draw) {
+  StillFrame frame;
+  if (segments == Segments::kept) frame_segments = &frame.segments;
+  draw();
+  frame_segments = nullptr;
+  if (readout_shown && noherc != 0) frame.readout = readout_text(lat, lon);
+  return frame;
+}
+
+}  // namespace
+
+int16_t mode_byte_of_program() {
+  return read_mode_byte("/proc/self/exe");
+}
+
+void run_program(machine::Machine& machine, const ProgramSettings& settings,
+                 const std::string& model) {
+  take_settings(machine, settings);
+  // The viewer takes the model as its first argument, as it always has.
+  std::string name = model;
+  char program[] = "zel";
+  char* argv[] = {program, name.data(), nullptr};
+  main(model.empty() ? 1 : 2, argv);
+}
+
+int units_of_degrees(double degrees) {
+  return static_cast<int>(std::lround(degrees * kPi / 180.0 / kRadiansPerUnit));
+}
+
+bool open_still(machine::Machine& machine, const ProgramSettings& settings,
+                const std::string& path) {
+  take_settings(machine, settings);
+  still_persp = settings.perspective ? 1 : 0;
+  set_mode(settings.mode);
+  // The loader reads the name from a file-name record, as code page 437 text; the file layer keeps
+  // the path behind that text whole, as it does for the command-line name of a view.
+  std::string record(2, '\0');
+  record += record_text_of(path);
+  // No options screen is drawn: the loader's "LOADING..." goes to the top corner of a text page
+  // no one sees.
+  const Hotspot hotspots[kHotspots] = {};
+  if (loadfile(record.c_str(), hotspots, still_persp) != 0) return false;
+  screen = 0;
+  initgraphics(settings.mode);
+  return true;
+}
+
+StillFrame still_view(int lon_units, int lat_units, Segments segments) {
+  return caught(segments, [&] {
+    begin_view();
+    turn();
+    show_frame(still_persp);
+    pending_motion(lon_units, lat_units);
+    if (mx != 0 || my != 0) {
+      turn();
+      show_frame(still_persp);
+    }
+  });
+}
+
+StillFrame still_frame(int lon_units, int lat_units, Segments segments) {
+  return caught(segments, [&] {
+    begin_view();
+    turn();
+    pending_motion(lon_units, lat_units);
+    if (mx != 0 || my != 0) turn();
+    show_frame(still_persp);
+  });
+}
+
+}  // namespace zel

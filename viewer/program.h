@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hidden/view_points.h"
+#include "viewer/platform/mesh_read.h"
+
+namespace zel::machine {
+class Machine;
+}
+
+// The viewer's front door: everything the program's entry points may use of it. The rest of
+// viewer/ is the program's own state and routines.
+namespace zel {
+
+// Hidden lines of a mesh: show (every line whole), remove (the parts behind its faces left out,
+// its outline added) or dashed (those parts dashed).
+enum class HiddenLines { show, remove, dashed };
+
+// How a run starts: what the entry takes from the mode byte and the command line.
+struct ProgramSettings {
+  // The graphics mode the options screen starts with, 1 to 4 (see mode_byte_of_program).
+  int16_t mode = 1;
+  // The projection the options screen starts with: perspective, or else orthogonal.
+  bool perspective = true;
+  // False leaves the strip beside the picture empty.
+  bool readout = true;
+  // Views follow their model file on disk: each SHOW watches the file it reads.
+  bool watch = false;
+  // The first pass goes straight to the view, as if SHOW had been clicked with the options as
+  // they start; the options screen comes after it.
+  bool show_at_start = false;
+  // Imports a mesh into model file text before the loader reads it; null: every file is a model
+  // file.
+  MeshReader mesh_reader = nullptr;
+  // How a mesh's hidden lines are drawn; F10 in the window cycles them.
+  HiddenLines hidden_lines = HiddenLines::show;
+  // Told once a run when hidden lines are asked of a model without faces (a model file), with the
+  // note's text in code page 437; null: no one is told.
+  void (*hidden_lines_note)(const char* text) = nullptr;
+};
+
+// Byte 3285 of the program's own executable if it is 1 to 4 (zelsetup writes it), else 1.
+int16_t mode_byte_of_program();
+
+// The viewer's whole run on the machine: the options screen, with `model` (may be empty) in the
+// FILE field, and views until EXIT. Ends by throwing machine::ProgramExit.
+[[noreturn]] void run_program(machine::Machine& machine, const ProgramSettings& settings,
+                              const std::string& model);
+
+// Pictures made without the options screen or the mouse: a view as SHOW draws it.
+
+// One segment of a frame as the projection hands it to the line routine: end points in the
+// drawing target's coordinates, and the mode colour. With hidden lines, the parts of it that lie
+// behind the mesh's faces, as parameters from (x1, y1) to (x2, y2), sorted and disjoint (empty when
+// all of it is in sight): a plot of the lines in sight takes hidden::visible_parts of them.
+struct DrawnSegment {
+  int16_t x1, y1, x2, y2, colour;
+  std::vector<hidden::Interval> hidden = {};
+  bool operator==(const DrawnSegment&) const = default;
+};
+
+// What a still view drew besides the display: its segments, when asked for, and the readout it
+// printed (lines ended by "\n", code page 437; empty when none is shown).
+struct StillFrame {
+  std::vector<DrawnSegment> segments;
+  std::string readout;
+};
+enum class Segments { dropped, kept };
+
+// The units of motion that turn a view nearest to an angle in degrees, 0.003 radians a unit.
+int units_of_degrees(double degrees);
+
+// A view's start on the machine: settings.mode set, the model file `path` (of any length) loaded
+// for it in settings' projection, the graphics mode entered. Returns false when the file is
+// refused, after the loader has reported why and waited for a key.
+bool open_still(machine::Machine& machine, const ProgramSettings& settings,
+                const std::string& path);
+
+// The view once its longitude has taken lon_units units of motion in all and its latitude
+// lat_units: the view's first frame, then the frame after one motion of (lon_units - 1,
+// -lat_units) when that is a motion, exactly as a person or a script would turn it.
+StillFrame still_view(int lon_units, int lat_units, Segments segments = Segments::dropped);
+
+// The same view alone, drawn on the next page without the first frame before it: the frames of a
+// turntable.
+StillFrame still_frame(int lon_units, int lat_units, Segments segments = Segments::dropped);
+
+}  // namespace zel
