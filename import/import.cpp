@@ -17,6 +17,7 @@
 #include "import/colours.h"
 #include "import/fit.h"
 #include "import/guards.h"
+#include "import/mesh_module.h"
 #include "import/model_text.h"
 #include "import/off_reader.h"
 #include "import/weld.h"
@@ -152,12 +153,8 @@ std::string faces_of(const Fitted& fitted, std::span<const int> colours, int oth
 }  // namespace
 
 bool is_mesh_name(std::string_view name) {
-  const std::string extension = std::filesystem::path(name).extension().string();
-  if (extension.empty()) return false;
-  std::string lower = extension;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == ".zel" || lower == ".dat") return false;
-  return reads_extension(extension);
+  if (is_model_file_name(name)) return false;
+  return reads_extension(std::filesystem::path(name).extension().string());
 }
 
 Up up_of(std::string_view path, const ImportOptions& options) {

@@ -70,8 +70,8 @@ Drawing drawing_of_frame(int16_t mode, std::span<const TargetSegment> segments,
   d.segments.reserve(segments.size());
   for (const TargetSegment& g : segments) {
     d.segments.push_back({g.x1 + s.target.x, g.y1 + s.target.y, g.x2 + s.target.x,
-                          g.y2 + s.target.y,
-                          rgb_of(mode, static_cast<int16_t>(g.colour), phosphor), g.hidden});
+                          g.y2 + s.target.y, rgb_of(mode, static_cast<int16_t>(g.colour), phosphor),
+                          g.hidden});
   }
   d.dashed = dashed;
   // The BIOS writes the readout in the mode's brightest colour: 15, 1 or 3.
