@@ -526,9 +526,7 @@ TEST(SvgFrame, ReadoutTextIsWhatTheStripShows) {
 
 TEST(SvgFrame, NoReadoutLeavesTheStripEmpty) {
   zel_test::TestMachine t;
-  zel::gmode(1);
-  zel::cga = 0;
-  zel::noherc = 1;
+  zel::set_mode(1);
   zel::initgraphics(1);
   zel::readout_shown = false;
   zel::update(0.4, 0.7, 0);
