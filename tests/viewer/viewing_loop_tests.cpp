@@ -12,6 +12,7 @@
 
 #include "machine/machine.h"
 #include "machine/render_graphics.h"
+#include "tests/rgb_image.h"
 #include "tests/test_machine.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/display_modes.h"
@@ -23,6 +24,10 @@
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_cga_high;
+using zel_test::render_cga_low;
+using zel_test::render_ega;
 
 // One pass of the loop as the mouse sees it: the button state of its button read and the motion
 // that its motion read returns. After the last pass a button is down.
