@@ -74,18 +74,28 @@ constexpr double kBaseline = 0.8;
 
 }  // namespace
 
-std::string svg_of(const Drawing& d, int width, int height) {
+std::string svg_of(const Drawing& d, int width, int height, const ScreenPart* shown) {
   const Area a = area_of(d, width, height);
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
+  std::string box = "0 0 " + w + " " + h;
+  std::string background = "x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\"";
+  if (shown != nullptr) {
+    const std::string x = number(a.x_of(shown->x));
+    const std::string y = number(a.y_of(shown->y));
+    const std::string bw = number(shown->w * a.sx);
+    const std::string bh = number(shown->h * a.sy);
+    box = x + " " + y + " " + bw + " " + bh;
+    background = "x=\"" + x + "\" y=\"" + y + "\" width=\"" + bw + "\" height=\"" + bh + "\"";
+  }
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" +
-         h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+         h + "\" viewBox=\"" + box + "\">\n";
   out += "<defs><clipPath id=\"lines\"><rect x=\"" + number(a.x_of(d.clip.x)) + "\" y=\"" +
          number(a.y_of(d.clip.y)) + "\" width=\"" + number(d.clip.width * a.sx) + "\" height=\"" +
          number(d.clip.height * a.sy) + "\"/></clipPath></defs>\n";
-  out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#000000\"/>\n";
+  out += "<rect " + background + " fill=\"#000000\"/>\n";
 
   out += "<g clip-path=\"url(#lines)\" fill=\"none\" stroke-width=\"" +
          number(std::min(a.sx, a.sy)) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
