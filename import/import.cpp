@@ -18,6 +18,7 @@
 #include "import/guards.h"
 #include "import/model_text.h"
 #include "import/off_reader.h"
+#include "import/ply_reader.h"
 #include "import/weld.h"
 
 namespace zel::import {
@@ -171,7 +172,9 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
   if (!problem.empty()) return refused(path, problem);
-  const MeshRead read = is_off_name(path) ? read_off_file(path) : read_mesh_file(path);
+  const MeshRead read = is_off_name(path)   ? read_off_file(path)
+                        : is_ply_name(path) ? read_ply_file(path)
+                                            : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;
   turned.up = up_of(path, options);
