@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/mesh_reader.h"
 #include "app/picture_output.h"
+#include "app/standard_input.h"
 #include "app/version.h"
 #include "host/hosts.h"
 #include "host/window/window_module.h"
@@ -53,6 +54,18 @@ int run(int argc, char** argv) {
     std::printf("zel %s\n", zel::host::kVersion);
     return 0;
   }
+  const bool to_standard_output = line->output == "-";
+  if (to_standard_output && ::isatty(STDOUT_FILENO) == 1) {
+    std::fputs("zel: will not write a picture to a terminal\n", stderr);
+    return 2;
+  }
+  if (line->model == "-") {
+    std::string reason;
+    if (!zel::host::take_standard_input(line->input_format, reason)) {
+      std::fprintf(stderr, "zel: cannot read standard input: %s\n", reason.c_str());
+      return 1;
+    }
+  }
 
   std::string font_error;
   const auto fonts = zel::machine::load_system_fonts(font_error);
@@ -62,12 +75,19 @@ int run(int argc, char** argv) {
   }
 
   zel::machine::Machine machine(*fonts);
-  machine.stream_mirror = [](int fd, std::string_view text) {
-    zel::picture::write_all(fd, zel::machine::cp437_to_utf8(text));
+  // A picture on standard output leaves it to the picture: what the viewer says goes to stderr.
+  machine.stream_mirror = [to_standard_output](int fd, std::string_view text) {
+    zel::picture::write_all(to_standard_output ? STDERR_FILENO : fd,
+                            zel::machine::cp437_to_utf8(text));
   };
   if (line->phosphor) machine.set_phosphor(*line->phosphor);
   zel::ProgramSettings settings = zel::host::settings_of(*line, zel::mode_byte_of_program());
-  settings.mesh_reader = zel::host::read_mesh;
+  settings.mesh_reader = zel::host::read_model_source;
+  // The adapter of the picture or of the opening view; in the window, one given.
+  const bool definite = !line->output.empty() || line->show || line->adapter;
+  if (line->phosphor && definite && (settings.mode == 1 || settings.mode == 3)) {
+    std::fputs("zel: --phosphor applies to CGA high resolution and Hercules only\n", stderr);
+  }
 
   try {
     if (!line->output.empty()) return zel::host::write_picture(machine, *line, settings);

@@ -2,9 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <string_view>
 
 #include "host/module_loader.h"
@@ -17,13 +14,6 @@ namespace zel::host {
 namespace {
 
 constexpr const char* kModuleName = "zel_mesh.so";
-
-bool surely_not_a_mesh(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension.empty() || extension == ".zel" || extension == ".dat";
-}
 
 // Named through an alias: a line that begins with the word "import" is a module import to
 // clang-format, which then misplaces the braces and namespace comments that follow.
@@ -52,7 +42,7 @@ std::string screen_text(std::string_view utf8) {
 }  // namespace
 
 MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason) {
-  if (surely_not_a_mesh(path)) return MeshRead::not_a_mesh;
+  if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
   std::string why;
   const MeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {

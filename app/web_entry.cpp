@@ -1,6 +1,7 @@
 // The page's entry: fonts from the page's file system, the virtual PC, the browser host, then the
 // viewer's own main flow. The page passes its URL's choices as arguments, read by the same
-// command line as the desktop's: zel [--adapter 1-4] [--ortho | --perspective] [MODEL]
+// command line as the desktop's: zel [--adapter 1-4] [--ortho | --perspective] [--show [--view
+// LAT,LON]] [--phosphor NAME] [MODEL]
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -39,6 +40,8 @@ int run(int argc, char** argv) {
     const std::string utf8 = zel::machine::cp437_to_utf8(shown);
     std::fwrite(utf8.data(), 1, utf8.size(), fd == 2 ? stderr : stdout);
   };
+
+  if (line->phosphor) machine.set_phosphor(*line->phosphor);
 
   // A file the page gives is typed into the FILE field, after a click on its marker.
   const zel::Hotspot& file = zel::kHotspotTable[zel::kFileHotspot];

@@ -16,6 +16,7 @@
 #include "import/colours.h"
 #include "import/fit.h"
 #include "import/guards.h"
+#include "import/mesh_module.h"
 #include "import/model_text.h"
 #include "import/off_reader.h"
 #include "import/ply_reader.h"
@@ -123,12 +124,8 @@ ImportResult decode(const std::string& text, std::string_view name) {
 }  // namespace
 
 bool is_mesh_name(std::string_view name) {
-  const std::string extension = std::filesystem::path(name).extension().string();
-  if (extension.empty()) return false;
-  std::string lower = extension;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == ".zel" || lower == ".dat") return false;
-  return reads_extension(extension);
+  if (is_model_file_name(name)) return false;
+  return reads_extension(std::filesystem::path(name).extension().string());
 }
 
 Up up_of(std::string_view path, const ImportOptions& options) {

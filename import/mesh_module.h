@@ -2,9 +2,20 @@
 
 // The mesh import in a module of its own, zel_mesh.so, so that zel loads assimp only for a name
 // that could be a mesh: linking it costs every process start some 5 ms.
+#include <cctype>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace zel::import {
+
+// A name that is a model file's, never a mesh's: no extension, or .zel or .dat (case ignored).
+// Told from the name alone, so that zel loads the module for no model file.
+inline bool is_model_file_name(std::string_view path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension.empty() || extension == ".zel" || extension == ".dat";
+}
 
 enum class MeshAnswer { not_a_mesh, imported, refused };
 

@@ -35,6 +35,7 @@ struct ChildOptions {
   std::chrono::seconds timeout{120};
   std::vector<int> closed{};   // descriptors 0 to 2 to leave closed, as `prog >&-` does
   std::string out_to{};        // a file for standard output in place of the capture, e.g. /dev/full
+  std::string in_from{};       // a file for standard input in place of /dev/null
   uint64_t address_space = 0;  // a limit of the address space in bytes, as `prlimit --as`; 0: none
   std::vector<int> ignored{};  // signals the program starts with ignored; all others as by default
 };
@@ -105,7 +106,8 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   if (pid == 0) {
     child_detail::reset_signals();
     for (const int signal : options.ignored) ::signal(signal, SIG_IGN);
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in =
+        ::open(options.in_from.empty() ? "/dev/null" : options.in_from.c_str(), O_RDONLY);
     if (in < 0 || ::chdir(options.dir.c_str()) != 0) ::_exit(120);
     ::dup2(in, 0);
     ::dup2(out.fd, 1);

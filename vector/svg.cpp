@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
+#include "machine/cp437.h"
+#include "picture/letterbox.h"
 #include "vector/polylines.h"
 
 namespace zel::vector {
@@ -18,14 +21,8 @@ struct Area {
 };
 
 Area area_of(const Drawing& d, int width, int height) {
-  double w = width;
-  double h = height;
-  if (width * 3 > height * 4) {
-    w = height * 4.0 / 3.0;
-  } else {
-    h = width * 3.0 / 4.0;
-  }
-  return {(width - w) / 2, (height - h) / 2, w / d.width, h / d.height};
+  const auto fit = picture::four_three_fit<double>(width, height);
+  return {fit.x, fit.y, fit.w / d.width, fit.h / d.height};
 }
 
 // A number in at most three decimals, without trailing zeros: 2, 2.5, 1.371.
@@ -66,10 +63,10 @@ std::string escaped(const std::string& text) {
 }
 
 // Characters, not bytes, of UTF-8 text: each takes one cell.
-int characters(const std::string& utf8) {
-  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+int characters(std::string_view utf8) {
+  int count = 0;
+  for (; !utf8.empty(); ++count) machine::next_code_point(utf8);
+  return count;
 }
 
 // The glyphs' baseline, as a part of the cell's height from its top.
@@ -77,18 +74,28 @@ constexpr double kBaseline = 0.8;
 
 }  // namespace
 
-std::string svg_of(const Drawing& d, int width, int height) {
+std::string svg_of(const Drawing& d, int width, int height, const ScreenPart* shown) {
   const Area a = area_of(d, width, height);
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
+  std::string box = "0 0 " + w + " " + h;
+  std::string background = "x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\"";
+  if (shown != nullptr) {
+    const std::string x = number(a.x_of(shown->x));
+    const std::string y = number(a.y_of(shown->y));
+    const std::string bw = number(shown->w * a.sx);
+    const std::string bh = number(shown->h * a.sy);
+    box = x + " " + y + " " + bw + " " + bh;
+    background = "x=\"" + x + "\" y=\"" + y + "\" width=\"" + bw + "\" height=\"" + bh + "\"";
+  }
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" +
-         h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+         h + "\" viewBox=\"" + box + "\">\n";
   out += "<defs><clipPath id=\"lines\"><rect x=\"" + number(a.x_of(d.clip.x)) + "\" y=\"" +
          number(a.y_of(d.clip.y)) + "\" width=\"" + number(d.clip.width * a.sx) + "\" height=\"" +
          number(d.clip.height * a.sy) + "\"/></clipPath></defs>\n";
-  out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#000000\"/>\n";
+  out += "<rect " + background + " fill=\"#000000\"/>\n";
 
   out += "<g clip-path=\"url(#lines)\" fill=\"none\" stroke-width=\"" +
          number(std::min(a.sx, a.sy)) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "machine/model_limits.h"
 #include "machine/regs.h"
 #include "message/shown_text.h"
 #include "viewer/arith16.h"
@@ -37,8 +38,8 @@ LoaderHeap loader_heap = {
 
 namespace {
 
-constexpr int64_t kMaxPoints = 5461;
-constexpr int64_t kMaxLines = 16383;
+constexpr int64_t kMaxPoints = machine::kMostModelPoints;
+constexpr int64_t kMaxLines = machine::kMostModelRecords;
 constexpr std::size_t kRealPoint = 3 * sizeof(float);
 constexpr std::size_t kIntegerPoint = 3 * sizeof(int16_t);
 constexpr const char* kAxisNames[3] = {"x", "y", "z"};

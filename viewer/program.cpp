@@ -60,6 +60,10 @@ int16_t mode_byte_of_program() {
 void run_program(machine::Machine& machine, const ProgramSettings& settings,
                  const std::string& model) {
   take_settings(machine, settings);
+  if (settings.show_at_start && settings.open_at_angles) {
+    open_next_view_at(units_of_degrees(settings.open_longitude),
+                      units_of_degrees(settings.open_latitude));
+  }
   // The viewer takes the model as its first argument, as it always has.
   std::string name = model;
   char program[] = "zel";

@@ -27,6 +27,11 @@ struct ProgramSettings {
   // The first pass goes straight to the view, as if SHOW had been clicked with the options as
   // they start; the options screen comes after it.
   bool show_at_start = false;
+  // With show_at_start, that first view opens at these angles in degrees, the frame still_view
+  // draws of them; false: at its usual start.
+  bool open_at_angles = false;
+  double open_latitude = 0;
+  double open_longitude = 0;
   // Imports a mesh into model file text before the loader reads it; null: every file is a model
   // file.
   MeshReader mesh_reader = nullptr;

@@ -25,6 +25,36 @@
     else notes.push(`unknown projection "${params.get("projection")}" (perspective, orthogonal)`);
   }
 
+  // The window's choices at the start, as the command line gives them: straight into the view
+  // (show=1), at a view (view=LAT,LON or a name), in a phosphor colour.
+  const views = ["front", "back", "left", "right", "top", "bottom"];
+  const phosphors = ["white", "paperwhite", "green", "amber"];
+  const show = params.get("show");
+  if (show !== null && show !== "0") {
+    if (show === "1") args.push("--show");
+    else notes.push(`show is 1 or 0, not "${show}"`);
+  }
+  if (params.has("view")) {
+    const view = params.get("view").toLowerCase();
+    const angles = view.split(",");
+    const inRange = (text) => /^[-+]?(\d+\.?\d*|\.\d+)$/.test(text) && Math.abs(Number(text)) <= 3600;
+    if (!args.includes("--show")) notes.push("view= takes effect with show=1");
+    else if (views.includes(view) || (angles.length === 2 && angles.every(inRange))) args.push("--view", view);
+    else notes.push(`unknown view "${params.get("view")}" (LAT,LON within ±3600, or ${views.join(", ")})`);
+  }
+  if (params.has("phosphor")) {
+    const phosphor = params.get("phosphor").toLowerCase();
+    if (phosphors.includes(phosphor)) args.push("--phosphor", phosphor);
+    else notes.push(`unknown phosphor "${params.get("phosphor")}" (${phosphors.join(", ")})`);
+  }
+
+  // The sample links keep the page's other choices (the adapter among them) and change the model.
+  for (const link of document.querySelectorAll("a[href^='?model=']")) {
+    const choices = new URLSearchParams(params);
+    choices.set("model", new URLSearchParams(link.getAttribute("href").slice(1)).get("model"));
+    link.setAttribute("href", "?" + choices.toString().replace(/%2F/g, "/").replace(/%2C/g, ","));
+  }
+
   const say = (text) => { status.textContent = text; };
 
   // Where a site path lands in the page's file system: the same relative path, so the FILE field

@@ -20,6 +20,7 @@
 #include "machine/machine.h"
 #include "machine/renderer.h"
 #include "machine/video_bios.h"
+#include "picture/letterbox.h"
 
 namespace zel::host {
 
@@ -116,10 +117,7 @@ EM_JS(void, tell_page_ended, (int status), {
 
 // Whether UTF-8 text is exactly one character.
 bool one_character(std::string_view text) {
-  if (text.empty()) return false;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
-  return text.size() == length;
+  return !text.empty() && machine::next_code_point(text) >= 0 && text.empty();
 }
 
 uint16_t button_bit(unsigned short button) {
@@ -140,7 +138,7 @@ struct InputEvent {
   Kind kind;
   window::Point at;      // pointer and buttons: position over the canvas, CSS pixels
   window::Point motion;  // pointer: CSS pixels moved
-  int canvas_width = 0;
+  picture::Size canvas;  // the canvas's CSS size
   uint16_t bit = 0;
   std::string text;  // keys: codes; file: the name
 };
@@ -281,7 +279,7 @@ class WebHost final : public Host {
       move_pointer(m, e);
       return true;
     }
-    const window::Point units = motion_.add(e.motion.x, e.motion.y, e.canvas_width);
+    const window::Point units = motion_.add(e.motion.x, e.motion.y, e.canvas.w);
     if (units.x == 0 && units.y == 0) return false;
     m.mouse.add_motion(units.x, units.y);
     unread_motion_ = true;
@@ -289,8 +287,7 @@ class WebHost final : public Host {
   }
 
   void move_pointer(Machine& m, const InputEvent& e) {
-    const window::Rect picture{0, 0, e.canvas_width, e.canvas_width * 3 / 4};
-    const window::Point units = window::to_units(picture, e.at);
+    const window::Point units = window::to_units(picture::letterbox(e.canvas), e.at);
     m.mouse.move_to(units.x, units.y);
   }
 
@@ -338,7 +335,7 @@ class WebHost final : public Host {
     auto& host = *static_cast<WebHost*>(self);
     InputEvent event{.kind = InputEvent::Kind::pointer,
                      .at = {static_cast<int>(e->targetX), static_cast<int>(e->targetY)}};
-    event.canvas_width = canvas_width();
+    event.canvas = canvas_size();
     // Locked, the pointer stays put and only the movement counts; unlocked, the steps between
     // positions do (also where the browser gives no movement for synthetic events).
     if (pointer_locked()) {
@@ -364,7 +361,7 @@ class WebHost final : public Host {
     InputEvent event{.kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? InputEvent::Kind::press
                                                                 : InputEvent::Kind::release,
                      .at = {static_cast<int>(e->targetX), static_cast<int>(e->targetY)}};
-    event.canvas_width = canvas_width();
+    event.canvas = canvas_size();
     event.bit = bit;
     static_cast<WebHost*>(self)->queue(std::move(event));
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
@@ -394,11 +391,11 @@ class WebHost final : public Host {
     return EM_TRUE;
   }
 
-  static int canvas_width() {
+  static picture::Size canvas_size() {
     double w = 0;
     double h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    return static_cast<int>(w);
+    return {static_cast<int>(w), static_cast<int>(h)};
   }
 
   Machine& machine_;

@@ -309,12 +309,13 @@ TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
        "--help)\n"},
       {{"--output", "x.png", "--view", "north", "globe.dat"},
        2,
-       "zel: --view: bad value north (or front, back, left, right, top, bottom; with --output) "
+       "zel: --view: bad value north (-3600 to 3600 degrees, or front, back, left, right, top, "
+       "bottom) "
        "(see zel --help)\n"},
       {{"--output", "x.jpg", "globe.dat"},
        2,
-       "zel: --output: bad value x.jpg (write FILE, no window: .png, .gif turntable or .svg "
-       "lines) (see zel --help)\n"},
+       "zel: --output: x.jpg does not end in .png, .gif or .svg; --output-format names the kind "
+       "(see zel --help)\n"},
       {{"--wobble", "globe.dat"}, 2, "zel: unknown option --wobble (see zel --help)\n"},
       {{"--output", "no folder/x.png", "globe.dat"},
        1,

@@ -1,9 +1,13 @@
 #include "import/import.h"
 
 #include <gtest/gtest.h>
+#include <assimp/Importer.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "tests/import/meshes.h"
 #include "tests/import/model_reading.h"
@@ -274,6 +278,41 @@ TEST_F(ImportedModel, LoadsInTheViewer) {
     ASSERT_EQ(load(r.model), 0) << path;
     EXPECT_EQ(zel::np, static_cast<int16_t>(model.points.size())) << path;
     EXPECT_EQ(zel::nl, static_cast<int16_t>(model.records.size())) << path;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The shell completion offers, for zel's model, the names zel opens: its list of endings must be
+// the import library's, so that a mesh zel reads is offered and nothing else is.
+TEST(ImportFiles, CompletionOffersTheEndingsTheLibraryReads) {
+  std::ifstream completion(std::string(ZEL_SOURCE_DIR) + "/packaging/completion/zel.bash");
+  ASSERT_TRUE(completion) << "packaging/completion/zel.bash";
+  const std::string text{std::istreambuf_iterator<char>(completion), {}};
+  const std::string opening = "_zel_model_endings=\"";
+  const size_t start = text.find(opening);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = text.find('"', start + opening.size());
+  std::istringstream words(text.substr(start + opening.size(), end - start - opening.size()));
+  std::set<std::string> offered;
+  for (std::string word; words >> word;) offered.insert(word);
+  EXPECT_TRUE(offered.erase("zel") == 1 && offered.erase("dat") == 1) << "model files are offered";
+
+  Assimp::Importer importer;
+  std::string list;  // "*.3ds;*.obj;..."
+  importer.GetExtensionList(list);
+  std::set<std::string> read;
+  std::istringstream entries(list);
+  for (std::string entry; std::getline(entries, entry, ';');) {
+    std::string ending = entry.substr(entry.find('.') + 1);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    read.insert(ending);
+  }
+  EXPECT_EQ(offered, read);
+  for (const std::string& ending : offered) {
+    EXPECT_TRUE(zel::import::is_mesh_name("model." + ending)) << ending;
   }
 }
 
