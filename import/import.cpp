@@ -20,6 +20,7 @@
 #include "import/model_text.h"
 #include "import/off_reader.h"
 #include "import/ply_reader.h"
+#include "import/stl_reader.h"
 #include "import/weld.h"
 
 namespace zel::import {
@@ -34,6 +35,11 @@ ImportResult refused(std::string_view name, const std::string& reason) {
 
 std::string extension_of(const std::string& path) {
   return std::filesystem::path(path).extension().string();
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 // Tells the file's fault before any child is made: its kind from its status, so that a FIFO or a
@@ -135,17 +141,22 @@ Up up_of(std::string_view path, const ImportOptions& options) {
   return extension == ".stl" || extension == ".3mf" ? Up::plus_z : Up::plus_y;
 }
 
-ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
+namespace {
+
+// The stages after the reading; a mesh already `welded` as weld_points leaves it skips that stage.
+ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& options,
+                           std::string_view name) {
   if (options.colour && (*options.colour < 1 || *options.colour > 15)) {
     return refused(name, "colour " + std::to_string(*options.colour) + " is not between 1 and 15");
   }
-  Mesh turned = mesh;
-  change_axes(turned, options.up.value_or(Up::plus_y));
-  const Mesh welded = weld_points(turned);
-  if (welded.polygons.size() == 0 && welded.polylines.size() == 0) {
+  // Each stage takes the mesh over from the last, so no two forms of it are kept at once.
+  // Turning the axes moves no two points onto one, nor apart (-0 and +0 are one position).
+  change_axes(mesh, options.up.value_or(Up::plus_y));
+  if (!welded) mesh = weld_points(std::move(mesh));
+  if (mesh.polygons.size() == 0 && mesh.polylines.size() == 0) {
     return refused(name, "has no faces or lines to draw");
   }
-  const Fitted fitted = fit_limits(welded, options.angle);
+  const Fitted fitted = fit_limits(std::move(mesh), options.angle);
   if (!fitted.problem.empty()) return refused(name, fitted.problem);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
   ImportResult r;
@@ -160,6 +171,16 @@ ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::st
   return r;
 }
 
+}  // namespace
+
+ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
+  return import_stages(Mesh(mesh), false, options, name);
+}
+
+ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_view name) {
+  return import_stages(std::move(mesh), false, options, name);
+}
+
 namespace {
 
 // The import of a file that check_file passed, of size bytes.
@@ -169,13 +190,16 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
   if (!problem.empty()) return refused(path, problem);
-  const MeshRead read = is_off_name(path)   ? read_off_file(path)
-                        : is_ply_name(path) ? read_ply_file(path)
-                                            : read_mesh_file(path);
+  const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+  const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
+  MeshRead read = stl                 ? read_binary_stl(path)
+                  : is_off_name(path) ? read_off_file(path)
+                  : is_ply_name(path) ? read_ply_file(path)
+                                      : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;
   turned.up = up_of(path, options);
-  ImportResult r = import_mesh(read.mesh, turned, path);
+  ImportResult r = import_stages(std::move(read.mesh), stl, turned, path);
   if (!r.ok) return r;
   for (std::string note : read.notes) {
     // Under --colour every line is in that colour, the lines a note speaks of too.

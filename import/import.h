@@ -51,5 +51,7 @@ ImportResult import_mesh_file_here(const std::string& path, const ImportOptions&
 // Everything after the reading: the mesh in its file's axes (up the axis options.up gives, +y
 // without one), named `name` in the messages.
 ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name);
+// The same, taking the mesh over: each stage frees what the next no longer needs.
+ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_view name);
 
 }  // namespace zel::import

@@ -6,6 +6,7 @@
 
 #include "machine/cp437.h"
 #include "picture/letterbox.h"
+#include "vector/number_text.h"
 #include "vector/polylines.h"
 
 namespace zel::vector {
@@ -25,15 +26,8 @@ Area area_of(const Drawing& d, int width, int height) {
   return {fit.x, fit.y, fit.w / d.width, fit.h / d.height};
 }
 
-// A number in at most three decimals, without trailing zeros: 2, 2.5, 1.371.
 std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  std::string s = text;
-  s.erase(s.find_last_not_of('0') + 1);
-  if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
+  return number_text(value);
 }
 
 std::string colour(uint32_t rgb) {
