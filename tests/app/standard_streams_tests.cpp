@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "machine/image.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 
 namespace {
@@ -152,6 +152,12 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.zel"));
   }
+  // Standard output that cannot take the picture: a full disk.
+  const Outcome full =
+      zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", {"--output", "-", "house.zel"},
+                          {.dir = dir_.path(), .out_to = "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "zel: cannot write standard output: No space left on device\n");
 }
 
 // Standard input is read once and kept: SHOW after SHOW shows the same model.
