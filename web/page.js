@@ -104,18 +104,23 @@
   // Any mouse button is the driver's: no menu on the right one.
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  const start = async () => {
-    let model = null;
+  // zel.js starts at once, beside the model's fetch: the program's start waits for the model in
+  // a run dependency of its own, not the download of zel.js, zel.wasm and zel.data for the model.
+  const start = () => {
+    let model = Promise.resolve(null);
     if (params.get("model")) {
       const url = params.get("model");
       const path = fileSystemPath(url);
-      try {
-        const response = await fetch(url);
-        if (response.ok) model = { path, bytes: new Uint8Array(await response.arrayBuffer()) };
-        else notes.push(`${url}: ${response.status} ${response.statusText}`);
-      } catch (error) {
-        notes.push(`${url}: ${error.message}`);
-      }
+      model = fetch(url)
+        .then(async (response) => {
+          if (response.ok) return { path, bytes: new Uint8Array(await response.arrayBuffer()) };
+          notes.push(`${url}: ${response.status} ${response.statusText}`);
+          return null;
+        })
+        .catch((error) => {
+          notes.push(`${url}: ${error.message}`);
+          return null;
+        });
       // Also when the fetch failed: the viewer then says that it cannot open the file.
       args.push(path);
     }
@@ -123,7 +128,14 @@
     globalThis.Module = {
       canvas,
       arguments: args,
-      preRun: [() => { if (model) writeFile(model.path, model.bytes); }],
+      preRun: [() => {
+        Module.addRunDependency("model");
+        model.then((fetched) => {
+          say(notes.join("; "));
+          if (fetched) writeFile(fetched.path, fetched.bytes);
+          Module.removeRunDependency("model");
+        });
+      }],
       onRuntimeInitialized: () => { running = true; },
       print: (text) => console.log(text),
       printErr: (text) => {
@@ -134,7 +146,8 @@
     const script = document.createElement("script");
     script.src = "zel.js";
     document.body.appendChild(script);
-    canvas.focus();
+    // Without scrolling, focusing asks for no layout of the page before zel.js runs.
+    canvas.focus({ preventScroll: true });
   };
   start();
 })();

@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
@@ -323,13 +324,20 @@ class WebHost final : public Host {
     const window::Shown now_wanted = wanted(m);
     if (now_wanted == shown_) return;
     const double started = emscripten_get_now();
-    const Image image = machine::render_display(m, Overlay{now_wanted.pointer, now_wanted.cursor});
-    rgba_.resize(static_cast<size_t>(image.width) * image.height * 4);
-    for (size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
-      rgba_[to] = image.rgb[from];
-      rgba_[to + 1] = image.rgb[from + 1];
-      rgba_[to + 2] = image.rgb[from + 2];
-      rgba_[to + 3] = 0xFF;
+    // Straight from palette indices to the canvas's RGBA, one 32-bit word a pixel (WebAssembly
+    // is little-endian: red in the first byte), without an RGB picture between.
+    const picture::IndexedImage image =
+        machine::render_indexed(m, Overlay{now_wanted.pointer, now_wanted.cursor});
+    uint32_t colours[256] = {};
+    for (size_t i = 0; i < image.palette.size(); ++i) {
+      const uint32_t rgb = image.palette[i];
+      colours[i] = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
+    }
+    rgba_.resize(image.pixels.size() * 4);
+    uint8_t* to = rgba_.data();
+    for (const uint8_t index : image.pixels) {
+      std::memcpy(to, &colours[index], 4);
+      to += 4;
     }
     put_picture(rgba_.data(), image.width, image.height, busy_ms_, emscripten_get_now() - started,
                 viewing_ ? 1 : 0);
