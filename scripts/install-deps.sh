@@ -21,8 +21,8 @@ run_packages+=(libassimp-dev libmeshoptimizer-dev)
 test_packages+=(assimp-testmodels glmark2-data)
 # The SVG tests check the documents with xmllint and draw them with rsvg-convert.
 test_packages+=(librsvg2-bin)
-# `make compare`: zel beside f3d under a virtual X server, timed by hyperfine.
-compare_packages=(f3d hyperfine xvfb xauth)
+# `make compare`: zel beside f3d under a virtual X server, timed by hyperfine, medians by jq.
+compare_packages=(f3d hyperfine xvfb xauth jq)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

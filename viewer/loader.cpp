@@ -24,6 +24,7 @@
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
+#include "viewer/truncation.h"
 
 namespace zel {
 
@@ -196,19 +197,21 @@ int16_t report(const Problem& problem) {
   return -1;
 }
 
-// The integer a coordinate becomes: (coordinate - centre) x factor, truncated toward zero.
-long double converted(float coordinate, float centre, long double factor) {
-  return std::trunc((static_cast<long double>(coordinate) - centre) * factor);
+// (coordinate - centre) x factor: the integer a coordinate becomes, truncated toward zero.
+long double scaled(float coordinate, float centre, long double factor) {
+  return (static_cast<long double>(coordinate) - centre) * factor;
 }
 
-// Whether every coordinate of the block's reals converts to within the viewport's half-width.
+// Whether every coordinate of the block's reals converts to within the viewport's half-width:
+// |trunc(v)| > bound exactly when |v| >= floor(bound) + 1, which needs no truncation.
 bool fits(const unsigned char* block, int16_t count, const float centre[3], long double factor,
           long double bound) {
+  const long double beyond = std::floor(bound) + 1;
   for (int k = 0; k < count; ++k) {
     float reals[3];
     std::memcpy(reals, block + kRealPoint * k, sizeof reals);
     for (int axis = 0; axis < 3; ++axis) {
-      if (std::fabs(converted(reals[axis], centre[axis], factor)) > bound) return false;
+      if (std::fabs(scaled(reals[axis], centre[axis], factor)) >= beyond) return false;
     }
   }
   return true;
@@ -216,7 +219,7 @@ bool fits(const unsigned char* block, int16_t count, const float centre[3], long
 
 // Turns the reals of the block into centred and scaled integers, in place: the integers of point k
 // (counted from 1) take bytes 6(k-1) to 6k-1, which hold only reals of points up to k, all of them
-// read by then.
+// read by then. Clamping before truncating gives what truncating before clamping gives.
 void convert(unsigned char* block, int16_t count, const float centre[3], long double factor,
              long double bound) {
   for (int k = 0; k < count; ++k) {
@@ -224,8 +227,8 @@ void convert(unsigned char* block, int16_t count, const float centre[3], long do
     std::memcpy(reals, block + kRealPoint * k, sizeof reals);
     int16_t integers[3];
     for (int axis = 0; axis < 3; ++axis) {
-      const long double value = converted(reals[axis], centre[axis], factor);
-      integers[axis] = wrap16(static_cast<int32_t>(std::clamp(value, -bound, bound)));
+      const long double value = scaled(reals[axis], centre[axis], factor);
+      integers[axis] = wrap16(truncated(std::clamp(value, -bound, bound)));
     }
     std::memcpy(block + kIntegerPoint * k, integers, sizeof integers);
   }
