@@ -116,8 +116,10 @@ COMPARE_DIR ?= $(BENCH_BUILD)/compare
 compare: web
 	@scripts/install-deps.sh compare
 	cmake --preset bench -B $(BENCH_BUILD)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_make_model zel_reference_picture
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_mesh zel_make_model zel_make_sphere \
+	  zel_reference_picture
 	bench/compare_model_file.sh $(BENCH_BUILD) $(COMPARE_DIR)/model-file
+	bench/compare_meshes.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund > /dev/null
 	node bench/web_bench.mjs --first-picture $(WEB_BUILD)/site $(BENCH_BUILD)/bin/zel_make_model
 

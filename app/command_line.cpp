@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kMostDegrees = 3600.0;
 constexpr int kLargestSide = 8192;
+constexpr int kHighestSide = 6144;
 constexpr int kMostFrames = 1000;
 
 bool whole_number(std::string_view text, int low, int high, int& out) {
@@ -24,7 +25,11 @@ bool whole_number(std::string_view text, int low, int high, int& out) {
 }
 
 bool real_number(std::string_view text, double& out) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // One sign: "+-10" is not -10.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-') || text.starts_with('+')) return false;
+  }
 #if defined(__cpp_lib_to_chars)
   const char* end = text.data() + text.size();
   const auto [at, error] = std::from_chars(text.data(), end, out);
@@ -100,7 +105,7 @@ bool set_size(CommandLine& line, std::string_view value) {
   const size_t x = value.find('x');
   int w = 0, h = 0;
   if (x == std::string_view::npos || !whole_number(value.substr(0, x), 1, kLargestSide, w) ||
-      !whole_number(value.substr(x + 1), 1, kLargestSide, h)) {
+      !whole_number(value.substr(x + 1), 1, kHighestSide, h)) {
     return false;
   }
   line.width = w;
@@ -120,12 +125,65 @@ bool set_frames(CommandLine& line, std::string_view value) {
   return true;
 }
 
-// The picture to write: its ending says which kind, so any other ending is refused here.
-bool set_output(CommandLine& line, std::string_view value) {
-  if (!ends_with(value, ".png") && !ends_with(value, ".gif") && !ends_with(value, ".svg")) {
-    return false;
+struct NamedFormat {
+  std::string_view name;
+  OutputFormat format;
+};
+constexpr NamedFormat kFormats[] = {
+    {"png", OutputFormat::png},
+    {"gif", OutputFormat::gif},
+    {"svg", OutputFormat::svg},
+};
+
+// The kind of picture a file name's ending says.
+std::optional<OutputFormat> format_of_name(std::string_view name) {
+  for (const NamedFormat& f : kFormats) {
+    std::string ending = ".";
+    ending += f.name;
+    if (ends_with(name, ending)) return f.format;
   }
+  return std::nullopt;
+}
+
+// The picture to write, "-" for standard output: its kind comes from --output-format or its
+// ending, which parse_command_line checks once every option is read.
+bool set_hidden(CommandLine& line, std::string_view value) {
+  if (value != "show" && value != "remove" && value != "dashed") return false;
+  line.hidden = value;
+  return true;
+}
+
+bool set_angle(CommandLine& line, std::string_view value) {
+  double degrees = 0;
+  if (!real_number(value, degrees) || degrees < 0 || degrees > 180) return false;
+  line.angle = degrees;
+  return true;
+}
+
+bool set_output(CommandLine& line, std::string_view value) {
+  if (value.empty()) return false;
   line.output = value;
+  return true;
+}
+
+bool set_output_format(CommandLine& line, std::string_view value) {
+  for (const NamedFormat& f : kFormats) {
+    if (value == f.name) {
+      line.output_format = f.format;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A mesh's extension, with or without its dot: what the import library reads it as.
+bool set_input_format(CommandLine& line, std::string_view value) {
+  if (value.starts_with('.')) value.remove_prefix(1);
+  if (value.empty() || value.size() > 16) return false;
+  for (const char c : value) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '.') return false;
+  }
+  line.input_format = value;
   return true;
 }
 
@@ -145,12 +203,20 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::perspective, false>},
     {"--output", 0, "FILE", "write FILE, no window: .png, .gif turntable or .svg lines", "",
      set_output},
-    {"--view", 0, "LAT,LON", "or front, back, left, right, top, bottom; with --output",
+    {"--output-format", 0, "KIND", "png, gif or svg: the kind of --output (- is standard output)",
+     "png gif svg", set_output_format},
+    {"--view", 0, "LAT,LON", "-3600 to 3600 degrees, or front, back, left, right, top, bottom",
      "front back left right top bottom", set_view},
     {"--native", 0, nullptr, "the picture at the adapter's own size, with --output", nullptr,
      set_flag<&CommandLine::native>},
-    {"--size", 0, "WxH", "the size of the 4:3 picture, 1280x960 unless given", nullptr, set_size},
-    {"--frames", 0, "N", "pictures in a turntable, 36 unless given", nullptr, set_frames},
+    {"--size", 0, "WxH", "the 4:3 picture's size, up to 8192x6144; 1280x960 unless given", nullptr,
+     set_size},
+    {"--crop", 0, nullptr, "the picture holds the drawing, centred, with a 4% margin", nullptr,
+     set_flag<&CommandLine::crop>},
+    {"--frames", 0, "N", "pictures in a turntable, 1 to 1000; 36 unless given", nullptr,
+     set_frames},
+    {"--input-format", 0, "EXT", "the kind of mesh a MODEL - reads (stl, obj, ...)", nullptr,
+     set_input_format},
     {"--no-readout", 0, nullptr, "pictures without the latitude and longitude", nullptr,
      set_flag<&CommandLine::no_readout>},
     {"--phosphor", 0, "NAME", "CGA 640x200 and Hercules: white, paperwhite, green, amber",
@@ -159,6 +225,10 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::watch>},
     {"--show", 0, nullptr, "the window opens in the view, as if SHOW had been clicked", nullptr,
      set_flag<&CommandLine::show>},
+    {"--hidden", 0, "MODE", "meshes: show, remove or dashed lines behind faces (F10 cycles)",
+     "show remove dashed", set_hidden},
+    {"--angle", 0, "DEG", "meshes: leave out edges between faces nearer in plane (1)", nullptr,
+     set_angle},
     {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
     {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
 };
@@ -175,9 +245,11 @@ const Option* find_option(std::string_view name) {
 
 // The options that only make sense with --output, in the order of the table.
 std::optional<std::string> needs_output(const CommandLine& line) {
-  if (line.latitude) return "--view";
+  if (line.output_format) return "--output-format";
+  if (line.latitude && !line.show) return "--view";
   if (line.native) return "--native";
   if (line.width) return "--size";
+  if (line.crop) return "--crop";
   if (line.frames) return "--frames";
   if (line.no_readout) return "--no-readout";
   return std::nullopt;
@@ -204,7 +276,11 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (options_end || argument.size() < 2 || argument[0] != '-') {
-      if (!have_model) line.model = argument;
+      if (have_model) {
+        error.message = "one MODEL, not a second: " + message::shown_word(argument);
+        return std::nullopt;
+      }
+      line.model = argument;
       have_model = true;
       continue;
     }
@@ -240,17 +316,28 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
     }
   }
   if (line.help || line.version) return line;
+  if (!line.input_format.empty() && line.model != "-") {
+    error.message = "--input-format is for a MODEL - read from standard input";
+    return std::nullopt;
+  }
   if (line.output.empty()) {
     if (const auto option = needs_output(line)) {
-      error.message = *option + " needs --output";
+      error.message =
+          *option + (*option == "--view" ? " needs --output or --show" : " needs --output");
       return std::nullopt;
     }
   } else {
+    if (line.output == "-" && !line.output_format) line.output_format = OutputFormat::png;
+    if (!line.output_format && !format_of_name(line.output)) {
+      error.message = "--output: " + message::shown_word(line.output) +
+                      " does not end in .png, .gif or .svg; --output-format names the kind";
+      return std::nullopt;
+    }
     if (const auto option = needs_window(line)) {
       error.message = *option + " is for the window, not --output";
       return std::nullopt;
     }
-    if (line.native && ends_with(line.output, ".svg")) {
+    if (line.native && is_vector(line)) {
       error.message = "--native is for .png and .gif outputs, not .svg";
       return std::nullopt;
     }
@@ -258,7 +345,7 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
       error.message = "--size and --native exclude each other";
       return std::nullopt;
     }
-    if (line.frames && !ends_with(line.output, ".gif")) {
+    if (line.frames && !is_turntable(line)) {
       error.message = "--frames needs a .gif output";
       return std::nullopt;
     }
@@ -270,12 +357,16 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
   return line;
 }
 
+OutputFormat output_format(const CommandLine& line) {
+  return line.output_format.value_or(format_of_name(line.output).value_or(OutputFormat::png));
+}
+
 bool is_turntable(const CommandLine& line) {
-  return ends_with(line.output, ".gif");
+  return output_format(line) == OutputFormat::gif;
 }
 
 bool is_vector(const CommandLine& line) {
-  return ends_with(line.output, ".svg");
+  return output_format(line) == OutputFormat::svg;
 }
 
 std::string usage_text() {
@@ -285,12 +376,14 @@ std::string usage_text() {
       "options screen with the mouse, then SHOW; move the mouse to turn the model, click to\n"
       "return. With --output, writes a picture of MODEL instead, with no window.\n"
       "\n"
-      "  MODEL                the model file to show\n";
+      "  MODEL                the model file to show; - reads it from standard input\n";
   for (const Option& o : kOptions) {
     std::string names = o.letter != 0 ? std::string("-") + o.letter + ", " : "    ";
     names += o.name;
     if (o.value != nullptr) names = names + " " + o.value;
-    char line[160];
+    // A name too long for its column has its help on the next line, in the column.
+    if (names.size() > 19) names += "\n" + std::string(21, ' ');
+    char line[200];
     std::snprintf(line, sizeof line, "  %-19s  %s\n", names.c_str(), o.help);
     text += line;
   }
@@ -301,6 +394,14 @@ std::string usage_text() {
   return text;
 }
 
+std::optional<CommandLine> read_command_line(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  UsageError usage;
+  std::optional<CommandLine> line = parse_command_line(arguments, usage);
+  if (!line) std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
+  return line;
+}
+
 ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
   ProgramSettings settings;
   settings.mode = line.adapter ? static_cast<int16_t>(*line.adapter) : default_mode;
@@ -308,6 +409,13 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
   settings.readout = !line.no_readout;
   settings.watch = line.watch;
   settings.show_at_start = line.show;
+  if (line.show && line.latitude) {
+    settings.open_at_angles = true;
+    settings.open_latitude = *line.latitude;
+    settings.open_longitude = *line.longitude;
+  }
+  if (line.hidden == "remove") settings.hidden_lines = HiddenLines::remove;
+  if (line.hidden == "dashed") settings.hidden_lines = HiddenLines::dashed;
   return settings;
 }
 

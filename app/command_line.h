@@ -13,14 +13,21 @@
 // that the usage text, the manual page and the shell completion are all made from it.
 namespace zel::host {
 
+// The kinds of picture: by --output-format, else by the output's ending.
+enum class OutputFormat { png, gif, svg };
+
 struct CommandLine {
-  std::string model;                // the first argument that is not an option; empty: none
+  std::string model;                // the first argument that is not an option; empty: none;
+                                    // "-": standard input
   std::optional<int> adapter;       // the mode number, 1 EGA to 4 Hercules
   std::optional<bool> perspective;  // --perspective or --ortho
   std::optional<double> latitude;   // --view, in degrees
   std::optional<double> longitude;
-  std::string output;  // --output FILE: a picture instead of a window
+  std::string output;  // --output FILE: a picture instead of a window; "-": standard output
+  std::optional<OutputFormat> output_format;
+  std::string input_format;  // --input-format EXT: the kind of mesh on standard input, "stl"
   bool native = false;
+  bool crop = false;         // the picture holds the drawing, not the whole screen
   std::optional<int> width;  // --size
   std::optional<int> height;
   std::optional<int> frames;
@@ -28,6 +35,8 @@ struct CommandLine {
   std::optional<machine::Phosphor> phosphor;  // of the two-colour modes
   bool watch = false;                         // the window follows the model file
   bool show = false;                          // the window opens in the view
+  std::string hidden;                         // --hidden: "show", "remove" or "dashed"; "": show
+  std::optional<double> angle;                // --angle, in degrees, for meshes
   bool help = false;
   bool version = false;
 };
@@ -53,15 +62,23 @@ struct UsageError {
 };
 
 // Options may come before or after MODEL; `--` ends them; `--name=value` and `--name value` are
-// the same. Further arguments after MODEL are left alone, as the viewer always has.
+// the same. A second MODEL is a usage error.
 std::optional<CommandLine> parse_command_line(std::span<const std::string_view> arguments,
                                               UsageError& error);
+
+// The command line of main's arguments. One that cannot be used is said on stderr, as
+// "zel: WHAT (see zel --help)", and nothing is returned: the caller ends with status 2.
+std::optional<CommandLine> read_command_line(int argc, char** argv);
 
 // The text of --help, made from the table.
 std::string usage_text();
 
+// The kind of picture to write: --output-format, else the output's ending.
+OutputFormat output_format(const CommandLine& line);
+
 // The viewer's settings the command line gives: the adapter (else default_mode, the mode byte's),
-// the projection, the readout, --watch and --show. The mesh reader is the entry's to set.
+// the projection, the readout, --watch and --show (at --view, when given). The mesh reader is the
+// entry's to set.
 ProgramSettings settings_of(const CommandLine& line, int16_t default_mode);
 
 // Whether the picture to write is a turntable.

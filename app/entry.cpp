@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/mesh_reader.h"
 #include "app/picture_output.h"
+#include "app/standard_input.h"
 #include "app/version.h"
 #include "host/hosts.h"
 #include "host/window/window_module.h"
@@ -43,14 +44,8 @@ void fill_standard_descriptors() {
 }
 
 int run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  zel::host::UsageError usage;
-  const std::optional<zel::host::CommandLine> line =
-      zel::host::parse_command_line(arguments, usage);
-  if (!line) {
-    std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
-    return 2;
-  }
+  const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
+  if (!line) return 2;
   if (line->help) {
     std::fputs(zel::host::usage_text().c_str(), stdout);
     return 0;
@@ -58,6 +53,18 @@ int run(int argc, char** argv) {
   if (line->version) {
     std::printf("zel %s\n", zel::host::kVersion);
     return 0;
+  }
+  const bool to_standard_output = line->output == "-";
+  if (to_standard_output && ::isatty(STDOUT_FILENO) == 1) {
+    std::fputs("zel: will not write a picture to a terminal\n", stderr);
+    return 2;
+  }
+  if (line->model == "-") {
+    std::string reason;
+    if (!zel::host::take_standard_input(line->input_format, reason)) {
+      std::fprintf(stderr, "zel: cannot read standard input: %s\n", reason.c_str());
+      return 1;
+    }
   }
 
   std::string font_error;
@@ -68,12 +75,24 @@ int run(int argc, char** argv) {
   }
 
   zel::machine::Machine machine(*fonts);
-  machine.stream_mirror = [](int fd, std::string_view text) {
-    zel::picture::write_all(fd, zel::machine::cp437_to_utf8(text));
+  // A picture on standard output leaves it to the picture: what the viewer says goes to stderr.
+  machine.stream_mirror = [to_standard_output](int fd, std::string_view text) {
+    zel::picture::write_all(to_standard_output ? STDERR_FILENO : fd,
+                            zel::machine::cp437_to_utf8(text));
   };
   if (line->phosphor) machine.set_phosphor(*line->phosphor);
   zel::ProgramSettings settings = zel::host::settings_of(*line, zel::mode_byte_of_program());
-  settings.mesh_reader = zel::host::read_mesh;
+  settings.mesh_reader = zel::host::read_model_source;
+  if (line->angle) zel::host::set_mesh_angle(*line->angle);
+  settings.hidden_lines_note = [](const char* text) {
+    const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));
+    std::fprintf(stderr, "zel: %s\n", shown.c_str());
+  };
+  // The adapter of the picture or of the opening view; in the window, one given.
+  const bool definite = !line->output.empty() || line->show || line->adapter;
+  if (line->phosphor && definite && (settings.mode == 1 || settings.mode == 3)) {
+    std::fputs("zel: --phosphor applies to CGA high resolution and Hercules only\n", stderr);
+  }
 
   try {
     if (!line->output.empty()) return zel::host::write_picture(machine, *line, settings);

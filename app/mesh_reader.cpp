@@ -2,9 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <string_view>
 
 #include "host/module_loader.h"
@@ -17,13 +14,6 @@ namespace zel::host {
 namespace {
 
 constexpr const char* kModuleName = "zel_mesh.so";
-
-bool surely_not_a_mesh(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension.empty() || extension == ".zel" || extension == ".dat";
-}
 
 // Named through an alias: a line that begins with the word "import" is a module import to
 // clang-format, which then misplaces the braces and namespace comments that follow.
@@ -49,10 +39,17 @@ std::string screen_text(std::string_view utf8) {
   return machine::utf8_to_cp437(message::shown_text(utf8), '?');
 }
 
+import::MeshRequest request;
+
 }  // namespace
 
-MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason) {
-  if (surely_not_a_mesh(path)) return MeshRead::not_a_mesh;
+void set_mesh_angle(double degrees) {
+  request.angle = degrees;
+}
+
+MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
+                   std::string* faces) {
+  if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
   std::string why;
   const MeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {
@@ -60,10 +57,12 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
     return MeshRead::refused;
   }
   std::string said;
-  switch (import_mesh(path, text, said)) {
+  std::string faces_read;
+  switch (import_mesh(path, request, text, faces_read, said)) {
     case import::MeshAnswer::not_a_mesh:
       return MeshRead::not_a_mesh;
     case import::MeshAnswer::imported:
+      if (faces != nullptr) *faces = std::move(faces_read);
       return MeshRead::imported;
     case import::MeshAnswer::refused:
       break;

@@ -2,8 +2,13 @@
 // besides it where the hosts start the viewer.
 #include "app/picture_output.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,9 +17,11 @@
 #include "machine/renderer.h"
 #include "message/shown_text.h"
 #include "picture/atomic_file.h"
+#include "picture/crop.h"
 #include "picture/display_shape.h"
 #include "picture/gif_file.h"
 #include "picture/png_file.h"
+#include "picture/write_all.h"
 #include "vector/frame_drawing.h"
 #include "vector/svg.h"
 #include "viewer/program.h"
@@ -37,27 +44,71 @@ picture::Size picture_size(const CommandLine& line) {
   return line.width ? picture::Size{*line.width, *line.height} : picture::kPictureSize;
 }
 
-picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandLine& line) {
+// The picture of a native frame as asked: the whole screen or, with --crop, the box of what is
+// drawn (with nothing drawn, the whole screen); 4:3 or in the adapter's own pixels.
+picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandLine& line,
+                             const std::optional<picture::Rect>& drawn) {
+  if (line.crop && drawn) {
+    if (line.native) return picture::native_crop(native, *drawn);
+    const picture::Size size = picture_size(line);
+    return picture::region_picture(
+        native, picture::crop_region(*drawn, {native.width, native.height}, size), size);
+  }
   if (line.native) return native;
   return picture::display_shape(native, picture_size(line));
 }
 
-// The frame's lines as SVG, in the size of the 4:3 picture.
-std::string svg_of_view(int16_t adapter, int lon_units, int lat_units, picture::Size size,
-                        machine::Phosphor phosphor) {
+// The frame's lines as SVG, in the size of the 4:3 picture; with --crop its view box is the part
+// of the screen the cropped picture shows.
+std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int16_t adapter,
+                        int lon_units, int lat_units) {
   const StillFrame frame = still_view(lon_units, lat_units, Segments::kept);
   std::vector<vector::TargetSegment> segments;
   segments.reserve(frame.segments.size());
   for (const DrawnSegment& g : frame.segments)
-    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
-  const vector::Drawing drawing =
-      vector::drawing_of_frame(adapter, segments, frame.readout, phosphor);
-  return vector::svg_of(drawing, size.w, size.h);
+    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
+  const vector::Drawing drawing = vector::drawing_of_frame(
+      adapter, segments, frame.readout, machine.phosphor, line.hidden == "dashed");
+  const picture::Size size = picture_size(line);
+  std::optional<vector::ScreenPart> shown;
+  if (line.crop) {
+    const picture::IndexedImage native = machine::render_indexed(machine);
+    if (const auto drawn = picture::drawn_box(native)) {
+      const picture::Region r = picture::crop_region(*drawn, {native.width, native.height}, size);
+      shown = vector::ScreenPart{r.x, r.y, r.w, r.h};
+    }
+  }
+  return vector::svg_of(drawing, size.w, size.h, shown ? &*shown : nullptr);
+}
+
+// The union of what every frame of the turntable draws, so that the cropped frames keep one scale
+// and the model does not jump as it turns.
+std::optional<picture::Rect> turntable_box(machine::Machine& machine, int frames, double longitude,
+                                           int lat_units) {
+  std::optional<picture::Rect> box;
+  for (int k = 0; k < frames; ++k) {
+    still_frame(units_of_degrees(longitude + 360.0 * k / frames), lat_units);
+    const auto drawn = picture::drawn_box(machine::render_indexed(machine));
+    if (drawn) box = box ? picture::box_union(*box, *drawn) : *drawn;
+  }
+  return box;
+}
+
+// The picture to FILE, whole or not at all, or to standard output for "-".
+bool deliver(const CommandLine& line, std::span<const uint8_t> bytes, std::string& reason) {
+  if (line.output == "-") {
+    const bool written = picture::write_all(
+        STDOUT_FILENO, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (!written) reason = std::strerror(errno);
+    return written;
+  }
+  return picture::write_file_atomically(line.output, bytes, reason);
 }
 
 int cannot_write(const CommandLine& line, const std::string& reason) {
-  std::fprintf(stderr, "zel: cannot write %s: %s\n", message::shown_text(line.output).c_str(),
-               reason.c_str());
+  const std::string name =
+      line.output == "-" ? "standard output" : message::shown_text(line.output);
+  std::fprintf(stderr, "zel: cannot write %s: %s\n", name.c_str(), reason.c_str());
   return 1;
 }
 
@@ -80,27 +131,29 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
   bool written = false;
   if (is_turntable(line)) {
     const int frames = line.frames.value_or(kDefaultFrames);
+    const double longitude = line.longitude.value_or(0.0);
     const std::vector<int> delays = picture::turn_delays(frames);
+    const std::optional<picture::Rect> box =
+        line.crop ? turntable_box(machine, frames, longitude, lat_units) : std::nullopt;
     std::optional<picture::GifAnimation> animation;
     for (int k = 0; k < frames; ++k) {
-      const double lon = line.longitude.value_or(0.0) + 360.0 * k / frames;
-      still_frame(units_of_degrees(lon), lat_units);
-      const picture::IndexedImage frame = shaped(machine::render_indexed(machine), line);
+      still_frame(units_of_degrees(longitude + 360.0 * k / frames), lat_units);
+      const picture::IndexedImage frame = shaped(machine::render_indexed(machine), line, box);
       if (!animation) animation.emplace(frame.width, frame.height, frame.palette);
       animation->add_frame(frame, delays[k]);
     }
-    written = picture::write_file_atomically(line.output, animation->finish(), reason);
+    written = deliver(line, animation->finish(), reason);
   } else if (is_vector(line)) {
-    const std::string svg =
-        svg_of_view(adapter, lon_units, lat_units, picture_size(line), machine.phosphor);
-    written = picture::write_file_atomically(
-        line.output, {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}, reason);
+    const std::string svg = svg_of_view(machine, line, adapter, lon_units, lat_units);
+    written = deliver(line, {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}, reason);
   } else {
     still_view(lon_units, lat_units);
     const picture::IndexedImage native = machine::render_indexed(machine);
     picture::PngOptions options;
     if (line.native) options.aspect = picture::pixel_aspect({native.width, native.height});
-    written = picture::write_png_file(line.output, shaped(native, line), options, reason);
+    const picture::IndexedImage image =
+        shaped(native, line, line.crop ? picture::drawn_box(native) : std::nullopt);
+    written = deliver(line, picture::encode_png(image, options), reason);
   }
   machine.host = nullptr;
   return written ? 0 : cannot_write(line, reason);

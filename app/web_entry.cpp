@@ -1,6 +1,7 @@
 // The page's entry: fonts from the page's file system, the virtual PC, the browser host, then the
 // viewer's own main flow. The page passes its URL's choices as arguments, read by the same
-// command line as the desktop's: zel [--adapter 1-4] [--ortho | --perspective] [MODEL]
+// command line as the desktop's: zel [--adapter 1-4] [--ortho | --perspective] [--show [--view
+// LAT,LON]] [--phosphor NAME] [MODEL]
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "machine/font.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
+#include "viewer/options_layout.h"
 #include "viewer/program.h"
 
 namespace {
@@ -22,14 +24,8 @@ constexpr const char* kTextFont = "/fonts/Uni2-VGA14.psf";
 constexpr const char* kSmallFont = "/fonts/Uni2-VGA8.psf";
 
 int run(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  zel::host::UsageError usage;
-  const std::optional<zel::host::CommandLine> line =
-      zel::host::parse_command_line(arguments, usage);
-  if (!line) {
-    std::fprintf(stderr, "zel: %s\n", usage.message.c_str());
-    return 2;
-  }
+  const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
+  if (!line) return 2;
 
   std::string error;
   auto text = zel::machine::Font::load(kTextFont, error);
@@ -45,7 +41,11 @@ int run(int argc, char** argv) {
     std::fwrite(utf8.data(), 1, utf8.size(), fd == 2 ? stderr : stdout);
   };
 
-  auto host = zel::host::open_web_host(machine);
+  if (line->phosphor) machine.set_phosphor(*line->phosphor);
+
+  // A file the page gives is typed into the FILE field, after a click on its marker.
+  const zel::Hotspot& file = zel::kHotspotTable[zel::kFileHotspot];
+  auto host = zel::host::open_web_host(machine, {file.column, file.row});
   machine.host = host.get();
   try {
     // The page has no mode byte: the first adapter is EGA unless the URL says.

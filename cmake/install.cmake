@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, for `make install` and the Debian package: the programs, their
-# man pages, the desktop entry with its icons, the MIME type of model files, the AppStream
-# metainfo, the bash completion, the sample models and the documents. Included after every
+# man pages, the desktop entry with its icons, the MIME type of model files, the thumbnailer that
+# file managers run for previews, the AppStream metainfo, the bash completion, the sample models
+# and the documents. Included after every
 # program is defined.
 include(GNUInstallDirs)
 
@@ -42,6 +43,7 @@ install(FILES ${changelog}.gz packaging/copyright README.md DESTINATION ${CMAKE_
 install(FILES packaging/zel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/org.zelviewer.zel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/zel.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES packaging/zel.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 set(zel_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES packaging/icons/zel.svg DESTINATION ${zel_icons}/scalable/apps)
 foreach(size 16 32 48 64 128 256)

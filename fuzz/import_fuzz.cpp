@@ -195,9 +195,12 @@ class Reader {
     from_child_ = answers[0];
   }
 
+  // The child killed and reaped: the wait is taken again when a signal (libFuzzer's timer among
+  // them) breaks it, else each killed child would stay a zombie.
   void stop() {
     ::kill(child_, SIGKILL);
-    ::waitpid(child_, nullptr, 0);
+    while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+    }
     ::close(to_child_);
     ::close(from_child_);
     child_ = 0;

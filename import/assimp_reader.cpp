@@ -19,6 +19,7 @@
 #include "import/colours.h"
 #include "import/confined_files.h"
 #include "import/library_messages.h"
+#include "import/whole_file.h"
 
 namespace zel::import {
 
@@ -281,7 +282,54 @@ MeshRead read_with(const std::string& path, Read read) {
 
 }  // namespace
 
+// The name of the material of an OBJ file's faces that come before any "usemtl": one no file
+// defines, which the library makes a stand-in for.
+constexpr const char* kNoMaterial = "zel-no-material";
+
+std::string_view trimmed(std::string_view line) {
+  while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// The OBJ text with a "usemtl" after each "mtllib" that names the material in use before it (none
+// at first): the library takes the last material of the material file as the one in use after
+// "mtllib", so that the faces before the first "usemtl" would have it. Empty when the text has no
+// "mtllib".
+std::string with_material_kept(std::string_view text) {
+  std::string out;
+  std::string in_use = kNoMaterial;
+  bool changed = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = trimmed(text.substr(at, end - at));
+    out.append(text.substr(at, end - at)).append("\n");
+    at = end + 1;
+    if (line.starts_with("usemtl") && line.size() > 7) {
+      in_use = trimmed(line.substr(6));
+    } else if (line.starts_with("mtllib")) {
+      out.append("usemtl ").append(in_use).append("\n");
+      changed = true;
+    }
+  }
+  return changed ? out : "";
+}
+
 MeshRead read_mesh_file(const std::string& path) {
+  if (is_obj(path)) {
+    // Read from memory as with_material_kept makes it; the files it refers to are still found
+    // beside it.
+    std::string problem;
+    const std::string text = with_material_kept(whole_file(path, problem));
+    if (!text.empty()) {
+      return read_with(path, [&text](Assimp::Importer& importer) {
+        return importer.ReadFileFromMemory(text.data(), text.size(), kSteps, "obj");
+      });
+    }
+  }
   return read_with(path,
                    [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); });
 }

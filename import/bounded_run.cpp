@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int kOutOfMemory = 3;
 constexpr int kFailed = 4;
+constexpr int kOrphaned = 5;
 
 // The address space the process has now, from /proc/self/statm; 0 when it cannot be told.
 std::size_t address_space_now() {
@@ -39,10 +42,22 @@ std::size_t address_space_now() {
   return read ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
-[[noreturn]] void run_child(const std::function<std::string()>& job, const Bounds& bounds, int fd) {
+[[noreturn]] void run_child(const std::function<std::string()>& job, const Bounds& bounds, int fd,
+                            pid_t caller) {
+  if (bounds.child_start) bounds.child_start();
+  // The child ends with its caller; a caller that ended before this was set has left the child
+  // to another parent already, which the check after it sees.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != caller) ::_exit(kOrphaned);
   // A fault ends the child at once, as the caller's handlers (a sanitizer's, a window's) are for
-  // the caller's own faults; the caller reports the signal.
-  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(signal, SIG_DFL);
+  // the caller's own faults; the caller reports the signal. So do a stop signal and the end of
+  // the processor time.
+  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGTERM, SIGINT}) {
+    ::signal(signal, SIG_DFL);
+  }
+  const rlim_t seconds = static_cast<rlim_t>(std::max<long long>(1, bounds.processor_time.count()));
+  const rlimit cpu{seconds, seconds + 1};  // SIGXCPU at the bound, SIGKILL a second later
+  ::setrlimit(RLIMIT_CPU, &cpu);
   if (memory_is_limited()) {
     const std::size_t allowed = address_space_now() + bounds.memory;
     const rlimit limit{allowed, allowed};
@@ -70,6 +85,10 @@ std::string seconds(std::chrono::milliseconds time) {
 std::string why_ended(int status, const Bounds& bounds) {
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
+    if (signal == SIGXCPU) {
+      return "took more than " + std::to_string(bounds.processor_time.count()) +
+             " s of processor time to import";
+    }
     const char* name = ::strsignal(signal);
     return std::string("stopped the import with signal ") + std::to_string(signal) +
            (name != nullptr ? std::string(" (") + name + ")" : "");
@@ -98,6 +117,7 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
     return result;
   }
   std::fflush(nullptr);  // nothing buffered before the fork is written twice
+  const pid_t caller = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) {
     result.failure = std::string("cannot be imported: ") + std::strerror(errno);
@@ -107,7 +127,7 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
   }
   if (child == 0) {
     ::close(fds[0]);
-    run_child(job, bounds, fds[1]);
+    run_child(job, bounds, fds[1], caller);
   }
   ::close(fds[1]);
 
@@ -115,6 +135,7 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
   // meanwhile still holds the pipe's writing end.
   const auto end = std::chrono::steady_clock::now() + bounds.deadline;
   bool timed_out = false;
+  bool stopped = false;
   bool reaped = false;
   int status = 0;
   char buffer[65536];
@@ -123,6 +144,10 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
         end - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timed_out = true;
+      break;
+    }
+    if (bounds.keep_waiting && !bounds.keep_waiting()) {
+      stopped = true;
       break;
     }
     pollfd p{fds[0], POLLIN, 0};
@@ -144,11 +169,15 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
   }
   ::close(fds[0]);
   if (!reaped) {
-    if (timed_out) ::kill(child, SIGKILL);
+    if (timed_out || stopped) ::kill(child, SIGKILL);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (timed_out) {
+  if (stopped) {
+    result.output.clear();
+    result.stopped = true;
+    result.failure = "was stopped while it was imported";
+  } else if (timed_out) {
     result.output.clear();
     result.failure = "took longer than " + seconds(bounds.deadline) + " s to import";
   } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {

@@ -2,8 +2,10 @@
 
 // A job run in a child process of its own, so that no input can take more memory or time than
 // allowed: the child is made by fork without exec (the caller may have a window open; the child
-// only runs the job and writes what it gives to a pipe), its address space is limited, and it is
-// killed at the deadline.
+// only runs the job and writes what it gives to a pipe), its address space and processor time are
+// limited, it is killed at a wall-clock deadline that only a stalled job meets (a machine under
+// load slows every job alike, which the processor time does not count), and it ends with the
+// caller: no child outlives a killed program.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -12,14 +14,21 @@
 namespace zel::import {
 
 struct Bounds {
-  std::chrono::milliseconds deadline{10000};
+  std::chrono::milliseconds deadline{60000};  // wall-clock time
   std::size_t memory = std::size_t{1} << 30;  // bytes of address space beyond what the caller has
+  std::chrono::seconds processor_time{10};
+  // Asked about ten times a second while the job runs: false stops it at once (the window is
+  // closed, the program is told to end).
+  std::function<bool()> keep_waiting{};
+  // Run first in the child, before its bounds are set: for tests that end the caller meanwhile.
+  std::function<void()> child_start{};
 };
 
 struct BoundedResult {
   bool done = false;    // the job ran to its end
   std::string output;   // what it gave
   std::string failure;  // why it did not end: the deadline, memory, a signal
+  bool stopped = false;  // keep_waiting said to stop
 };
 
 BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds);

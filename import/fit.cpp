@@ -43,30 +43,76 @@ struct Triangles {
   std::vector<uint32_t> point_material;  // the material of a polygon at each point
 };
 
-Triangles triangles_of(const Mesh& mesh) {
+// Takes the polygons over: a mesh of triangles only gives its index list as it is.
+Triangles triangles_of(Mesh& mesh) {
   Triangles t;
   t.point_material.assign(mesh.points.size(), 0);
-  for (std::size_t k = 0; k < mesh.polygons.size(); ++k) {
-    const std::span<const uint32_t> polygon = mesh.polygons[k];
-    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
-      t.indices.insert(t.indices.end(), {polygon[0], polygon[i], polygon[i + 1]});
-    }
-    for (const uint32_t p : polygon) t.point_material[p] = mesh.polygons.materials[k];
+  IndexLists& polygons = mesh.polygons;
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    for (const uint32_t p : polygons[k]) t.point_material[p] = polygons.materials[k];
   }
+  if (polygons.indices.size() == 3 * polygons.size()) {
+    t.indices = std::move(polygons.indices);
+  } else {
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+      const std::span<const uint32_t> polygon = polygons[k];
+      for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        t.indices.insert(t.indices.end(), {polygon[0], polygon[i], polygon[i + 1]});
+      }
+    }
+  }
+  polygons = IndexLists{};
   return t;
 }
 
+// Drops the points the triangles and polylines no longer use, renumbering the rest in order.
+void drop_unused(Triangles& t, Mesh& mesh) {
+  constexpr uint32_t kUnused = UINT32_MAX;
+  std::vector<uint32_t> number(mesh.points.size(), kUnused);
+  for (const uint32_t p : t.indices) number[p] = 0;
+  for (const uint32_t p : mesh.polylines.indices) number[p] = 0;
+  uint32_t next = 0;
+  for (std::size_t p = 0; p < number.size(); ++p) {
+    if (number[p] == kUnused) continue;
+    mesh.points[next] = mesh.points[p];
+    t.point_material[next] = t.point_material[p];
+    number[p] = next++;
+  }
+  mesh.points.resize(next);
+  mesh.points.shrink_to_fit();
+  t.point_material.resize(next);
+  t.point_material.shrink_to_fit();
+  for (uint32_t& p : t.indices) p = number[p];
+  for (uint32_t& p : mesh.polylines.indices) p = number[p];
+}
+
+constexpr float kAnyError = std::numeric_limits<float>::max();
+
 class Simplifier {
  public:
-  Simplifier(const Mesh& mesh, double angle_degrees)
+  Simplifier(Mesh&& mesh, double angle_degrees)
       : angle_(angle_degrees), triangles_(triangles_of(mesh)) {
-    trial_.points = mesh.points;
-    trial_.polylines = mesh.polylines;
-    trial_.materials = mesh.materials;
-    output_.resize(triangles_.indices.size());
+    trial_.points = std::move(mesh.points);
+    trial_.polylines = std::move(mesh.polylines);
+    trial_.materials = std::move(mesh.materials);
   }
 
   std::size_t index_count() const { return triangles_.indices.size(); }
+
+  // A first coarse pass: the mesh clustered (each cell of a grid to one of its points, the one the
+  // cell's faces fit best) down to about target indices, and the points left unused dropped, so
+  // that edge collapse starts from a mesh a few times the size it is to reach. Each point kept is
+  // one of the mesh's own, within a cell of where the surface was.
+  void cluster_first(std::size_t target) {
+    std::vector<uint32_t>& indices = triangles_.indices;
+    const std::size_t count =
+        meshopt_simplifySloppy(indices.data(), indices.data(), indices.size(), &trial_.points[0].x,
+                               trial_.points.size(), sizeof(Point), target, kAnyError, nullptr);
+    indices.resize(count);
+    indices.shrink_to_fit();
+    drop_unused(triangles_, trial_);
+    clustered_first_ = true;
+  }
 
   // The lines of the mesh simplified towards target indices; by clustering when edge collapse
   // stalls short of the target. A target below the last one kept goes on from that result, which
@@ -75,7 +121,7 @@ class Simplifier {
     const std::vector<uint32_t>& source = target <= kept_.size() ? kept_ : triangles_.indices;
     const float* positions = &trial_.points[0].x;
     const std::size_t n = trial_.points.size();
-    constexpr float kAnyError = std::numeric_limits<float>::max();
+    output_.resize(source.size());
     std::size_t count = meshopt_simplify(output_.data(), source.data(), source.size(), positions, n,
                                          sizeof(Point), target, kAnyError, 0, nullptr);
     const bool stalled = count > target + target / 50 + 3;
@@ -93,7 +139,9 @@ class Simplifier {
       trial_.polygons.materials.push_back(triangles_.point_material[output_[i]]);
     }
     Fitted f = lines_of(trial_, angle_);
-    f.simplified = stalled ? "clustering" : "quadric edge collapse";
+    f.simplified = stalled            ? "clustering"
+                   : clustered_first_ ? "clustering, then quadric edge collapse"
+                                      : "quadric edge collapse";
     return f;
   }
 
@@ -105,6 +153,7 @@ class Simplifier {
   double angle_;
   Triangles triangles_;
   Mesh trial_;
+  bool clustered_first_ = false;
   std::vector<uint32_t> output_;
   std::vector<uint32_t> last_;
   std::vector<uint32_t> kept_;
@@ -125,7 +174,6 @@ Fitted lines_of_edges(const Mesh& mesh, std::vector<Edge> edges, bool with_strok
   } else {
     f.records = f.edges.size() + 1;
   }
-  f.mesh = mesh;
   return f;
 }
 
@@ -138,55 +186,97 @@ Fitted lines_within(const Mesh& mesh, double angle_degrees, const Limits& limits
   return lines_of_edges(mesh, std::move(edges), room);
 }
 
+// How much the mesh itself, every side of its faces drawn, is over the limits: 1 or less when
+// it fits. A mesh of more points than the limit is over without counting its sides.
+double fullness_of_mesh(const Mesh& mesh, const Limits& limits) {
+  const std::size_t points = mesh.points.size();
+  const double sides = static_cast<double>(mesh.polygons.indices.size());
+  // Every side is shared by two faces in a closed surface.
+  const double estimate =
+      std::max(static_cast<double>(points) / limits.points, sides / 2 / limits.records);
+  if (points > limits.points) return std::max(estimate, 1.01);
+  const Fitted all = lines_within(mesh, 0.0, limits);
+  return fits(all, limits) ? fullness(all, limits) : std::max(estimate, fullness(all, limits));
+}
+
+std::string angle_problem(double angle_degrees) {
+  char angle[32];
+  std::snprintf(angle, sizeof angle, "%g", angle_degrees);
+  return std::string("has no edges to draw: each is between faces whose planes differ ") +
+         "by less than " + angle + " degrees";
+}
+
+std::string no_edges_problem(const Mesh& mesh, double angle_degrees) {
+  // At angle 0 every side of a face is an edge: none there means faces and lines of one point.
+  if (feature_edges(mesh, 0.0).empty()) return "has no faces or lines to draw";
+  return angle_problem(angle_degrees);
+}
+
+// Edge collapse stalls or keeps too many edges for the search to reach the limits in a few
+// steps on some meshes (points held on many sharp edges): the search goes on in steps of this
+// size below the smallest target known not to fit, until one fits.
+constexpr double kStepDown = 0.75;
+constexpr int kSearchSteps = 40;
+
 }  // namespace
 
 Fitted lines_of(const Mesh& mesh, double angle_degrees) {
-  return lines_of_edges(mesh, feature_edges(mesh, angle_degrees), true);
+  Fitted f = lines_of_edges(mesh, feature_edges(mesh, angle_degrees), true);
+  f.mesh = mesh;
+  return f;
 }
 
-Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits) {
-  Fitted whole = lines_within(mesh, angle_degrees, limits);
-  if (fits(whole, limits)) return whole;
-  if (whole.edges.empty()) {
-    // At angle 0 every side of a face is an edge: none there means faces and lines of one point.
-    if (feature_edges(mesh, 0.0).empty()) {
-      whole.problem = "has no faces or lines to draw";
+Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
+  const double mesh_fullness = fullness_of_mesh(mesh, limits);
+  if (mesh_fullness <= 1.0) {
+    // Within the limits: the lines of the faces as they are.
+    Fitted whole = lines_within(mesh, angle_degrees, limits);
+    if (whole.edges.empty()) {
+      whole.problem = no_edges_problem(mesh, angle_degrees);
       return whole;
     }
-    char angle[32];
-    std::snprintf(angle, sizeof angle, "%g", angle_degrees);
-    whole.problem =
-        std::string("has no edges to draw: each is between faces whose planes differ ") +
-        "by less than " + angle + " degrees";
-    return whole;
+    if (fits(whole, limits)) {
+      whole.mesh = std::move(mesh);
+      return whole;
+    }
   }
-  Simplifier simplifier(mesh, angle_degrees);
-  const std::size_t all = simplifier.index_count();
-  if (all == 0) {
-    whole = lines_of(mesh, angle_degrees);
-    whole.problem = "needs " + std::to_string(whole.points) + " points and " +
-                    std::to_string(whole.records) + " line records for its lines, more than " +
+  // Over the limits: the mesh is simplified first and the lines are those of the result at the
+  // angle, since faces that meet at less than the angle in a dense mesh need not in a coarse one.
+  const std::string original = counts(mesh);
+  if (mesh.polygons.size() == 0) {
+    Fitted lines = lines_of(mesh, angle_degrees);
+    lines.problem = "needs " + std::to_string(lines.points) + " points and " +
+                    std::to_string(lines.records) + " line records for its lines, more than " +
                     std::to_string(limits.points) + " and " + std::to_string(limits.records);
-    return whole;
+    return lines;
   }
+  Simplifier simplifier(std::move(mesh), angle_degrees);
+  const std::size_t all = simplifier.index_count();
 
   // The search: the records and points grow about in step with the target, so each guess scales
   // the last one by how full its lines came out, kept between the largest target known to fit and
-  // the smallest known not to.
-  std::size_t low = 0;
+  // the smallest known not to. A mesh many times over starts from a coarse clustering of it.
+  double guess = all / std::max(mesh_fullness, 1.0);
   std::size_t high = all;
+  if (all > 8 * guess) {
+    simplifier.cluster_first(static_cast<std::size_t>(4 * guess));
+    high = simplifier.index_count() + 3;
+  }
+  std::size_t low = 0;
+  bool any_edges = false;
   Fitted best;
-  double guess = all / fullness(whole, limits);
-  for (int step = 0; step < 10; ++step) {
+  for (int step = 0; step < kSearchSteps; ++step) {
+    if (best.edges.empty() && step > 0) guess = std::min(guess, kStepDown * high);
     std::size_t target = static_cast<std::size_t>(guess * 0.995) / 3 * 3;
     if (target <= low || target >= high) target = (low + high) / 6 * 3;
     if (target <= low || target >= high) break;
     Fitted trial = simplifier.lines_at(target);
     const double full = fullness(trial, limits);
+    any_edges = any_edges || !trial.edges.empty();
     if (fits(trial, limits)) {
       low = target;
       if (best.edges.empty() || full > fullness(best, limits)) best = std::move(trial);
-      if (full > 0.99) break;
+      if (full > 0.99 || step >= 10) break;
     } else {
       high = target;
       simplifier.keep_last();
@@ -195,11 +285,13 @@ Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits) 
     guess = full > 0 ? target / full : (low + high) / 2.0;
   }
   if (!fits(best, limits)) {
-    whole.problem = "cannot be simplified to fit within " + std::to_string(limits.points) +
-                    " points and " + std::to_string(limits.records) + " line records";
-    return whole;
+    best.problem = !any_edges
+                       ? angle_problem(angle_degrees)
+                       : "cannot be simplified to fit within " + std::to_string(limits.points) +
+                             " points and " + std::to_string(limits.records) + " line records";
+    return best;
   }
-  best.simplified = "simplified from " + counts(mesh) + " by " + best.simplified;
+  best.simplified = "simplified from " + original + " by " + best.simplified;
   return best;
 }
 

@@ -27,7 +27,7 @@ struct Fitted {
 // the mesh simplified as little as the search finds. Quadric edge collapse first (triangulated,
 // searching the target index count); clustering where that stalls, as on open meshes of many
 // parts. Polylines stay as they are.
-Fitted fit_limits(const Mesh& mesh, double angle_degrees, const Limits& limits = {});
+Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits = {});
 
 // The lines of a mesh with no simplification, counted.
 Fitted lines_of(const Mesh& mesh, double angle_degrees);

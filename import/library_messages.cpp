@@ -1,5 +1,6 @@
 #include "import/library_messages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <utility>
@@ -66,7 +67,7 @@ std::string words_of_name(const std::string& name) {
 // The library's names of its structures ("aiMesh::mFaces[11]::mIndices[0]") as words.
 std::string without_internal_names(const std::string& text) {
   static const std::regex chain(
-      R"(\b(ai[A-Z]\w*|m[A-Z]\w*)(\[\d+\])?(::(m?[A-Za-z]\w*)(\[\d+\])?)*)");
+      R"(\b(ai[A-Z]\w*|m[A-Z]\w*)(\[\d+\])?((::|\.)(m?[A-Za-z]\w*)(\[\d+\])?)*)");
   std::string out;
   auto last = text.cbegin();
   for (std::sregex_iterator it(text.begin(), text.end(), chain), end; it != end; ++it) {
@@ -75,10 +76,10 @@ std::string without_internal_names(const std::string& text) {
     std::string words;
     std::size_t start = 0;
     while (start <= whole.size()) {
-      std::size_t sep = whole.find("::", start);
+      std::size_t sep = std::min(whole.find("::", start), whole.find('.', start));
       if (sep == std::string::npos) sep = whole.size();
       words += (words.empty() ? "" : ", ") + words_of_name(whole.substr(start, sep - start));
-      start = sep + 2;
+      start = sep + (whole.compare(std::min(sep, whole.size()), 2, "::") == 0 ? 2 : 1);
     }
     out += words;
     last = text.cbegin() + it->position() + it->length();

@@ -1,7 +1,9 @@
 // zelimport: the zel model file of a mesh file, to a file or to standard output.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -37,6 +39,8 @@ constexpr Option kOptions[] = {
     {"--angle", "DEG",
      "drop edges between faces whose planes differ by less than DEG degrees (default 1)"},
     {"--colour", "N", "draw every line in colour N, 1 to 15 (default: from the materials)"},
+    {"--input-format", "EXT",
+     "the kind of mesh an IN of - reads from standard input: stl, obj, ..."},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -45,7 +49,8 @@ void print_help() {
   std::printf(
       "Usage: zelimport [OPTION]... IN [OUT]\n"
       "Writes the zel model file of the mesh file IN (OBJ, STL, PLY, OFF, glTF, ...) to OUT,\n"
-      "or to standard output without OUT, and a summary line to standard error.\n"
+      "or to standard output without OUT, and a summary line to standard error. IN - reads\n"
+      "the mesh from standard input, of the kind --input-format names.\n"
       "The mesh's up axis becomes zel's +z; its front faces the view from +y.\n\n");
   for (const Option& o : kOptions) {
     std::string left(o.name);
@@ -83,7 +88,18 @@ std::optional<int> parse_int(std::string_view text) {
   return value;
 }
 
-void set_option(std::string_view name, std::string_view value, ImportOptions& options) {
+// A mesh's extension, with or without its dot: letters, digits and dots.
+std::optional<std::string> parse_extension(std::string_view text) {
+  if (text.starts_with('.')) text.remove_prefix(1);
+  if (text.empty() || text.size() > 16) return std::nullopt;
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '.') return std::nullopt;
+  }
+  return std::string(text);
+}
+
+void set_option(std::string_view name, std::string_view value, ImportOptions& options,
+                std::string& input_format) {
   const std::string shown = std::string(name) + " '" + std::string(value) + "'";
   if (name == "--up") {
     const auto up = zel::import::up_named(value);
@@ -97,7 +113,47 @@ void set_option(std::string_view name, std::string_view value, ImportOptions& op
     const auto colour = parse_int(value);
     if (!colour || *colour < 1 || *colour > 15) usage_error(shown + ": a colour from 1 to 15");
     options.colour = *colour;
+  } else if (name == "--input-format") {
+    const auto extension = parse_extension(value);
+    if (!extension) usage_error(shown + ": a mesh file's extension, such as stl or obj");
+    input_format = *extension;
   }
+}
+
+// IN "-": standard input, as a file of its kind in a folder of its own (the import reads nothing
+// outside the mesh's folder). Returns the folder, empty when that fails (and says why).
+std::string take_standard_input(const std::string& extension, std::string& path) {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") +
+                       "/zelimport-standard-input.XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
+    say(std::string("zelimport: no temporary folder for standard input: ") + std::strerror(errno));
+    return {};
+  }
+  path = folder + "/standard-input." + extension;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  bool copied = out != nullptr;
+  char block[65536];
+  while (copied) {
+    const std::size_t n = std::fread(block, 1, sizeof block, stdin);
+    if (n == 0) break;
+    copied = std::fwrite(block, 1, n, out) == n;
+  }
+  copied = copied && std::ferror(stdin) == 0;
+  if (out != nullptr && std::fclose(out) != 0) copied = false;
+  if (!copied) {
+    say(std::string("zelimport: standard input: ") + std::strerror(errno));
+    std::remove(path.c_str());
+    ::rmdir(folder.c_str());
+    return {};
+  }
+  return folder;
+}
+
+// The import's words name the file as the user did: "-" for standard input.
+std::string as_named(std::string text, const std::string& path, const std::string& name) {
+  if (text.starts_with(path)) text.replace(0, path.size(), name);
+  return text;
 }
 
 // Whether the two names are one file (the same device and inode, links followed).
@@ -112,6 +168,7 @@ bool same_file(const std::string& a, const std::string& b) {
 
 int main(int argc, char** argv) {
   ImportOptions options;
+  std::string input_format;
   std::vector<std::string> files;
   bool only_files = false;
   for (int i = 1; i < argc; ++i) {
@@ -150,17 +207,35 @@ int main(int argc, char** argv) {
     } else {
       usage_error(std::string(name) + " needs " + std::string(option->value));
     }
-    set_option(name, value, options);
+    set_option(name, value, options, input_format);
   }
   if (files.empty()) usage_error("no mesh file given");
   if (files.size() > 2) usage_error("one mesh file and one output, not '" + files[2] + "'");
 
+  if (files[0] == "-" && input_format.empty()) {
+    usage_error("IN - needs --input-format: a mesh is known by its extension");
+  }
+  if (files[0] != "-" && !input_format.empty()) usage_error("--input-format is for an IN of -");
   if (files.size() == 2 && same_file(files[0], files[1])) {
     // As cp refuses: writing the model would destroy the mesh it is made from.
     say("zelimport: '" + files[0] + "' and '" + files[1] + "' are the same file");
     return kRefused;
   }
-  const zel::import::ImportResult result = zel::import::import_mesh_file(files[0], options);
+
+  std::string path = files[0];
+  std::string folder;
+  if (files[0] == "-") {
+    folder = take_standard_input(input_format, path);
+    if (folder.empty()) return kRefused;
+  }
+  zel::import::ImportResult result = zel::import::import_mesh_file(path, options);
+  if (!folder.empty()) {
+    std::remove(path.c_str());
+    ::rmdir(folder.c_str());
+    result.summary = as_named(result.summary, path, "-");
+    result.reason = as_named(result.reason, path, "-");
+    for (std::string& note : result.notes) note = as_named(note, path, "-");
+  }
   if (!result.ok) {
     say("zelimport: " + result.reason);
     return kRefused;

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "machine/model_limits.h"
+
 namespace zel::import {
 
 struct Point {
@@ -70,7 +72,7 @@ struct Stroke {
 };
 
 // The viewer's limits of a model file.
-constexpr std::size_t kMaxPoints = 5461;
-constexpr std::size_t kMaxRecords = 16383;
+constexpr std::size_t kMaxPoints = machine::kMostModelPoints;
+constexpr std::size_t kMaxRecords = machine::kMostModelRecords;
 
 }  // namespace zel::import

@@ -2,16 +2,33 @@
 
 // The mesh import in a module of its own, zel_mesh.so, so that zel loads assimp only for a name
 // that could be a mesh: linking it costs every process start some 5 ms.
+#include <cctype>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace zel::import {
 
+// A name that is a model file's, never a mesh's: no extension, or .zel or .dat (case ignored).
+// Told from the name alone, so that zel loads the module for no model file.
+inline bool is_model_file_name(std::string_view path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension.empty() || extension == ".zel" || extension == ".dat";
+}
+
 enum class MeshAnswer { not_a_mesh, imported, refused };
 
+// What the program asks of the import: the angle of the feature edges, in degrees.
+struct MeshRequest {
+  double angle = 1.0;
+};
+
 // The module's entry: whether the file at path is a mesh by its name, and if so its model file's
-// text, or why it is refused (naming the file). Imported with the default options and bounds.
-using ImportMeshEntry = MeshAnswer (*)(const std::string& path, std::string& text,
-                                       std::string& reason);
+// text and its faces (hidden::bytes_of), or why it is refused (naming the file). Imported with the
+// default options and bounds but the request's.
+using ImportMeshEntry = MeshAnswer (*)(const std::string& path, const MeshRequest& request,
+                                       std::string& text, std::string& faces, std::string& reason);
 inline constexpr const char* kImportMeshEntry = "zel_import_mesh";
 
 }  // namespace zel::import

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "machine/cp437.h"
@@ -153,23 +154,6 @@ bool parse_psf1(const std::vector<uint8_t>& d, PsfData& psf, std::string& error)
   return true;
 }
 
-// One UTF-8 character at d[at]; advances at. Malformed bytes give U+FFFD.
-char32_t next_utf8(const std::vector<uint8_t>& d, size_t& at, size_t end) {
-  const uint8_t lead = d[at++];
-  int extra = lead < 0x80             ? 0
-              : (lead & 0xE0) == 0xC0 ? 1
-              : (lead & 0xF0) == 0xE0 ? 2
-              : (lead & 0xF8) == 0xF0 ? 3
-                                      : -1;
-  if (extra < 0) return 0xFFFD;
-  char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (; extra > 0; --extra) {
-    if (at >= end || (d[at] & 0xC0) != 0x80) return 0xFFFD;
-    u = u << 6 | (d[at++] & 0x3F);
-  }
-  return u;
-}
-
 bool parse_psf2(const std::vector<uint8_t>& d, PsfData& psf, std::string& error) {
   if (d.size() < 32) {
     error = "truncated PSF2 header";
@@ -209,8 +193,11 @@ bool parse_psf2(const std::vector<uint8_t>& d, PsfData& psf, std::string& error)
       in_sequence = true;
       ++at;
     } else {
-      const char32_t u = next_utf8(d, at, end);
-      if (!in_sequence) psf.glyph_of.emplace_back(u, glyph);
+      // A malformed byte maps no character.
+      std::string_view rest(reinterpret_cast<const char*>(d.data()) + at, end - at);
+      const long u = next_code_point(rest);
+      at = end - rest.size();
+      if (!in_sequence && u >= 0) psf.glyph_of.emplace_back(static_cast<char32_t>(u), glyph);
     }
   }
   return true;

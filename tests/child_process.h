@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +35,9 @@ struct ChildOptions {
   std::chrono::seconds timeout{120};
   std::vector<int> closed{};   // descriptors 0 to 2 to leave closed, as `prog >&-` does
   std::string out_to{};        // a file for standard output in place of the capture, e.g. /dev/full
+  std::string in_from{};       // a file for standard input in place of /dev/null
   uint64_t address_space = 0;  // a limit of the address space in bytes, as `prlimit --as`; 0: none
+  std::vector<int> ignored{};  // signals the program starts with ignored; all others as by default
 };
 
 namespace child_detail {
@@ -60,7 +64,35 @@ struct Capture {
   int fd = -1;
 };
 
+// In a child just forked: the signals as a fresh program has them, whatever the test runner set
+// (a runner that ignores SIGINT would otherwise hand that on through exec).
+inline void reset_signals() {
+  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 }  // namespace child_detail
+
+// Waits up to `timeout` for the child to end and gives its wait status; a child still running
+// then is killed, and nothing is given.
+inline std::optional<int> wait_child(pid_t pid, std::chrono::milliseconds timeout) {
+  int wstatus = 0;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const pid_t ended = ::waitpid(pid, &wstatus, WNOHANG);
+    if (ended == pid) return wstatus;
+    if (ended < 0 && errno != EINTR) return std::nullopt;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+      }
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
 
 inline ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
                              const ChildOptions& options = {}) {
@@ -72,7 +104,10 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    child_detail::reset_signals();
+    for (const int signal : options.ignored) ::signal(signal, SIG_IGN);
+    const int in =
+        ::open(options.in_from.empty() ? "/dev/null" : options.in_from.c_str(), O_RDONLY);
     if (in < 0 || ::chdir(options.dir.c_str()) != 0) ::_exit(120);
     ::dup2(in, 0);
     ::dup2(out.fd, 1);
@@ -108,17 +143,12 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
     ADD_FAILURE() << "cannot start " << program;
     return r;
   }
-  int wstatus = 0;
-  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
-  while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &wstatus, 0);
-      ADD_FAILURE() << program << " did not end";
-      return r;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const std::optional<int> ended = wait_child(pid, options.timeout);
+  if (!ended) {
+    ADD_FAILURE() << program << " did not end";
+    return r;
   }
+  const int wstatus = *ended;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   r.out = out.text();
   r.err = err.text();

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/options_layout.h"
+
 namespace zel_test {
 
 constexpr uint8_t kSquare = 254;  // a selected marker
@@ -18,16 +20,14 @@ struct Cell {
 };
 
 // The nine hot spots' marker cells, by hot-spot number (entry 0 unused).
-constexpr std::array<Cell, 10> kMarkers = {{{0, 0},
-                                            {13, 11},
-                                            {13, 12},
-                                            {13, 13},
-                                            {13, 14},
-                                            {55, 11},
-                                            {55, 12},
-                                            {17, 17},
-                                            {22, 21},
-                                            {43, 21}}};
+constexpr std::array<Cell, zel::kHotspots> markers() {
+  std::array<Cell, zel::kHotspots> cells{};
+  for (int h = 0; h < zel::kHotspots; ++h) {
+    cells[h] = {zel::kHotspotTable[h].column, zel::kHotspotTable[h].row};
+  }
+  return cells;
+}
+constexpr std::array<Cell, zel::kHotspots> kMarkers = markers();
 
 // The character codes of an 80x25 text screen, column and row counted from 1.
 class ScreenCodes {
@@ -80,7 +80,8 @@ inline ScreenCodes options_screen_codes(std::initializer_list<int> selected,
   }
   for (int h = 1; h <= 9; ++h) s.set(kMarkers[h].column, kMarkers[h].row, kCircle);
   for (const int h : selected) s.set(kMarkers[h].column, kMarkers[h].row, kSquare);
-  s.put(27, 17, name);
+  const Cell file = kMarkers[zel::kFileHotspot];
+  s.put(file.column + zel::kNameOffset, file.row, name);
   return s;
 }
 

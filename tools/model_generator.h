@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "machine/model_limits.h"
+
 namespace zel_tools {
 
 // The largest model the viewer takes.
-constexpr int kMostPoints = 5461;
-constexpr int kMostRecords = 16383;
+constexpr int kMostPoints = zel::machine::kMostModelPoints;
+constexpr int kMostRecords = zel::machine::kMostModelRecords;
 constexpr int kFewestPoints = 4;
 
 // A globe of latitude circles and meridians in several colours, with exactly `point_count` points

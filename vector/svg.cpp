@@ -1,8 +1,14 @@
 #include "vector/svg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
+#include "machine/cp437.h"
+#include "picture/letterbox.h"
+#include "vector/number_text.h"
 #include "vector/polylines.h"
 
 namespace zel::vector {
@@ -18,25 +24,12 @@ struct Area {
 };
 
 Area area_of(const Drawing& d, int width, int height) {
-  double w = width;
-  double h = height;
-  if (width * 3 > height * 4) {
-    w = height * 4.0 / 3.0;
-  } else {
-    h = width * 3.0 / 4.0;
-  }
-  return {(width - w) / 2, (height - h) / 2, w / d.width, h / d.height};
+  const auto fit = picture::four_three_fit<double>(width, height);
+  return {fit.x, fit.y, fit.w / d.width, fit.h / d.height};
 }
 
-// A number in at most three decimals, without trailing zeros: 2, 2.5, 1.371.
 std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  std::string s = text;
-  s.erase(s.find_last_not_of('0') + 1);
-  if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
+  return number_text(value);
 }
 
 std::string colour(uint32_t rgb) {
@@ -66,29 +59,57 @@ std::string escaped(const std::string& text) {
 }
 
 // Characters, not bytes, of UTF-8 text: each takes one cell.
-int characters(const std::string& utf8) {
-  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+int characters(std::string_view utf8) {
+  int count = 0;
+  for (; !utf8.empty(); ++count) machine::next_code_point(utf8);
+  return count;
 }
 
 // The glyphs' baseline, as a part of the cell's height from its top.
 constexpr double kBaseline = 0.8;
 
+// The hidden parts, each a path of its own dashed as the rasters dash them, 4 pixels on and 4 off,
+// the pattern counted from its segment's first point.
+void add_dashes(std::string& out, const Drawing& d, const Area& a) {
+  const std::vector<HiddenPart> parts = hidden_parts_of(d.segments);
+  if (parts.empty()) return;
+  const double dash = 4 * std::min(a.sx, a.sy);
+  out += "<g stroke-dasharray=\"" + number(dash) + " " + number(dash) + "\">\n";
+  for (const HiddenPart& p : parts) {
+    const double x0 = a.x_of(p.segment_start.x + 0.5), y0 = a.y_of(p.segment_start.y + 0.5);
+    const double x1 = a.x_of(p.from.x + 0.5), y1 = a.y_of(p.from.y + 0.5);
+    const double x2 = a.x_of(p.to.x + 0.5), y2 = a.y_of(p.to.y + 0.5);
+    out += "<polyline stroke=\"" + colour(p.rgb) + "\" stroke-dashoffset=\"" +
+           number(std::hypot(x1 - x0, y1 - y0)) + "\" points=\"" + number(x1) + "," + number(y1) +
+           " " + number(x2) + "," + number(y2) + "\"/>\n";
+  }
+  out += "</g>\n";
+}
+
 }  // namespace
 
-std::string svg_of(const Drawing& d, int width, int height) {
+std::string svg_of(const Drawing& d, int width, int height, const ScreenPart* shown) {
   const Area a = area_of(d, width, height);
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
+  std::string box = "0 0 " + w + " " + h;
+  std::string background = "x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\"";
+  if (shown != nullptr) {
+    const std::string x = number(a.x_of(shown->x));
+    const std::string y = number(a.y_of(shown->y));
+    const std::string bw = number(shown->w * a.sx);
+    const std::string bh = number(shown->h * a.sy);
+    box = x + " " + y + " " + bw + " " + bh;
+    background = "x=\"" + x + "\" y=\"" + y + "\" width=\"" + bw + "\" height=\"" + bh + "\"";
+  }
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" +
-         h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+         h + "\" viewBox=\"" + box + "\">\n";
   out += "<defs><clipPath id=\"lines\"><rect x=\"" + number(a.x_of(d.clip.x)) + "\" y=\"" +
          number(a.y_of(d.clip.y)) + "\" width=\"" + number(d.clip.width * a.sx) + "\" height=\"" +
          number(d.clip.height * a.sy) + "\"/></clipPath></defs>\n";
-  out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#000000\"/>\n";
+  out += "<rect " + background + " fill=\"#000000\"/>\n";
 
   out += "<g clip-path=\"url(#lines)\" fill=\"none\" stroke-width=\"" +
          number(std::min(a.sx, a.sy)) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
@@ -100,6 +121,7 @@ std::string svg_of(const Drawing& d, int width, int height) {
     }
     out += "\"/>\n";
   }
+  if (d.dashed) add_dashes(out, d, a);
   out += "</g>\n";
 
   if (!d.text.empty()) {

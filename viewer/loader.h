@@ -23,9 +23,9 @@ bool reload_model(const char* record_text, int16_t persp, std::string& why);
 // Frees lines, pixel and points, in that order, and leaves no model (np and nl 0).
 void free_model();
 
-// The box of the last load: while the points are read the low and high bound of each axis, after
-// that the centre (xlo, ylo, zlo) and the half-extents (xhi, yhi, zhi). scale turns a model unit
-// into integer units.
+// The box of the model loaded last: its centre (xlo, ylo, zlo) and half-extents (xhi, yhi, zhi),
+// set once the whole file has been read and checked; a refused file leaves them as they were.
+// scale turns a model unit into integer units.
 extern float xlo, ylo, zlo, xhi, yhi, zhi;
 extern float scale;
 

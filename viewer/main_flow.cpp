@@ -27,11 +27,8 @@ bool show_at_start = false;
 namespace {
 
 // The record: its capacity and its length, then at most kRecordNameLength characters and a NUL.
-// Typed names stop one short of the capacity: the line end takes a place.
+// A longer name, typed or given, the file layer keeps whole behind the text the record holds.
 static_assert(kRecordNameLength + 3 == kFnameSize);
-constexpr int16_t kFileHotspot = 7;
-constexpr int16_t kShowHotspot = 8;
-constexpr int16_t kExitHotspot = 9;
 
 // The command-line name as the record's code-page-437 text; one too long for it, or with
 // characters code page 437 lacks, is remembered whole by the file layer behind the text it gets.

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "viewer/options_layout.h"
+
 namespace zel {
 
 int16_t startup_mode = 1;

@@ -10,10 +10,6 @@ constexpr long kModeByteOffset = 3285;
 // The graphics mode that initoptions selects: 1 unless the mode byte says 2, 3 or 4.
 extern int16_t startup_mode;
 
-// The options screen's hot spots of the two projections.
-constexpr int16_t kPerspectiveHotspot = 5;
-constexpr int16_t kOrthogonalHotspot = 6;
-
 // The projection's hot spot that initoptions selects: perspective unless the command line says.
 extern int16_t startup_projection;
 

@@ -2,11 +2,15 @@
 // or EXIT.
 #include "viewer/options_screen.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "machine/cp437.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/console.h"
+#include "viewer/platform/model_files.h"
 #include "viewer/platform/mouse.h"
 
 namespace zel {
@@ -15,18 +19,13 @@ namespace {
 
 constexpr int kSelected = 254;  // a small filled square
 constexpr int kUnselected = 9;  // a small circle
-constexpr int kFileHotspot = 7;
-constexpr int kShowHotspot = 8;
-constexpr int kNameOffset = 10;  // the name stands this many columns right of FILE's marker
-
-// The longest name the record can hold (a command-line name of 37 characters), so that blanking
-// the field never leaves part of an earlier name behind.
-constexpr int kNameFieldWidth = 37;
-
-constexpr Hotspot kHotspotTable[kHotspots] = {
-    {0, 0, 0},   {13, 11, 1}, {13, 12, 1}, {13, 13, 1}, {13, 14, 1},
-    {55, 11, 2}, {55, 12, 2}, {17, 17, 3}, {22, 21, 4}, {43, 21, 4},
-};
+// A typed name is a path of at most this many bytes in the system's UTF-8 (PATH_MAX less its NUL).
+constexpr size_t kLongestTypedPath = 4095;
+constexpr std::string_view kAtTheBound = "A name holds at most 4095 bytes";
+constexpr std::string_view kCut = "...";
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
 
 // A row of box-drawing cells: a left corner, count fill cells, a right corner.
 std::string box_row(char left, char fill, int count, char right) {
@@ -88,6 +87,67 @@ bool names_hotspot(int16_t value) {
   return value >= 1 && value < kHotspots;
 }
 
+// Writes text into the name field, blanking the rest of it, and leaves the cursor after the text.
+void show_in_field(const Hotspot& file, const std::string& text) {
+  std::string cells = text;
+  cells.resize(kNameFieldWidth, ' ');
+  gotoxy(file.column + kNameOffset, file.row);
+  cputs(cells.c_str());
+  gotoxy(file.column + kNameOffset + static_cast<int>(text.size()), file.row);
+}
+
+// The typed name as the field shows it: whole while it leaves the cursor a cell, else its end
+// after "...".
+std::string field_text_of(const std::string& typed) {
+  const size_t room = kNameFieldWidth - 1;
+  if (typed.size() <= room) return typed;
+  return std::string(kCut) + typed.substr(typed.size() - (room - kCut.size()));
+}
+
+// The note below the field that the name has reached its bound, or its blanking.
+void note_bound(const Hotspot& file, bool shown) {
+  const std::string text = shown ? std::string(kAtTheBound) : std::string(kAtTheBound.size(), ' ');
+  gotoxy(file.column + kNameOffset, file.row + 2);
+  cputs(text.c_str());
+}
+
+// Reads the name from the keyboard, in code page 437: printable keys are added, Backspace takes
+// the last one back, Escape clears the line, Enter ends it. A key whose character would take the
+// path past its bound is not taken, and a note says why.
+std::string type_name(const Hotspot& file) {
+  std::string typed;
+  size_t path_bytes = 0;
+  bool at_bound = false;
+  const auto bytes_of = [](char code) {
+    return machine::cp437_to_utf8(std::string(1, code)).size();
+  };
+  for (;;) {
+    const int key = getch();
+    if (key == kEnter) break;
+    if (key == kBackspace || key == kEscape) {
+      while (!typed.empty()) {
+        path_bytes -= bytes_of(typed.back());
+        typed.pop_back();
+        if (key == kBackspace) break;
+      }
+    } else if (key >= 0x20 && key != 0x7F && key <= 0xFF) {
+      const char code = static_cast<char>(key);
+      if (path_bytes + bytes_of(code) > kLongestTypedPath) {
+        if (!at_bound) note_bound(file, at_bound = true);
+        continue;
+      }
+      typed += code;
+      path_bytes += bytes_of(code);
+    } else {
+      continue;  // other control keys do nothing
+    }
+    if (at_bound) note_bound(file, at_bound = false);
+    show_in_field(file, field_text_of(typed));
+  }
+  if (at_bound) note_bound(file, false);
+  return typed;
+}
+
 }  // namespace
 
 void initoptions(int16_t* options) {
@@ -145,10 +205,13 @@ int16_t getoption(const Hotspot* hotspots, int16_t* options) {
 void getfname(int16_t* options, const Hotspot* hotspots, char* fname) {
   mouse_hide();
   const Hotspot& file = hotspots[kFileHotspot];
-  gotoxy(file.column + kNameOffset, file.row);
-  cputs(std::string(kNameFieldWidth, ' ').c_str());
-  gotoxy(file.column + kNameOffset, file.row);
-  cgets(fname);
+  show_in_field(file, "");
+  // The record takes the name's text; a name longer than the record, the file layer keeps whole
+  // behind it, as it does a long command-line name.
+  const std::string text = record_text_of(machine::cp437_to_utf8(type_name(file)));
+  std::memcpy(fname + 2, text.c_str(), text.size() + 1);
+  fname[1] = static_cast<char>(text.size());
+  show_in_field(file, text);
   mark(file, kUnselected);
   options[file.group] = 0;
   mouse_show();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "viewer/adapters/adapters.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/loader.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
@@ -32,6 +33,8 @@ void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
   watch_model_file = settings.watch;
   show_at_start = settings.show_at_start;
   mesh_reader = settings.mesh_reader;
+  hidden_lines = settings.hidden_lines;
+  hidden_lines_note = settings.hidden_lines_note;
 }
 
 // The motion that brings a view's angles from its first frame to the given units.
@@ -60,6 +63,10 @@ int16_t mode_byte_of_program() {
 void run_program(machine::Machine& machine, const ProgramSettings& settings,
                  const std::string& model) {
   take_settings(machine, settings);
+  if (settings.show_at_start && settings.open_at_angles) {
+    open_next_view_at(units_of_degrees(settings.open_longitude),
+                      units_of_degrees(settings.open_latitude));
+  }
   // The viewer takes the model as its first argument, as it always has.
   std::string name = model;
   char program[] = "zel";
@@ -76,9 +83,10 @@ bool open_still(machine::Machine& machine, const ProgramSettings& settings,
   take_settings(machine, settings);
   still_persp = settings.perspective ? 1 : 0;
   set_mode(settings.mode);
-  // The loader reads the name from a file-name record; this one holds a path of any length.
+  // The loader reads the name from a file-name record, as code page 437 text; the file layer keeps
+  // the path behind that text whole, as it does for the command-line name of a view.
   std::string record(2, '\0');
-  record += path;
+  record += record_text_of(path);
   // No options screen is drawn: the loader's "LOADING..." goes to the top corner of a text page
   // no one sees.
   const Hotspot hotspots[kHotspots] = {};

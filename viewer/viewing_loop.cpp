@@ -31,6 +31,10 @@ const char* watched_model = nullptr;
 namespace {
 
 constexpr double kDegreesPerRadian = 57.296;
+
+bool opening_at_angles = false;
+int opening_lon_units = 1;
+int opening_lat_units = 0;
 constexpr char kReadout[] = "Latitude:\n%6d\xF8\n\nLongitude:\n%6d\xF8";
 
 // Whole degrees, halves rounded up. An angle whose degrees leave the 16-bit range reads as the
@@ -100,9 +104,23 @@ void show_frame(int16_t persp) {
   screen = screen == 0 ? 1 : 0;
 }
 
+void open_next_view_at(int lon_units, int lat_units) {
+  opening_at_angles = true;
+  opening_lon_units = lon_units;
+  opening_lat_units = lat_units;
+}
+
 void view(int16_t mode, int16_t persp) {
   mouse_motion(mx, my);
   begin_view();
+  if (opening_at_angles) {
+    // The first frame, then the rest of the way as the loop's next motion.
+    opening_at_angles = false;
+    turn();
+    show_frame(persp);
+    mx = static_cast<int16_t>(opening_lon_units - 1);
+    my = static_cast<int16_t>(-opening_lat_units);
+  }
 
   for (;;) {
     if (mx != 0 || my != 0) {

@@ -21,6 +21,11 @@ extern bool readout_shown;
 // angles; a file that cannot be used keeps the model shown, and the platform hears why.
 extern const char* watched_model;
 
+// The next view opens at these angles, as units of motion in all from its start (lat = lat_units
+// x 0.003), drawn as still_view draws them: its first frame, then one motion to the angles. Taken
+// by that view alone; without it a view opens at its usual start.
+void open_next_view_at(int lon_units, int lat_units);
+
 // Turns the model with the mouse until a button is pressed, then leaves the graphics mode.
 void view(int16_t mode, int16_t persp);
 

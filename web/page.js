@@ -11,24 +11,60 @@
 
   const adapters = { ega: 1, "cga-high": 2, "cga-low": 3, hercules: 4, 1: 1, 2: 2, 3: 3, 4: 4 };
   const projections = { perspective: "--perspective", orthogonal: "--ortho", ortho: "--ortho" };
+  // A URL word is looked up among the table's own entries only, so that "constructor" or
+  // "__proto__" names nothing.
+  const lookUp = (table, word) => (Object.hasOwn(table, word) ? table[word] : undefined);
   if (params.has("adapter")) {
-    const mode = adapters[params.get("adapter").toLowerCase()];
+    const mode = lookUp(adapters, params.get("adapter").toLowerCase());
     if (mode) args.push("--adapter", String(mode));
     else notes.push(`unknown adapter "${params.get("adapter")}" (ega, cga-high, cga-low, hercules)`);
   }
   if (params.has("projection")) {
-    const flag = projections[params.get("projection").toLowerCase()];
+    const flag = lookUp(projections, params.get("projection").toLowerCase());
     if (flag) args.push(flag);
     else notes.push(`unknown projection "${params.get("projection")}" (perspective, orthogonal)`);
+  }
+
+  // The window's choices at the start, as the command line gives them: straight into the view
+  // (show=1), at a view (view=LAT,LON or a name), in a phosphor colour.
+  const views = ["front", "back", "left", "right", "top", "bottom"];
+  const phosphors = ["white", "paperwhite", "green", "amber"];
+  const show = params.get("show");
+  if (show !== null && show !== "0") {
+    if (show === "1") args.push("--show");
+    else notes.push(`show is 1 or 0, not "${show}"`);
+  }
+  if (params.has("view")) {
+    const view = params.get("view").toLowerCase();
+    const angles = view.split(",");
+    const inRange = (text) => /^[-+]?(\d+\.?\d*|\.\d+)$/.test(text) && Math.abs(Number(text)) <= 3600;
+    if (!args.includes("--show")) notes.push("view= takes effect with show=1");
+    else if (views.includes(view) || (angles.length === 2 && angles.every(inRange))) args.push("--view", view);
+    else notes.push(`unknown view "${params.get("view")}" (LAT,LON within ±3600, or ${views.join(", ")})`);
+  }
+  if (params.has("phosphor")) {
+    const phosphor = params.get("phosphor").toLowerCase();
+    if (phosphors.includes(phosphor)) args.push("--phosphor", phosphor);
+    else notes.push(`unknown phosphor "${params.get("phosphor")}" (${phosphors.join(", ")})`);
+  }
+
+  // The sample links keep the page's other choices (the adapter among them) and change the model.
+  for (const link of document.querySelectorAll("a[href^='?model=']")) {
+    const choices = new URLSearchParams(params);
+    choices.set("model", new URLSearchParams(link.getAttribute("href").slice(1)).get("model"));
+    link.setAttribute("href", "?" + choices.toString().replace(/%2F/g, "/").replace(/%2C/g, ","));
   }
 
   const say = (text) => { status.textContent = text; };
 
   // Where a site path lands in the page's file system: the same relative path, so the FILE field
-  // shows what the URL says; a path that leaves the site's folder keeps only its last part.
+  // shows what the URL says; a path that leaves the site's folder keeps only its last part. A path
+  // with no file's name in it ("/", ".", "..") lands nowhere: null.
   const fileSystemPath = (path) => {
     const parts = path.split("/").filter((p) => p !== "" && p !== ".");
-    if (parts.some((p) => p === "..") || /^[a-z]+:/i.test(path)) return parts[parts.length - 1];
+    const last = parts[parts.length - 1];
+    if (last === undefined || last === "..") return null;
+    if (parts.some((p) => p === "..") || /^[a-z]+:/i.test(path)) return last;
     return parts.join("/");
   };
 
@@ -108,9 +144,10 @@
   // a run dependency of its own, not the download of zel.js, zel.wasm and zel.data for the model.
   const start = () => {
     let model = Promise.resolve(null);
-    if (params.get("model")) {
-      const url = params.get("model");
-      const path = fileSystemPath(url);
+    const url = params.get("model");
+    const path = url ? fileSystemPath(url) : null;
+    if (url && path === null) notes.push(`model "${url}" names no file`);
+    if (path !== null) {
       model = fetch(url)
         .then(async (response) => {
           if (response.ok) return { path, bytes: new Uint8Array(await response.arrayBuffer()) };
@@ -128,11 +165,17 @@
     globalThis.Module = {
       canvas,
       arguments: args,
+      // A model that cannot go into the file system (its name is a folder there) is left out: the
+      // viewer then says why it cannot open it.
       preRun: [() => {
         Module.addRunDependency("model");
         model.then((fetched) => {
+          try {
+            if (fetched) writeFile(fetched.path, fetched.bytes);
+          } catch (error) {
+            notes.push(`${fetched.path}: cannot be put in the page's files (${error.message || error})`);
+          }
           say(notes.join("; "));
-          if (fetched) writeFile(fetched.path, fetched.bytes);
           Module.removeRunDependency("model");
         });
       }],

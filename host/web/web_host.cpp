@@ -17,17 +17,17 @@
 #include "host/window/window_input.h"
 #include "host/window/window_layout.h"
 #include "machine/cp437.h"
-#include "machine/image.h"
 #include "machine/machine.h"
 #include "machine/renderer.h"
 #include "machine/video_bios.h"
+#include "picture/indexed_image.h"
+#include "picture/letterbox.h"
 
 namespace zel::host {
 
 namespace {
 
 using machine::Host;
-using machine::Image;
 using machine::kCp437;
 using machine::Machine;
 using machine::Overlay;
@@ -35,9 +35,6 @@ using machine::Overlay;
 constexpr const char* kCanvas = "#canvas";
 // While the program waits for a key the text cursor is on for this long, then off as long.
 constexpr double kBlinkHalfMs = 250.0;
-// The FILE field's marker cell, where a file given by the page is clicked.
-constexpr int kFileColumn = 17;
-constexpr int kFileRow = 17;
 
 // clang-format off
 EM_ASYNC_JS(void, wait_for_animation_frame, (), {
@@ -120,10 +117,7 @@ EM_JS(void, tell_page_ended, (int status), {
 
 // Whether UTF-8 text is exactly one character.
 bool one_character(std::string_view text) {
-  if (text.empty()) return false;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 4;
-  return text.size() == length;
+  return !text.empty() && machine::next_code_point(text) >= 0 && text.empty();
 }
 
 uint16_t button_bit(unsigned short button) {
@@ -144,7 +138,7 @@ struct InputEvent {
   Kind kind;
   window::Point at;      // pointer and buttons: position over the canvas, CSS pixels
   window::Point motion;  // pointer: CSS pixels moved
-  int canvas_width = 0;
+  picture::Size canvas;  // the canvas's CSS size
   uint16_t bit = 0;
   std::string text;  // keys: codes; file: the name
 };
@@ -154,7 +148,7 @@ WebHost* the_host = nullptr;
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(Machine& m) : machine_(m) {
+  WebHost(Machine& m, TextCell file_marker) : machine_(m), file_marker_(file_marker) {
     the_host = this;
     emscripten_set_mousemove_callback(kCanvas, this, false, on_mouse_move);
     emscripten_set_mousedown_callback(kCanvas, this, false, on_mouse_button);
@@ -285,7 +279,7 @@ class WebHost final : public Host {
       move_pointer(m, e);
       return true;
     }
-    const window::Point units = motion_.add(e.motion.x, e.motion.y, e.canvas_width);
+    const window::Point units = motion_.add(e.motion.x, e.motion.y, e.canvas.w);
     if (units.x == 0 && units.y == 0) return false;
     m.mouse.add_motion(units.x, units.y);
     unread_motion_ = true;
@@ -293,8 +287,7 @@ class WebHost final : public Host {
   }
 
   void move_pointer(Machine& m, const InputEvent& e) {
-    const window::Rect picture{0, 0, e.canvas_width, e.canvas_width * 3 / 4};
-    const window::Point units = window::to_units(picture, e.at);
+    const window::Point units = window::to_units(picture::letterbox(e.canvas), e.at);
     m.mouse.move_to(units.x, units.y);
   }
 
@@ -302,7 +295,7 @@ class WebHost final : public Host {
   // its marker, then Escape (the line cleared), the name and Enter.
   void take_pending_file(Machine& m) {
     if (pending_file_.empty() || viewing_) return;
-    m.mouse.move_to(8 * (kFileColumn - 1), 8 * (kFileRow - 1));
+    m.mouse.move_to(8 * (file_marker_.column - 1), 8 * (file_marker_.row - 1));
     buttons_.press(window::kLeftButton);
     buttons_.release(window::kLeftButton);
     m.keyboard.push(27);
@@ -349,7 +342,7 @@ class WebHost final : public Host {
     auto& host = *static_cast<WebHost*>(self);
     InputEvent event{.kind = InputEvent::Kind::pointer,
                      .at = {static_cast<int>(e->targetX), static_cast<int>(e->targetY)}};
-    event.canvas_width = canvas_width();
+    event.canvas = canvas_size();
     // Locked, the pointer stays put and only the movement counts; unlocked, the steps between
     // positions do (also where the browser gives no movement for synthetic events).
     if (pointer_locked()) {
@@ -375,7 +368,7 @@ class WebHost final : public Host {
     InputEvent event{.kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? InputEvent::Kind::press
                                                                 : InputEvent::Kind::release,
                      .at = {static_cast<int>(e->targetX), static_cast<int>(e->targetY)}};
-    event.canvas_width = canvas_width();
+    event.canvas = canvas_size();
     event.bit = bit;
     static_cast<WebHost*>(self)->queue(std::move(event));
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
@@ -405,14 +398,15 @@ class WebHost final : public Host {
     return EM_TRUE;
   }
 
-  static int canvas_width() {
+  static picture::Size canvas_size() {
     double w = 0;
     double h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    return static_cast<int>(w);
+    return {static_cast<int>(w), static_cast<int>(h)};
   }
 
   Machine& machine_;
+  TextCell file_marker_;
   std::deque<InputEvent> queue_;
   bool viewing_ = false;
   bool take_keys_ = false;
@@ -443,18 +437,18 @@ std::string WebHost::screen_text() const {
 }
 
 void WebHost::save_picture() const {
-  const Image image = machine::render_display(machine_);
+  const picture::IndexedImage image = machine::render_indexed(machine_);
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
-  download_picture(image.rgb.data(), image.width, image.height,
+  download_picture(picture::rgb_bytes(image).data(), image.width, image.height,
                    window::snapshot_name(local).c_str());
 }
 
 }  // namespace
 
-std::unique_ptr<Host> open_web_host(Machine& machine) {
-  return std::make_unique<WebHost>(machine);
+std::unique_ptr<Host> open_web_host(Machine& machine, TextCell file_marker) {
+  return std::make_unique<WebHost>(machine, file_marker);
 }
 
 void web_host_finish(Machine& machine, int status) {

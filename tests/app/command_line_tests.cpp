@@ -23,7 +23,7 @@ TEST(CommandLine, OptionsBeforeAndAfterTheModel) {
   const Case cases[] = {
       {{"--adapter", "cga-low", "--ortho", "--output", "a b.png", "m.dat"}},
       {{"m.dat", "--adapter=3", "--ortho", "--output=a b.png"}},
-      {{"--ortho", "m.dat", "--output", "a b.png", "--adapter", "cga-low", "ignored.dat"}},
+      {{"--ortho", "m.dat", "--output", "a b.png", "--adapter", "cga-low"}},
   };
   for (const Case& c : cases) {
     UsageError error;
@@ -88,20 +88,40 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--adapter", "vga"},
        "--adapter: bad value vga (ega, cga-high, cga-low or hercules, or 1 to 4)"},
       {{"--view", "north", "--output", "x.png", "m"},
-       "--view: bad value north (or front, back, left, right, top, bottom; with --output)"},
+       "--view: bad value north (-3600 to 3600 degrees, or front, back, left, right, top, bottom)"},
       {{"--view", "1,2,3", "--output", "x.png", "m"},
-       "--view: bad value 1,2,3 (or front, back, left, right, top, bottom; with --output)"},
+       "--view: bad value 1,2,3 (-3600 to 3600 degrees, or front, back, left, right, top, bottom)"},
       {{"--view", "nan,0"},
-       "--view: bad value nan,0 (or front, back, left, right, top, bottom; with --output)"},
+       "--view: bad value nan,0 (-3600 to 3600 degrees, or front, back, left, right, top, bottom)"},
       {{"--size", "0x10"},
-       "--size: bad value 0x10 (the size of the 4:3 picture, 1280x960 unless given)"},
-      {{"--frames", "12a"}, "--frames: bad value 12a (pictures in a turntable, 36 unless given)"},
-      {{"--output", "x.jpg"},
-       "--output: bad value x.jpg (write FILE, no window: .png, .gif turntable or .svg lines)"},
+       "--size: bad value 0x10 (the 4:3 picture's size, up to 8192x6144; 1280x960 unless given)"},
+      {{"--size", "640x6145"},
+       "--size: bad value 640x6145 (the 4:3 picture's size, up to 8192x6144; 1280x960 unless "
+       "given)"},
+      {{"--frames", "12a"},
+       "--frames: bad value 12a (pictures in a turntable, 1 to 1000; 36 unless given)"},
+      {{"--frames", "1001"},
+       "--frames: bad value 1001 (pictures in a turntable, 1 to 1000; 36 unless given)"},
+      {{"--view", "3600.5,0"},
+       "--view: bad value 3600.5,0 (-3600 to 3600 degrees, or front, back, left, right, top, "
+       "bottom)"},
+      {{"--output", "x.jpg", "m"},
+       "--output: x.jpg does not end in .png, .gif or .svg; --output-format names the kind"},
+      {{"--output-format", "jpg"},
+       "--output-format: bad value jpg (png, gif or svg: the kind of --output (- is standard "
+       "output))"},
+      {{"--output-format", "png", "m"}, "--output-format needs --output"},
+      {{"--crop", "m"}, "--crop needs --output"},
+      {{"--input-format", "stl", "m.stl"},
+       "--input-format is for a MODEL - read from standard input"},
+      {{"--input-format", "s/l", "-"},
+       "--input-format: bad value s/l (the kind of mesh a MODEL - reads (stl, obj, ...))"},
+      {{"--output", "-", "--output-format", "svg", "--native", "m"},
+       "--native is for .png and .gif outputs, not .svg"},
       {{"--phosphor", "blue"},
        "--phosphor: bad value blue (CGA 640x200 and Hercules: white, paperwhite, green, amber)"},
       {{"--view", "Top", "--output", "x.png", "m"},
-       "--view: bad value Top (or front, back, left, right, top, bottom; with --output)"},
+       "--view: bad value Top (-3600 to 3600 degrees, or front, back, left, right, top, bottom)"},
       {{"--no-readout", "m"}, "--no-readout needs --output"},
       {{"--output", "x.png", "--watch", "m"}, "--watch is for the window, not --output"},
       {{"--show", "--output", "x.svg", "m"}, "--show is for the window, not --output"},
@@ -110,17 +130,50 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"-x"}, "unknown option -x"},
       {{"--adapter"}, "--adapter needs a value: NAME"},
       {{"--ortho=1"}, "--ortho takes no value"},
-      {{"--view", "1,2", "m"}, "--view needs --output"},
+      {{"--view", "1,2", "m"}, "--view needs --output or --show"},
       {{"--native", "m"}, "--native needs --output"},
       {{"--output", "x.png"}, "--output needs a MODEL"},
       {{"--output", "x.png", "--native", "--size", "64x48", "m"},
        "--size and --native exclude each other"},
       {{"--output", "x.png", "--frames", "3", "m"}, "--frames needs a .gif output"},
+      {{"--frames", "3", "m"}, "--frames needs --output"},
+      {{"--output", "a.png", "house.zel", "cube.zel"}, "one MODEL, not a second: cube.zel"},
+      {{"house.zel", "--", "cube.zel"}, "one MODEL, not a second: cube.zel"},
+      {{"--view", "+-10,0", "--output", "x.png", "m"},
+       "--view: bad value +-10,0 (-3600 to 3600 degrees, or front, back, left, right, top, "
+       "bottom)"},
+      {{"--view", "0,++10", "--output", "x.png", "m"},
+       "--view: bad value 0,++10 (-3600 to 3600 degrees, or front, back, left, right, top, "
+       "bottom)"},
   };
   for (const Case& c : cases) {
     UsageError error;
     EXPECT_FALSE(parse(c.arguments, error)) << c.message;
     EXPECT_EQ(error.message, c.message);
+  }
+}
+
+// Every limit at its value and one past it: the documented maxima are taken, the next is not.
+TEST(CommandLine, LimitsAtTheirValueAndOnePast) {
+  struct Case {
+    std::string_view option, value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"--size", "8192x6144", true},    {"--size", "8192x6145", false},
+      {"--size", "8193x6144", false},   {"--size", "8192x8193", false},
+      {"--size", "1x1", true},          {"--size", "0x1", false},
+      {"--size", "1x0", false},         {"--frames", "1000", true},
+      {"--frames", "1001", false},      {"--frames", "1", true},
+      {"--frames", "0", false},         {"--view", "3600,-3600", true},
+      {"--view", "-3600,3600", true},   {"--view", "3600.001,0", false},
+      {"--view", "-3600.001,0", false}, {"--view", "0,3600.001", false},
+      {"--view", "0,-3600.001", false}, {"--view", "+3600,+0", true},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto line = parse({c.option, c.value, "--output", "t.gif", "m"}, error);
+    EXPECT_EQ(line.has_value(), c.taken) << c.option << " " << c.value << ": " << error.message;
   }
 }
 
@@ -191,6 +244,56 @@ TEST(CommandLine, PhosphorsReadoutWatchAndShow) {
   const auto plain = parse({"m"}, error);
   EXPECT_FALSE(plain->watch);
   EXPECT_FALSE(plain->show);
+}
+
+}  // namespace
+
+namespace {
+
+using zel::host::OutputFormat;
+
+// The kind of picture: --output-format over the ending, png for standard output without one.
+TEST(CommandLine, KindOfPictureFromTheFormatOrTheEnding) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    OutputFormat format;
+  };
+  const Case cases[] = {
+      {{"--output", "x.png", "m"}, OutputFormat::png},
+      {{"--output", "x.Gif", "m"}, OutputFormat::gif},
+      {{"--output", "x.svg", "m"}, OutputFormat::svg},
+      {{"--output", "-", "m"}, OutputFormat::png},
+      {{"--output", "-", "--output-format", "svg", "m"}, OutputFormat::svg},
+      {{"--output-format=gif", "--output", "-", "m"}, OutputFormat::gif},
+      {{"--output-format", "png", "--output", "thumbnail", "m"}, OutputFormat::png},
+      {{"--output", "x.svg", "--output-format", "png", "m"}, OutputFormat::png},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto line = parse(c.arguments, error);
+    ASSERT_TRUE(line) << error.message;
+    EXPECT_EQ(zel::host::output_format(*line), c.format) << c.arguments[1];
+    EXPECT_EQ(zel::host::is_turntable(*line), c.format == OutputFormat::gif);
+    EXPECT_EQ(zel::host::is_vector(*line), c.format == OutputFormat::svg);
+  }
+}
+
+TEST(CommandLine, StandardInputCropAndAWindowThatOpensInAView) {
+  UsageError error;
+  const auto piped = parse({"--input-format", ".stl", "--output", "-", "--crop", "-"}, error);
+  ASSERT_TRUE(piped) << error.message;
+  EXPECT_EQ(piped->model, "-");
+  EXPECT_EQ(piped->input_format, "stl");
+  EXPECT_TRUE(piped->crop);
+
+  const auto window = parse({"--show", "--view", "top", "--ortho", "m"}, error);
+  ASSERT_TRUE(window) << error.message;
+  EXPECT_TRUE(window->show);
+  EXPECT_EQ(window->latitude, 90.0);
+  EXPECT_EQ(window->longitude, 0.0);
+  EXPECT_EQ(window->perspective, false);
+  EXPECT_TRUE(parse({"--view", "-3600,3600", "--show", "m"}, error)) << error.message;
+  EXPECT_TRUE(parse({"--size", "8192x6144", "--output", "x.png", "m"}, error)) << error.message;
 }
 
 }  // namespace

@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "machine/image.h"
 #include "machine/palette.h"
 #include "machine/phosphor.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tools/model_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zel::machine::Image;
 using zel::machine::Phosphor;
+using zel_test::Image;
 using Outcome = zel_test::ChildResult;
 
 struct Adapter {
@@ -151,13 +151,17 @@ TEST_F(PlottingOutput, SvgSizeFollowsTheSizeOption) {
 }
 
 // Lit pixels of both two-colour modes glow in the phosphor's colour, in PNG and GIF pictures
-// alike; the colour modes keep their palettes.
+// alike; the colour modes keep their palettes, and a note says so.
 TEST_F(PlottingOutput, PhosphorColoursInPicturesOfBothMonoModes) {
   for (const Adapter& a : kAdapters) {
     for (const Phosphor p : zel::machine::kPhosphors) {
       const std::string name(zel::machine::phosphor_name(p));
       SCOPED_TRACE(testing::Message() << a.name << " " << name);
-      written({"--adapter", a.name, "--phosphor", name, "--output", "p.png"});
+      const Outcome r = zel({"--adapter", a.name, "--phosphor", name, "--output", "p.png"});
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, a.two_colour
+                           ? ""
+                           : "zel: --phosphor applies to CGA high resolution and Hercules only\n");
       const std::set<uint32_t> colours = colours_of(png("p.png"));
       if (a.two_colour) {
         EXPECT_EQ(colours, (std::set<uint32_t>{0, zel::machine::phosphor_colour(p)}));

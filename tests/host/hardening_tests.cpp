@@ -20,14 +20,15 @@
 #include <vector>
 
 #include "host/script/script.h"
-#include "machine/image.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/setup_support.h"
 
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
 using namespace zel::host;
 
 namespace fs = std::filesystem;
@@ -293,6 +294,7 @@ TEST_F(Program, WithAScriptAStopSignalEndsTheProcessByTheSignal) {
   for (const int signal : {SIGINT, SIGTERM}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+      zel_test::child_detail::reset_signals();
       const int null = ::open("/dev/null", O_RDWR);
       if (null < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(120);
       ::dup2(null, 0);
@@ -305,8 +307,9 @@ TEST_F(Program, WithAScriptAStopSignalEndsTheProcessByTheSignal) {
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(pid, signal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::optional<int> ended = zel_test::wait_child(pid, std::chrono::seconds(20));
+    ASSERT_TRUE(ended) << "zel did not end on signal " << signal;
+    const int status = *ended;
     ASSERT_TRUE(WIFSIGNALED(status)) << signal;
     EXPECT_EQ(WTERMSIG(status), signal);
   }

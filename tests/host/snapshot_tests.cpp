@@ -57,16 +57,16 @@ TEST_F(Snapshot, AFifoIsRefusedAtOnce) {
 TEST_F(Snapshot, AFailedWriteKeepsTheOldPictureAndLeavesNoOther) {
   std::ofstream(dir_ / "keep.png") << "the old picture";
   std::ofstream(dir_ / "script.txt") << "click 22 21\nsnap keep.png\n";
-  std::signal(SIGXFSZ, SIG_IGN);  // inherited: the write fails with EFBIG instead of a signal
   rlimit old_limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
   rlimit small = old_limit;
   small.rlim_cur = 2000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const Outcome r = zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", {"globe.dat"},
-                                        {.dir = dir_.path(), .env = {"ZEL_SCRIPT=script.txt"}});
+  // SIGXFSZ ignored, so that the write fails with EFBIG instead of ending the program.
+  const Outcome r = zel_test::run_child(
+      std::string(ZEL_BIN_DIR) + "/zel", {"globe.dat"},
+      {.dir = dir_.path(), .env = {"ZEL_SCRIPT=script.txt"}, .ignored = {SIGXFSZ}});
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "script: line 2: snap: cannot write \"keep.png\": File too large\n");
   EXPECT_EQ(contents("keep.png"), "the old picture");

@@ -10,6 +10,7 @@
 #include "import/axes.h"
 #include "import/weld.h"
 #include "tests/import/meshes.h"
+#include "tools/geodesic_sphere.h"
 
 namespace {
 
@@ -68,6 +69,40 @@ double distance_to_triangle(Vec p, Vec a, Vec b, Vec c) {
   }
   const Vec d = p - nearest;
   return std::sqrt(dot(d, d));
+}
+
+// How far the original points (every step-th) lie from the simplified surface: the worst and the
+// mean, against the diagonal of the original's box.
+struct Distances {
+  double worst = 0;
+  double mean = 0;
+};
+Distances distances_to_surface(const Mesh& original, const Mesh& simplified, std::size_t step) {
+  Vec low = vec(original.points[0]), high = low;
+  for (const Point& p : original.points) {
+    low = {std::min(low.x, double{p.x}), std::min(low.y, double{p.y}),
+           std::min(low.z, double{p.z})};
+    high = {std::max(high.x, double{p.x}), std::max(high.y, double{p.y}),
+            std::max(high.z, double{p.z})};
+  }
+  const double diagonal = std::sqrt(dot(high - low, high - low));
+  Distances d;
+  int samples = 0;
+  for (std::size_t k = 0; k < original.points.size(); k += step) {
+    const Vec p = vec(original.points[k]);
+    double nearest = INFINITY;
+    for (std::size_t t = 0; t < simplified.polygons.size(); ++t) {
+      const auto tri = simplified.polygons[t];
+      nearest = std::min(nearest, distance_to_triangle(p, vec(simplified.points[tri[0]]),
+                                                       vec(simplified.points[tri[1]]),
+                                                       vec(simplified.points[tri[2]])));
+    }
+    d.worst = std::max(d.worst, nearest / diagonal);
+    d.mean += nearest / diagonal;
+    ++samples;
+  }
+  d.mean /= samples;
+  return d;
 }
 
 double fullness(const Fitted& f, const Limits& limits = {}) {
@@ -196,32 +231,102 @@ TEST(Fit, BunnyWithinBothLimitsCloseToThemAndToItsSurface) {
   EXPECT_EQ(f.simplified, "simplified from 34835 points and 69666 faces by quadric edge collapse");
   zel_test::expect_each_edge_once(f.edges, f.strokes);
 
-  // How far the original points lie from the simplified surface, against the bunny's size.
-  Vec low = vec(welded.points[0]), high = low;
-  for (const Point& p : welded.points) {
-    low = {std::min(low.x, double{p.x}), std::min(low.y, double{p.y}),
-           std::min(low.z, double{p.z})};
-    high = {std::max(high.x, double{p.x}), std::max(high.y, double{p.y}),
-            std::max(high.z, double{p.z})};
+  const Distances d = distances_to_surface(welded, f.mesh, 37);
+  EXPECT_LT(d.worst, 0.005);
+  EXPECT_LT(d.mean, 0.0005);
+}
+}  // namespace
+
+namespace {
+
+Mesh mesh_of(const zel::tools::Sphere& sphere) {
+  Mesh mesh;
+  for (const auto& p : sphere.points) mesh.points.push_back({p.x, p.y, p.z});
+  for (const auto& t : sphere.triangles) mesh.polygons.add(t, 0);
+  return mesh;
+}
+
+// A mesh over the limits is simplified first and its lines are the feature edges of the result: a
+// smooth sphere, whose neighbouring faces all meet at less than a degree, is drawn as the dense
+// net of its simplified faces, not refused (nor drawn as a few seams). Both spheres are many times
+// over the limits, so a clustering goes first; the smooth one's surface stays as close as edge
+// collapse alone keeps the bunny's.
+TEST(Fit, MeshOverTheLimitsTakesTheAngleOnItsSimplifiedFaces) {
+  struct Case {
+    int frequency;
+    double noise;
+  };
+  const Case cases[] = {{71, 0.0}, {122, 0.01}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    const Mesh sphere = mesh_of(zel::tools::geodesic_sphere(c.frequency, c.noise));
+    const Fitted f = fit_limits(sphere, 1.0);
+    ASSERT_TRUE(f.problem.empty()) << f.problem;
+    EXPECT_LE(f.points, zel::import::kMaxPoints);
+    EXPECT_LE(f.records, zel::import::kMaxRecords);
+    EXPECT_GT(fullness(f), 0.85) << f.points << " points, " << f.records << " records";
+    EXPECT_EQ(f.simplified, "simplified from " + std::to_string(sphere.points.size()) +
+                                " points and " + std::to_string(sphere.polygons.size()) +
+                                " faces by clustering, then quadric edge collapse");
+    zel_test::expect_each_edge_once(f.edges, f.strokes);
+    const Distances d = distances_to_surface(sphere, f.mesh, 101);
+    // The noise moves points by up to noise / 3.5 of the box's diagonal, off any smooth surface.
+    EXPECT_LT(d.worst, 0.005 + c.noise / 3);
+    EXPECT_LT(d.mean, 0.0005 + c.noise / 10);
   }
-  const double diagonal = std::sqrt(dot(high - low, high - low));
-  double worst = 0, sum = 0;
-  int samples = 0;
-  for (std::size_t k = 0; k < welded.points.size(); k += 37) {
-    const Vec p = vec(welded.points[k]);
-    double nearest = INFINITY;
-    for (std::size_t t = 0; t < f.mesh.polygons.size(); ++t) {
-      const auto tri = f.mesh.polygons[t];
-      nearest = std::min(
-          nearest, distance_to_triangle(p, vec(f.mesh.points[tri[0]]), vec(f.mesh.points[tri[1]]),
-                                        vec(f.mesh.points[tri[2]])));
+}
+
+// A cylinder of many segments with flat ends: its two rims are sharp edges of more points than the
+// limit, the side and the ends have none at a degree. It always gets a drawing within the limits.
+TEST(Fit, MeshOfManySharpEdgesOverThePointLimitIsDrawn) {
+  constexpr uint32_t kSegments = 4000;
+  constexpr uint32_t kRings = 3;  // of the side; each end has as many circles inside its rim
+  Mesh mesh;
+  const auto circle = [&](float radius, float z) {
+    const auto first = static_cast<uint32_t>(mesh.points.size());
+    for (uint32_t s = 0; s < kSegments; ++s) {
+      const double a = 2 * std::numbers::pi * s / kSegments;
+      mesh.points.push_back(
+          {static_cast<float>(radius * std::cos(a)), static_cast<float>(radius * std::sin(a)), z});
     }
-    worst = std::max(worst, nearest);
-    sum += nearest;
-    ++samples;
+    return first;
+  };
+  const auto band = [&](uint32_t a, uint32_t b) {  // quads between two circles, as triangles
+    for (uint32_t s = 0; s < kSegments; ++s) {
+      const uint32_t t = (s + 1) % kSegments;
+      mesh.polygons.add(std::vector<uint32_t>{a + s, a + t, b + t}, 0);
+      mesh.polygons.add(std::vector<uint32_t>{a + s, b + t, b + s}, 0);
+    }
+  };
+  std::vector<uint32_t> side;
+  for (uint32_t r = 0; r <= kRings; ++r)
+    side.push_back(circle(1.0f, static_cast<float>(r) / kRings));
+  for (uint32_t r = 0; r < kRings; ++r) band(side[r], side[r + 1]);
+  for (const uint32_t end : {side.front(), side.back()}) {
+    const float z = mesh.points[end].z;
+    uint32_t outer = end;
+    for (uint32_t c = kRings - 1; c >= 1; --c) {
+      const uint32_t inner = circle(static_cast<float>(c) / kRings, z);
+      z == 0.0f ? band(inner, outer) : band(outer, inner);
+      outer = inner;
+    }
+    const auto centre = static_cast<uint32_t>(mesh.points.size());
+    mesh.points.push_back({0, 0, z});
+    for (uint32_t s = 0; s < kSegments; ++s) {
+      const uint32_t t = (s + 1) % kSegments;
+      mesh.polygons.add(z == 0.0f ? std::vector<uint32_t>{centre, outer + t, outer + s}
+                                  : std::vector<uint32_t>{centre, outer + s, outer + t},
+                        0);
+    }
   }
-  EXPECT_LT(worst / diagonal, 0.005);
-  EXPECT_LT(sum / samples / diagonal, 0.0005);
+  ASSERT_GT(mesh.points.size(), 4 * zel::import::kMaxPoints);
+  const Fitted f = fit_limits(mesh, 1.0);
+  ASSERT_TRUE(f.problem.empty()) << f.problem;
+  EXPECT_LE(f.points, zel::import::kMaxPoints);
+  EXPECT_LE(f.records, zel::import::kMaxRecords);
+  EXPECT_GT(fullness(f), 0.5) << f.points << " points, " << f.records << " records";
+  EXPECT_FALSE(f.simplified.empty());
+  zel_test::expect_each_edge_once(f.edges, f.strokes);
 }
 
 }  // namespace

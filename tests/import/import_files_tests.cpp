@@ -1,9 +1,13 @@
 #include "import/import.h"
 
 #include <gtest/gtest.h>
+#include <assimp/Importer.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "tests/import/meshes.h"
 #include "tests/import/model_reading.h"
@@ -119,20 +123,16 @@ TEST(ImportFiles, WusonInFourFormatsGivesOneModel) {
   EXPECT_EQ(obj.points.size(), 2117u);
   const std::set<Position> obj_points(obj.points.begin(), obj.points.end());
   EXPECT_EQ(obj_points.size(), 2117u);
-  // PLY holds the same decimals as the OBJ file, and the library reads both alike.
-  for (const std::string name : {"PLY/Wuson.ply"}) {
+  // OFF and PLY hold the same decimals as the OBJ file, but our readers of them round each to the
+  // nearest 32-bit real, where the library's OBJ reader may be a unit off in the last place. The
+  // binary STL file holds the 32-bit reals its exporter had, a last digit off the decimals (and is
+  // read +y up here).
+  for (const std::string name : {"OFF/Wuson.off", "PLY/Wuson.ply"}) {
     const auto model = read_model_text(imported(test_model(name)).model);
-    EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()), obj_points) << name;
-    EXPECT_EQ(model.lines, obj.lines) << name;
+    EXPECT_EQ(model.points.size(), 2117u) << name;
     EXPECT_EQ(model.strokes, obj.strokes) << name;
+    EXPECT_EQ(lines_moved_to(model, obj.points, 1e-6f), obj.lines) << name;
   }
-  // OFF holds the same decimals too, but our reader of it rounds each to the nearest 32-bit real,
-  // where the library's readers may be a unit off in the last place. The binary STL file holds
-  // the 32-bit reals its exporter had, a last digit off the decimals (and is read +y up here).
-  const auto off = read_model_text(imported(test_model("OFF/Wuson.off")).model);
-  EXPECT_EQ(off.points.size(), 2117u);
-  EXPECT_EQ(off.strokes, obj.strokes);
-  EXPECT_EQ(lines_moved_to(off, obj.points, 1e-6f), obj.lines);
   const auto stl = read_model_text(imported(test_model("STL/Wuson.stl"), up_is(Up::plus_y)).model);
   EXPECT_EQ(stl.points.size(), 2117u);
   EXPECT_EQ(stl.strokes, obj.strokes);
@@ -278,6 +278,41 @@ TEST_F(ImportedModel, LoadsInTheViewer) {
     ASSERT_EQ(load(r.model), 0) << path;
     EXPECT_EQ(zel::np, static_cast<int16_t>(model.points.size())) << path;
     EXPECT_EQ(zel::nl, static_cast<int16_t>(model.records.size())) << path;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The shell completion offers, for zel's model, the names zel opens: its list of endings must be
+// the import library's, so that a mesh zel reads is offered and nothing else is.
+TEST(ImportFiles, CompletionOffersTheEndingsTheLibraryReads) {
+  std::ifstream completion(std::string(ZEL_SOURCE_DIR) + "/packaging/completion/zel.bash");
+  ASSERT_TRUE(completion) << "packaging/completion/zel.bash";
+  const std::string text{std::istreambuf_iterator<char>(completion), {}};
+  const std::string opening = "_zel_model_endings=\"";
+  const size_t start = text.find(opening);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = text.find('"', start + opening.size());
+  std::istringstream words(text.substr(start + opening.size(), end - start - opening.size()));
+  std::set<std::string> offered;
+  for (std::string word; words >> word;) offered.insert(word);
+  EXPECT_TRUE(offered.erase("zel") == 1 && offered.erase("dat") == 1) << "model files are offered";
+
+  Assimp::Importer importer;
+  std::string list;  // "*.3ds;*.obj;..."
+  importer.GetExtensionList(list);
+  std::set<std::string> read;
+  std::istringstream entries(list);
+  for (std::string entry; std::getline(entries, entry, ';');) {
+    std::string ending = entry.substr(entry.find('.') + 1);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    read.insert(ending);
+  }
+  EXPECT_EQ(offered, read);
+  for (const std::string& ending : offered) {
+    EXPECT_TRUE(zel::import::is_mesh_name("model." + ending)) << ending;
   }
 }
 

@@ -1,14 +1,22 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "import/import.h"
+#include "import/library_messages.h"
 #include "tests/import/meshes.h"
+#include "tests/import/model_reading.h"
 #include "tests/scratch_dir.h"
 
 namespace {
@@ -38,8 +46,8 @@ TEST(Refusal, HostileFilesOfOurOwn) {
       {"wrapping_count.stl", "declares 2147483649 triangles in 134 bytes"},
       {"truncated.stl", "declares 12 triangles in 401 bytes"},
       {"truncated.glb", "declares 4696 bytes in 1000 bytes"},
-      {"truncated_end.ply", "has a face with a point it does not have"},
-      {"truncated.ply", "has a face with a point it does not have"},
+      {"truncated_end.ply", "ends after 11 of its 12 faces"},
+      {"truncated.ply", "ends after 6 of its 12 faces"},
       {"index_past_end.off", "has a face with a point it does not have"},
       {"index_past_end.obj", "cannot be read as OBJ: vertex index out of range"},
       {"nan.off", "has a point at (nan, 0, 0): coordinates must be finite"},
@@ -84,18 +92,96 @@ TEST(Refusal, EveryBadFileOfTheTestModels) {
   EXPECT_EQ(quads.summary, drawn + ": 8 points, 12 edges, 4 strokes, 16 records");
 }
 
-TEST(Refusal, FileThatHangsOrCrashesTheReaderIsRefusedAndTheCallerGoesOn) {
-  // Two files found by fuzzing that the import library's PLY reader loops on and faults on.
-  const zel::import::Bounds short_deadline{std::chrono::milliseconds(500)};
-  const std::string hangs = import_fixture("hangs_the_reader.ply");
-  const auto late = import_mesh_file(hangs, {}, short_deadline);
-  EXPECT_FALSE(late.ok);
-  EXPECT_EQ(late.reason, hangs + ": took longer than 0.5 s to import");
-  const std::string crashes = import_fixture("crashes_the_reader.ply");
-  const auto crashed = import_mesh_file(crashes);
-  EXPECT_FALSE(crashed.ok);
-  EXPECT_EQ(crashed.reason, crashes + ": stopped the import with signal 11 (" +
-                                std::string(::strsignal(SIGSEGV)) + ")");
+// What zel does not draw refuses nothing, and the import library's stand-ins are no material.
+TEST(Refusal, WhatIsNotDrawnOrOnlyMissingRefusesNothing) {
+  struct Case {
+    std::string path;
+    std::string summary;  // after "NAME: "
+    std::set<int> colours;
+  };
+  const Case cases[] = {
+      // An animation key past the animation's end, as in minetest's character.b3d.
+      {import_fixture("animated.b3d"), "3 points, 3 edges, 1 strokes, 4 records", {15}},
+      // The first square before any usemtl: no material, not the file's last.
+      {import_fixture("before_usemtl.obj"), "8 points, 8 edges, 2 strokes, 10 records", {4, 15}},
+      // X's unnamed default material of 0.5 grey.
+      {test_model("X/Testwuson.X"), "2117 points, 5393 edges, 438 strokes, 5831 records", {15}},
+      // Lights without nodes.
+      {test_model("OpenGEX/camera.ogex"), "8 points, 12 edges, 4 strokes, 16 records", {15}},
+      // An empty solid beside one with a triangle.
+      {test_model("STL/triangle_with_empty_solid.stl"),
+       "3 points, 3 edges, 1 strokes, 4 records",
+       {15}},
+  };
+  for (const Case& c : cases) {
+    const auto r = import_mesh_file(c.path);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(r.summary, c.path + ": " + c.summary);
+    std::set<int> colours;
+    for (const auto& [line, colour] : zel_test::read_model_text(r.model).lines) {
+      colours.insert(colour);
+    }
+    EXPECT_EQ(colours, c.colours) << c.path;
+  }
+  // Faces of two squares: the one before usemtl is white, the red one red.
+  const auto squares =
+      zel_test::read_model_text(import_mesh_file(import_fixture("before_usemtl.obj")).model);
+  for (const auto& [line, colour] : squares.lines) {
+    EXPECT_EQ(colour, line.first[0] < 2 ? 15 : 4);
+  }
+}
+
+TEST(Refusal, PointsAloneAreNothingToDraw) {
+  for (const std::string& path : {test_model("PLY/points.ply"), test_model("OBJ/point_cloud.obj"),
+                                  import_fixture("points_only.obj")}) {
+    expect_refused(path, "has no faces or lines to draw");
+  }
+}
+
+// The library's messages as sentences: single spaces, words for its own names of its structures,
+// and no repetition of the file's name.
+TEST(Refusal, TheLibrarysMessagesReadAsOurSentences) {
+  using zel::import::library_sentence;
+  struct Case {
+    const char* message;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"Validation failed: aiMesh::mFaces[11]::mIndices[0] is out of range",
+       "has a face with a point it does not have"},
+      {"Validation failed: aiScene::mNumMeshes is 0. At least one mesh must be there",
+       "has no faces or lines to draw"},
+      {"OBJ: Invalid face index.", "cannot be read as OBJ: invalid face index"},
+      {"Obj: Ignoring  empty face", "cannot be read as OBJ: ignoring empty face"},
+      {"Validation failed: aiNodeAnim::mPositionKeys[1].mTime (221.00000) is larger than "
+       "aiAnimation::mDuration",
+       "cannot be read: node anim, position keys 1, time (221.00000) is larger than animation, "
+       "duration"},
+      {"XML parse error while loading IRR file /m/x.irr",
+       "cannot be read: XML parse error while "
+       "loading IRR file"},
+      {"No suitable reader found for the file format of file \"/m/x.irr\".",
+       "is in no format the mesh reader knows"},
+      {"Cannot parse string \"abc\" as a real number: does not start with digit",
+       "has \"abc\" where a number should be"},
+      {"[SMD/VTA] Bone index overflow.", "cannot be read as SMD/VTA: bone index overflow"},
+      {"", "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    const std::string sentence = library_sentence(c.message, "/m/x.irr");
+    EXPECT_EQ(sentence, c.sentence) << c.message;
+    EXPECT_EQ(sentence.find("  "), std::string::npos);
+    EXPECT_EQ(sentence.find("::"), std::string::npos);
+  }
+}
+
+// Two files found by fuzzing that the import library's PLY reader looped on or faulted on; PLY is
+// read by a reader of our own now, which refuses both with its reason. (The bounds that kept the
+// caller safe from such a reader are tested in bounded_run_tests.cpp.)
+TEST(Refusal, FilesThatHungOrCrashedTheLibrarysReaderAreRefusedWithAReason) {
+  expect_refused(import_fixture("hangs_the_reader.ply"),
+                 "has an element \"verteelemen\" whose count is no number");
+  expect_refused(import_fixture("crashes_the_reader.ply"), "has a header without end_header");
   EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).ok);
 }
 
@@ -103,7 +189,20 @@ TEST(Refusal, WhatIsNotARegularFile) {
   zel_test::ScratchDir dir("zel-refusal");
   const std::string fifo = (dir / "pipe.obj").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A writer waits on the FIFO: if the import opened it for reading, the writer would go on.
+  std::atomic<bool> writer_went_on = false;
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    writer_went_on = true;
+    if (fd >= 0) ::close(fd);
+  });
   expect_refused(fifo, "is not a regular file");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(writer_went_on) << "the FIFO was opened";
+  const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(release);
+  expect_refused("/dev/null", "is not a regular file");
   const std::string folder = (dir / "folder.obj").string();
   std::filesystem::create_directory(folder);
   expect_refused(folder, "Is a directory");

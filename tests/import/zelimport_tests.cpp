@@ -105,6 +105,41 @@ TEST(Zelimport, AnOutputThatIsNoRegularFileIsRefusedAndKept) {
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"pipe"}));
 }
 
+// As cp refuses: OUT the same file as IN (by name, through a link, or a second hard link) would
+// destroy the mesh.
+TEST(Zelimport, AnOutputThatIsTheMeshItselfIsRefusedAndTheMeshKept) {
+  zel_test::ScratchDir dir("zelimport");
+  std::filesystem::copy_file(import_fixture("cube_quads.obj"), dir / "k.obj");
+  std::filesystem::create_symlink("k.obj", dir / "link.dat");
+  std::filesystem::create_hard_link(dir / "k.obj", dir / "hard.obj");
+  const std::string mesh = contents(dir / "k.obj");
+  for (const char* out : {"k.obj", "./k.obj", "link.dat", "hard.obj"}) {
+    const auto r = run_child(kZelimport, {"k.obj", out}, in_folder(dir));
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_EQ(r.err, "zelimport: 'k.obj' and '" + std::string(out) + "' are the same file\n");
+    EXPECT_EQ(contents(dir / "k.obj"), mesh) << out;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dat"));
+}
+
+// A missing material file is a note before the summary, and the mesh is written.
+TEST(Zelimport, AMissingMaterialFileIsANoteAndTheLinesAreWhite) {
+  zel_test::ScratchDir dir("zelimport");
+  const std::string in = import_fixture("boat.obj");
+  const auto r = run_child(kZelimport, {in, "boat.dat"}, in_folder(dir));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "zelimport: " + in +
+                       ": material file \"boat.mtl\" not found; lines in colour 15\n" + in +
+                       ": 4 points, 4 edges, 1 strokes, 5 records\n");
+  EXPECT_EQ(contents(dir / "boat.dat"),
+            "4\n0 0 0\n1 0 0\n1 0 1\n0 0 1\n5\n1 0\n4 15\n3 15\n2 15\n1 15\n");
+  const auto forced = run_child(kZelimport, {"--colour", "9", in}, in_folder(dir));
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(forced.err.starts_with("zelimport: " + in +
+                                     ": material file \"boat.mtl\" not found; lines in colour 9\n"))
+      << forced.err;
+}
+
 TEST(Zelimport, UsageErrorsNameTheBadWord) {
   const std::string in = import_fixture("cube_quads.obj");
   struct Case {

@@ -18,13 +18,17 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=SCRIPTDIR/complete_words.sh
 . "$(dirname "$(realpath "$0")")/complete_words.sh"
 
-touch "$work/globe.zel" "$work/globe.png"
+touch "$work/globe.zel" "$work/globe.png" "$work/Bunny.OBJ" "$work/scan.mesh.xml" "$work/notes.txt"
+mkdir "$work/globes"
 cases=(
   "_zel|zel --ad|--adapter"
   "_zel|zel --adapter cga|cga-high cga-low"
   "_zel|zel --phosphor p|paperwhite"
   "_zel|zel --view b|back bottom"
   "_zel|zel $work/globe.z|$work/globe.zel"
+  "_zel|zel $work/glo|$work/globe.zel $work/globes"
+  "_zel|zel $work/|$work/Bunny.OBJ $work/globe.zel $work/globes $work/scan.mesh.xml"
+  "_zel|zel --adapter ega $work/n|"
   "_zel|zel --output $work/globe.p|$work/globe.png"
   "_zelsetup|zelsetup |1 2 3 4 --help"
   "_zelsetup|zelsetup 2 |"
@@ -36,7 +40,9 @@ for case in "${cases[@]}"; do
   IFS='|' read -r function line want <<<"$case"
   read -ra words <<<"$line"
   [[ $line == *' ' ]] && words+=("")
-  got=$(complete_words "$function" "${words[@]}" | tr '\n' ' ' | sed 's/ $//')
+  # In any order: bash sorts what it shows.
+  got=$(complete_words "$function" "${words[@]}" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+  want=$(echo "$want" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
   [ "$got" = "$want" ] || fail "completion of \"$line\": \"$got\", expected \"$want\""
 done
 

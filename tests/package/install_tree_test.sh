@@ -38,6 +38,7 @@ expected=(
   "$share/icons/hicolor/scalable/apps/zel.svg"
   "$share/metainfo/org.zelviewer.zel.metainfo.xml"
   "$share/mime/packages/zel.xml"
+  "$share/thumbnailers/zel.thumbnailer"
 )
 libdir=$(cmake -LA -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')
 expected+=("usr/$libdir/zel/zel_sdl.so" "usr/$libdir/zel/zel_mesh.so")
@@ -83,6 +84,33 @@ if [ -x "$root/usr/bin/zel" ] && [ -e "$mesh" ]; then
     fail "installed zel --output cube.png $mesh: $(cat "$picture/log")"
   fi
   rm -rf "$picture"
+fi
+
+# The thumbnailer's command as a file manager runs it, %i, %o and %s filled in, with the installed
+# zel in place of the zel it names: a square PNG of the asked size from a model and from a mesh.
+thumbnailer=$root/$share/thumbnailers/zel.thumbnailer
+if [ -x "$root/usr/bin/zel" ] && [ -e "$thumbnailer" ]; then
+  command=$(sed -n 's/^Exec=//p' "$thumbnailer")
+  [[ $command == 'zel '* ]] || fail "the thumbnailer runs \"$command\", not zel"
+  thumbnails=$(mktemp -d "${TMPDIR:-/tmp}/zel-install-thumbnails.XXXXXX")
+  for input in "$root/$share/zel/models/house.zel" "$mesh"; do
+    read -ra words <<<"${command#zel }"
+    for i in "${!words[@]}"; do
+      case ${words[$i]} in
+        %i) words[i]=$input ;;
+        %o) words[i]=$thumbnails/out.png ;;
+        *%s*) words[i]=${words[i]//%s/128} ;;
+      esac
+    done
+    rm -f "$thumbnails/out.png"
+    if "$root/usr/bin/zel" "${words[@]}" >"$thumbnails/log" 2>&1; then
+      size=$(file -b "$thumbnails/out.png" | grep -oE '[0-9]+ x [0-9]+' | tr -d ' ')
+      [ "$size" = 128x128 ] || fail "the thumbnailer made $(file -b "$thumbnails/out.png") of $input"
+    else
+      fail "the thumbnailer's zel ${words[*]}: $(cat "$thumbnails/log")"
+    fi
+  done
+  rm -rf "$thumbnails"
 fi
 
 # gzip -n leaves the name flag (byte 3, bit 3) clear and the time stamp (bytes 4 to 7) zero.

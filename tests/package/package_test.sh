@@ -169,6 +169,45 @@ else
   fail "zelimport and zel --output of $mesh: $(cat "$work/import.log" "$work/mesh.log")"
 fi
 
+# Previews as a file manager makes them: GNOME's thumbnail factory runs the installed thumbnailer
+# in its sandbox for a model file and for a mesh. Each thumbnail is a square of the factory's large
+# size, holds the colours of zel's own picture of the same view, and is cropped to the drawing: its
+# lit pixels reach across at least 90% of the side in one direction.
+thumbnail_colours() {
+  convert "$1" -alpha off -unique-colors -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' |
+    sort | tr '\n' ' '
+}
+if ! /usr/bin/python3 -c 'import gi; gi.require_version("GnomeDesktop", "4.0")' 2>/dev/null ||
+  ! command -v bwrap >/dev/null 2>&1; then
+  fail "the thumbnail test needs python3-gi, gir1.2-gnomedesktop-4.0 and bubblewrap"
+else
+  cp $models/house.zel "$work/house.zel"
+  cp $mesh "$work/cube.obj"
+  inputs=("$work/house.zel" application/x-zel-model "$work/cube.obj" model/obj)
+  bunny=/usr/share/glmark2/models/bunny.obj
+  [ -f $bunny ] && inputs+=("$bunny" model/obj)
+  if XDG_CACHE_HOME=$work/cache /usr/bin/python3 "$(dirname "$(realpath "$0")")/thumbnail_factory.py" \
+    "${inputs[@]}" >"$work/thumbnails" 2>"$work/factory.log"; then
+    while read -r input thumbnail seconds; do
+      echo "thumbnail of $(basename "$input"): $seconds s"
+      [ "$(png_size "$thumbnail")" = 256x256 ] ||
+        fail "the thumbnail of $input: $(file -b "$thumbnail" 2>&1)"
+      /usr/bin/zel --output "$work/view.png" --native --no-readout --adapter ega --view 20,30 \
+        "$input" >"$work/view.log" 2>&1 || fail "zel --output of $input: $(cat "$work/view.log")"
+      wanted=$(thumbnail_colours "$work/view.png")
+      got=$(thumbnail_colours "$thumbnail")
+      [ "$(echo "$got" | wc -w)" -ge 2 ] || fail "the thumbnail of $input is empty: $got"
+      [ "$got" = "$wanted" ] || fail "the thumbnail of $input holds $got, zel's picture $wanted"
+      drawn=$(convert "$thumbnail" -alpha off -trim -format '%w %h' info: 2>&1)
+      read -r drawn_w drawn_h <<<"$drawn"
+      [ "${drawn_w:-0}" -ge 230 ] || [ "${drawn_h:-0}" -ge 230 ] ||
+        fail "the thumbnail of $input is not cropped to its drawing: the drawing is $drawn"
+    done <"$work/thumbnails"
+  else
+    fail "GNOME's thumbnail factory: $(cat "$work/thumbnails" "$work/factory.log")"
+  fi
+fi
+
 for page in /usr/share/man/man1/zel*.1.gz; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/page")
   [ -z "$warnings" ] || fail "man -l $page: $warnings"

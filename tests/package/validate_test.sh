@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The packaging files checked by the tools that read them: desktop-file-validate on the desktop
 # entry, appstreamcli (without the network) on the metainfo, update-mime-database on the MIME type
-# (a .zel name must come out as application/x-zel-model), man on every man page (no warnings), and
+# (a .zel name must come out as application/x-zel-model), the thumbnailer's entry, man on every man page (no warnings), and
 # that the version of the changelog and of the metainfo's latest release is the project's.
 #   validate_test.sh SOURCE MAN_DIR VERSION
 # Exit status 77 (skipped) when a validator is not installed and nothing else failed.
@@ -60,6 +60,19 @@ if have update-mime-database; then
 fi
 grep -q '^MimeType=\(.*;\)\?application/x-zel-model;' "$desktop" ||
   fail "the desktop entry does not open application/x-zel-model"
+
+# The thumbnailer makes previews of what the desktop entry opens, and takes what file managers
+# give it: the input's path (%i), the output's (%o) and the size (%s).
+thumbnailer=$packaging/zel.thumbnailer
+[ "$(head -n1 "$thumbnailer")" = "[Thumbnailer Entry]" ] ||
+  fail "zel.thumbnailer does not begin with [Thumbnailer Entry]"
+grep -qx 'TryExec=zel' "$thumbnailer" || fail "zel.thumbnailer has no TryExec=zel"
+command=$(sed -n 's/^Exec=//p' "$thumbnailer")
+for word in %i %o %s; do
+  [[ $command == *"$word"* ]] || fail "the thumbnailer's Exec does not take $word: $command"
+done
+[ "$(sed -n 's/^MimeType=//p' "$thumbnailer")" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
+  fail "the thumbnailer's MIME types are not those of the desktop entry"
 
 if have man; then
   pages=("$man_dir"/*.1)

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "machine/cp437.h"
+#include "machine/font.h"
 #include "machine/palette.h"
 #include "machine/phosphor.h"
 #include "machine/renderer.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "vector/frame_drawing.h"
@@ -33,6 +36,8 @@ namespace {
 
 using namespace zel::machine;
 using zel::host::read_png;
+using zel_test::Image;
+using zel_test::render_display;
 
 namespace fs = std::filesystem;
 using zel::DrawnSegment;
@@ -46,7 +51,8 @@ std::vector<Segment> segments_of(const std::vector<zel::vector::Polyline>& strok
   std::vector<Segment> out;
   for (const auto& p : strokes) {
     for (size_t i = 1; i < p.points.size(); ++i) {
-      out.push_back({p.points[i - 1].x, p.points[i - 1].y, p.points[i].x, p.points[i].y, p.rgb});
+      out.push_back({static_cast<int>(p.points[i - 1].x), static_cast<int>(p.points[i - 1].y),
+                     static_cast<int>(p.points[i].x), static_cast<int>(p.points[i].y), p.rgb});
     }
   }
   return out;
@@ -462,23 +468,69 @@ TEST(SvgFrame, ReadoutIsTheStripsTextInItsCells) {
   }
 }
 
-// The readout text the drawing holds is what update printed on the screen.
+// Whether the cell at 0-based (column, row) of the screen shows the glyph of code in fg on black.
+bool cell_shows(const Image& shown, const Font& font, int column, int row, uint8_t code,
+                uint32_t fg) {
+  const uint8_t* glyph = font.glyph(code);
+  for (int y = 0; y < font.height(); ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool on = glyph[y] & (0x80 >> x);
+      if (shown.at(8 * column + x, font.height() * row + y) != (on ? fg : 0u)) return false;
+    }
+  }
+  return true;
+}
+
+// The readout text the drawing holds is what update printed on the screen: every cell of the strip
+// read back from the display shows the drawing's character there, or a blank.
 TEST(SvgFrame, ReadoutTextIsWhatTheStripShows) {
-  zel_test::TestMachine t;
-  zel::gmode(1);
-  zel::cga = 0;
-  zel::noherc = 1;
-  zel::initgraphics(1);
-  zel::update(-0.15, 0.3, 0);
-  const std::string text = zel::readout_text(-0.15, 0.3);
-  EXPECT_EQ(text, "Latitude:\n    -9\xF8\n\nLongitude:\n    17\xF8");
+  struct Case {
+    int16_t mode;
+    int strip_columns;
+    double latitude, longitude;
+  };
+  const Case cases[] = {
+      {1, 20, -0.15, 0.3},
+      {1, 20, 1.5, -3.1},
+      {2, 20, 0.4, -0.7},
+      {3, 10, -1.2, 12.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << c.mode << " at " << c.latitude << ", " << c.longitude);
+    zel_test::TestMachine t;
+    zel::set_mode(c.mode);
+    zel::initgraphics(c.mode);
+    zel::update(c.latitude, c.longitude, 0);
+    const Image shown = render_display(t.machine);
+    const Drawing d = zel::vector::drawing_of_frame(
+        c.mode, {}, zel::readout_text(c.latitude, c.longitude), Phosphor::white);
+    const Font& font = d.cell_height == 14 ? t.machine.fonts.text : t.machine.fonts.small;
+    ASSERT_EQ(font.height(), d.cell_height);
+    std::vector<std::string> cells(static_cast<size_t>(shown.height / d.cell_height),
+                                   std::string(static_cast<size_t>(c.strip_columns), ' '));
+    for (const auto& text : d.text) {
+      const std::string codes = zel::machine::utf8_to_cp437(text.utf8, '?');
+      cells.at(static_cast<size_t>(text.row))
+          .replace(static_cast<size_t>(text.column), codes.size(), codes);
+    }
+    int glyphs = 0;
+    for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
+      for (int column = 0; column < c.strip_columns; ++column) {
+        const auto code =
+            static_cast<uint8_t>(cells[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+        EXPECT_TRUE(cell_shows(shown, font, column, row, code, d.text_rgb))
+            << "column " << column << " row " << row << " should show code " << int{code};
+        glyphs += code != ' ';
+      }
+    }
+    EXPECT_GT(glyphs, 20);
+  }
 }
 
 TEST(SvgFrame, NoReadoutLeavesTheStripEmpty) {
   zel_test::TestMachine t;
-  zel::gmode(1);
-  zel::cga = 0;
-  zel::noherc = 1;
+  zel::set_mode(1);
   zel::initgraphics(1);
   zel::readout_shown = false;
   zel::update(0.4, 0.7, 0);

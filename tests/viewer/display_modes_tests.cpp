@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/renderer.h"
+#include "tests/rgb_image.h"
+#include "tests/test_machine.h"
 #include "viewer/adapters/adapters.h"
 
 namespace {
@@ -10,31 +13,53 @@ using zel::ColourRoutine;
 using zel::DisplayRoutine;
 using zel::DrawRoutine;
 
-struct ModeValues {
+// What a mode's parameters must give, from its screen: the size the display shows after
+// initgraphics, where the picture is drawn, and the rows a circle of the viewport's width spans.
+struct ModeScreen {
   int16_t mode;
-  int16_t height;
-  double width;
-  int16_t xcentre, arn, ard, halfht, dist;
+  // CGA draws into a buffer as wide as the viewport, x counted from its left edge; the others at
+  // the right of the screen, the readout's strip at the left.
+  bool drawn_into_a_buffer;
+  int16_t circle_half_rows;
   ColourRoutine colour;
   DrawRoutine draw;
   DisplayRoutine display;
 };
 
-const ModeValues kModes[] = {
-    {1, 350, 480.0, 400, 5, 7, 175, 1440, zel::EGAcolour, zel::EGAdraw, zel::EGAdisplay},
-    {2, 200, 480.0, 240, 5, 12, 100, 1440, zel::CHIcolour, zel::CHIdraw, zel::CGAdisplay},
-    {3, 200, 240.0, 120, 5, 6, 100, 720, zel::CLOcolour, zel::CLOdraw, zel::CGAdisplay},
-    {4, 348, 540.0, 450, 9, 14, 174, 1620, zel::HERcolour, zel::HERdraw, zel::HERdisplay},
+const ModeScreen kModes[] = {
+    {1, false, 171, zel::EGAcolour, zel::EGAdraw, zel::EGAdisplay},
+    {2, true, 100, zel::CHIcolour, zel::CHIdraw, zel::CGAdisplay},
+    {3, true, 100, zel::CLOcolour, zel::CLOdraw, zel::CGAdisplay},
+    {4, false, 173, zel::HERcolour, zel::HERdraw, zel::HERdisplay},
 };
 
-void expect_mode(const ModeValues& m) {
-  EXPECT_EQ(zel::HEIGHT, m.height);
-  EXPECT_EQ(zel::WIDTH, m.width);
-  EXPECT_EQ(zel::XCENTRE, m.xcentre);
-  EXPECT_EQ(zel::ARN, m.arn);
-  EXPECT_EQ(zel::ARD, m.ard);
-  EXPECT_EQ(zel::halfht, m.halfht);
-  EXPECT_EQ(zel::DIST, m.dist);
+struct ScreenSize {
+  int width, height;
+};
+
+// The display's size in the mode, as the machine shows it.
+ScreenSize screen_of(int16_t mode) {
+  zel_test::TestMachine t;
+  zel::initgraphics(mode);
+  const zel_test::Image shown = zel_test::render_display(t.machine);
+  return {shown.width, shown.height};
+}
+
+void expect_mode(const ModeScreen& m) {
+  static const ScreenSize screens[] = {screen_of(1), screen_of(2), screen_of(3), screen_of(4)};
+  const ScreenSize screen = screens[m.mode - 1];
+  EXPECT_EQ(zel::HEIGHT, screen.height);
+  // As wide as a 4:3 screen is high: three quarters of its width.
+  EXPECT_EQ(zel::WIDTH, screen.width * 3 / 4.0);
+  EXPECT_EQ(zel::XCENTRE, m.drawn_into_a_buffer ? zel::WIDTH / 2 : screen.width - zel::WIDTH / 2);
+  // Rows per pixel of the viewport: near the screen's, never more, so a circle stays on it.
+  const double aspect = static_cast<double>(zel::ARN) / zel::ARD;
+  const double rows_per_pixel = screen.height / zel::WIDTH;
+  EXPECT_LE(aspect, rows_per_pixel);
+  EXPECT_NEAR(aspect, rows_per_pixel, 0.02);
+  EXPECT_EQ(static_cast<int>(zel::WIDTH / 2 * zel::ARN / zel::ARD), m.circle_half_rows);
+  EXPECT_EQ(zel::halfht, screen.height / 2);
+  EXPECT_EQ(zel::DIST, 3 * zel::WIDTH);
   EXPECT_EQ(zel::COLOUR, m.colour);
   EXPECT_EQ(zel::DRAW, m.draw);
   EXPECT_EQ(zel::DISPLAY, m.display);
@@ -43,7 +68,7 @@ void expect_mode(const ModeValues& m) {
 TEST(Gmode, SetsEveryParameterAndSlotOfTheMode) {
   // Each mode after a different one, so no value can be left over from the call before.
   for (const int16_t before : {4, 1, 2, 3}) {
-    for (const ModeValues& m : kModes) {
+    for (const ModeScreen& m : kModes) {
       if (m.mode == before) continue;
       SCOPED_TRACE(testing::Message() << "mode " << m.mode << " after " << before);
       zel::gmode(before);
@@ -54,7 +79,7 @@ TEST(Gmode, SetsEveryParameterAndSlotOfTheMode) {
 }
 
 TEST(Gmode, OtherNumbersKeepTheEarlierValues) {
-  for (const ModeValues& m : kModes) {
+  for (const ModeScreen& m : kModes) {
     for (const int16_t other : {0, 5, -1, 100}) {
       SCOPED_TRACE(testing::Message() << "mode " << other << " after " << m.mode);
       zel::gmode(m.mode);

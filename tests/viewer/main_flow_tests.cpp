@@ -13,6 +13,7 @@
 #include "machine/program_exit.h"
 #include "machine/render_graphics.h"
 #include "tests/options_layout.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "viewer/loader.h"
@@ -28,6 +29,8 @@ using zel_test::kCircle;
 using zel_test::kSquare;
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_ega;
 
 constexpr Cell kEga{13, 11};
 constexpr Cell kCgaHigh{13, 12};
@@ -318,6 +321,48 @@ TEST_F(ModelNames, ATypedNameOpensByItsUtf8Name) {
   write("mod\xc3\xa8le.dat");
   host_.type("mod\x8ale.dat\r");
   EXPECT_TRUE(shows_the_square({}, {kFile}));
+  zel::free_model();
+  std::filesystem::current_path("/");
+}
+
+// A typed name longer than the field goes on past it: while it is typed the field shows its end
+// after "...", and SHOW opens the whole path; before, typing stopped at 36 characters.
+TEST_F(ModelNames, ATypedNameLongerThanTheFieldShowsItsEndAndOpens) {
+  const std::string path =
+      write("a folder whose name alone is longer than the field/the square.dat");
+  ASSERT_GT(path.size(), 80u);
+  std::string while_typed;
+  host_.on_key_wait = [&](Machine&) { while_typed = t_.text_at(27, 17, 38); };
+  host_.type(path + "\r");
+  EXPECT_TRUE(shows_the_square({}, {kFile}));
+  // At the wait for Enter: the name's last 33 characters, the cursor's cell and the blank after.
+  EXPECT_EQ(while_typed, "..." + path.substr(path.size() - 33) + "  ");
+  EXPECT_EQ(t_.text_at(27, 17, 38), "...the square.dat" + std::string(21, ' '));
+  zel::free_model();
+}
+
+// A typed name that happens to be the text a long command-line name showed as opens the file it
+// names itself, not the long one.
+TEST_F(ModelNames, ATypedNameIsNotTakenForAnEarlierLongOne) {
+  std::filesystem::current_path(dir_.path());
+  const std::string long_path = write("models-of-houses/house.dat");
+  const std::string text = "...models-of-houses/house.dat";
+  std::filesystem::create_directories(dir_ / "...models-of-houses");
+  std::ofstream(dir_ / text) << "3\n0 0 0\n1 0 0\n0 1 0\n4\n1 0\n2 1\n3 1\n1 1\n";
+  std::vector<int> points_viewed;
+  host_.on_button_read = [&](Machine& m) {
+    if (m.video.mode == 0x10) points_viewed.push_back(zel::np);
+  };
+  host_.click(kShow);
+  host_.click(kShow);  // ends the view of the long name's square
+  host_.click(kFile);
+  host_.type(text + "\r");
+  host_.click(kShow);
+  host_.click(kShow);
+  run({long_path});
+  ASSERT_FALSE(points_viewed.empty());
+  EXPECT_EQ(points_viewed.front(), 4);
+  EXPECT_EQ(points_viewed.back(), 3);
   zel::free_model();
   std::filesystem::current_path("/");
 }

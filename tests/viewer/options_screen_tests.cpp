@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/test_machine.h"
 #include "viewer/mode_byte.h"
 #include "viewer/platform/console.h"
+#include "viewer/platform/model_files.h"
 #include "viewer/platform/mouse.h"
 
 namespace {
@@ -212,8 +214,10 @@ TEST(OptionsScreen, ButtonStillDownOnShowSelectsItAtOnce) {
 class WatchingHost : public zel_test::FakeHost {
  public:
   std::vector<uint8_t> marker_seen;
+  std::function<void(Machine&)> on_wait;
   void wait_for_key(Machine& m) override {
     marker_seen.push_back(m.colour.bytes[((17 - 1) * 80 + 17 - 1) * 2]);
+    if (on_wait) on_wait(m);
     FakeHost::wait_for_key(m);
   }
 };
@@ -252,6 +256,46 @@ TEST(OptionsScreen, EmptyLineLeavesNoName) {
   zel::getfname(s.options.data(), s.hotspots.data(), s.fname.data());
   EXPECT_EQ(s.fname[1], 0);
   EXPECT_EQ(s.t.text_at(27, 17, 8), "        ");
+}
+
+// A typed name is a path of at most 4095 bytes of UTF-8: a key whose character would go past that
+// is not taken and a note below the field says so, until the next key that is taken or edits.
+TEST(OptionsScreenNames, ATypedNameEndsAt4095BytesAndSaysSo) {
+  const std::string note = "A name holds at most 4095 bytes";
+  struct Case {
+    std::string keys;   // before Enter
+    size_t path_bytes;  // of the name opened
+    bool noted;         // the note stands at the wait for Enter
+  };
+  const std::string a4094(4094, 'a');
+  const Case cases[] = {
+      {a4094 + "b", 4095, false},       // the bound itself
+      {a4094 + "bc", 4095, true},       // one past it
+      {a4094 + "\x82", 4094, true},     // e acute: 2 bytes, one past it
+      {a4094 + "bc\x08", 4094, false},  // Backspace takes the note away with the last character
+      {std::string(4093, 'a') + "\xB0"
+                                "c",
+       4094, false},                                   // light shade: 3 bytes, then c fits
+      {std::string(4093, 'a') + "\x82", 4095, false},  // 2 bytes, exactly at the bound
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.keys.size() << " keys, ending " << int(uint8_t(c.keys.back())));
+    OptionsScreen s;
+    bool noted = false;
+    WatchingHost host;
+    s.t.machine.host = &host;
+    host.type(c.keys + "\r");
+    std::string last_wait;
+    host.on_wait = [&](Machine&) {
+      last_wait = s.t.text_at(27, 19, static_cast<int>(note.size()));
+    };
+    zel::getfname(s.options.data(), s.hotspots.data(), s.fname.data());
+    noted = last_wait == note;
+    EXPECT_EQ(noted, c.noted);
+    EXPECT_EQ(zel::path_of_record(s.fname.data() + 2).size(), c.path_bytes);
+    EXPECT_EQ(s.t.text_at(27, 19, static_cast<int>(note.size())), std::string(note.size(), ' '));
+  }
 }
 
 }  // namespace

@@ -22,7 +22,11 @@ if (!siteDir || !nativeZel || !sourceDir) {
 
 const run = promisify(execFile);
 const scratch = await mkdtemp(join(tmpdir(), "zel-browser-test-"));
-const site = await serveSite(siteDir, { "/fixtures/": join(sourceDir, "tests/fixtures") });
+// The site also serves a model file at /tmp, a name that is a folder in the page's file system.
+const site = await serveSite(siteDir, {
+  "/fixtures/": join(sourceDir, "tests/fixtures"),
+  "/tmp": join(sourceDir, "models/cube.zel"),
+});
 const chromium = await launchChromium();
 const pageErrors = [];
 let passed = 0;
@@ -408,6 +412,68 @@ try {
     const status = await page.$eval("#status", (s) => s.textContent);
     expect(!status.includes("ended"), `status line: ${status}`);
     await page.close();
+  });
+
+  // The URL's show=1, view= and phosphor= open the view at once, the frame the desktop program's
+  // --output draws of it; the sample links keep the page's other choices.
+  for (const [query, options] of [
+    ["adapter=hercules&phosphor=amber&show=1&view=30,45",
+      ["--adapter", "hercules", "--phosphor", "amber", "--view", "30,45"]],
+    ["adapter=cga-high&projection=orthogonal&show=1&view=top",
+      ["--adapter", "cga-high", "--ortho", "--view", "top"]],
+    ["adapter=ega&show=1", ["--adapter", "ega"]],
+  ]) {
+    await check(`?${query} opens the view asked`, async () => {
+      const model = "models/globe.zel";
+      const page = await chromium.browser.newPage();
+      page.on("pageerror", (error) => pageErrors.push(`${query}: ${error.message}`));
+      await page.goto(`${site.url}?model=${model}&${query}`);
+      await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 10000 });
+      await nextFrames(page);
+      const picture = join(scratch, `opened-${++snapCount}.png`);
+      await run(nativeZel, ["--output", picture, "--native", ...options, model], { cwd: sourceDir });
+      await expectCanvasEquals(page, await decodePng(page, await readFile(picture)), query);
+      const href = await page.$eval("a[href*='cube']", (a) => a.getAttribute("href"));
+      const adapter = new URLSearchParams(query).get("adapter");
+      expect(href.includes(`adapter=${adapter}`) && href.includes("model=models/cube.zel"),
+        `sample link: ${href}`);
+      await page.close();
+    });
+  }
+  await check("bad show=, view= and phosphor= words are said, and the options screen opens", async () => {
+    const page = await openPage("?model=models/cube.zel&show=yes&view=north&phosphor=blue");
+    const status = await page.$eval("#status", (s) => s.textContent);
+    for (const said of ['show is 1 or 0, not "yes"', "view= takes effect with show=1",
+      'unknown phosphor "blue"']) {
+      expect(status.includes(said), `status line: ${status}`);
+    }
+    await page.close();
+    const viewed = await openPage("?model=models/cube.zel");
+    expect(await viewed.evaluate(() => zel.state()) === "options", "no show=1, yet not options");
+    await viewed.close();
+  });
+  await check("bad URL words are answered in the status line and the page starts", async () => {
+    const cases = [
+      ["?model=/", 'model "/" names no file'],
+      ["?model=.", 'model "." names no file'],
+      ["?model=..", 'model ".." names no file'],
+      ["?model=models/..", 'model "models/.." names no file'],
+      ["?projection=constructor", 'unknown projection "constructor"'],
+      ["?adapter=__proto__", 'unknown adapter "__proto__"'],
+      ["?adapter=toString&projection=hasOwnProperty", 'unknown adapter "toString"'],
+      ["?model=tmp", "tmp: cannot be put in the page's files"],
+    ];
+    for (const [query, said] of cases) {
+      const before = pageErrors.length;
+      const page = await openPage(query);
+      const status = await page.$eval("#status", (s) => s.textContent);
+      expect(status.includes(said), `${query}: status line "${status}"`);
+      expect(pageErrors.length === before, `${query}: ${pageErrors.slice(before).join("; ")}`);
+      // The defaults stand: EGA and perspective.
+      expect(await textAt(page, cells.ega, 1) === SELECTED, `${query}: EGA not chosen`);
+      expect(await textAt(page, cells.perspective, 1) === SELECTED, `${query}: perspective`);
+      await page.close();
+    }
   });
 
   await check("no errors on any page", async () => {

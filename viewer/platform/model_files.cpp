@@ -43,7 +43,11 @@ std::string cut_from_the_end(const std::string& codes) {
 
 std::string record_text_of(std::string_view command_line_name) {
   const std::optional<std::string> own = machine::utf8_to_cp437(command_line_name);
-  if (own && own->size() <= kRecordNameLength) return *own;
+  if (own && own->size() <= kRecordNameLength) {
+    // The text names this file from now on, not one remembered for an earlier name.
+    remembered().erase(*own);
+    return *own;
+  }
   const std::string codes = machine::utf8_to_cp437(command_line_name, '?');
   const std::string text = codes.size() <= kRecordNameLength ? codes : cut_from_the_end(codes);
   remembered()[text] = std::string(command_line_name);
@@ -91,7 +95,7 @@ std::string path_of_record(const char* record_text) {
 ModelFile::ModelFile(const char* record_text) {
   const std::string path = path_of_record(record_text);
   if (mesh_reader != nullptr) {
-    switch (mesh_reader(path, imported_, problem_)) {
+    switch (mesh_reader(path, imported_, problem_, &faces_)) {
       case MeshRead::not_a_mesh:
         break;
       case MeshRead::imported:

@@ -21,6 +21,9 @@ title=$(xdotool getwindowname "$win")
 [ "$title" = "ZEL - model.dat" ] || fail "the title is \"$title\", not \"ZEL - model.dat\""
 
 eventually options_shown options || fail "the options screen did not appear"
+# FILE's marker, a circle; the pointer stands on SHOW, since a name is given.
+marker_lit() { shot "$1" && count "$1" "$(area 128 224 8 14)" lit; }
+circle=$(marker_lit options) || fail "no screenshot"
 
 click_cell 22 21  # SHOW
 eventually readout_shown view || fail "no readout after the click on SHOW"
@@ -34,8 +37,9 @@ for _ in 1 2 3 4 5 6; do
   sleep 0.05
 done
 eventually differs view turned || fail "mouse motion did not turn the model"
-sleep 0.5
-shot turned || fail "no screenshot"
+# The motion is all taken once two screenshots a moment apart agree.
+settled() { shot "$1" && sleep 0.2 && shot "$1-again" && ! differs "$1" "$1-again"; }
+eventually settled turned || fail "the picture did not settle after the motion"
 readout_shown turned || fail "no readout after turning"
 [ "$(count turned "$(viewport_area)" lit)" -ge 100 ] || fail "no model drawn after turning"
 sleep 0.3
@@ -82,12 +86,18 @@ eventually title_is "ZEL - model.dat" ||
 
 # The title follows the model actually loaded: not a name that failed, then the new model.
 cp "$model" "$work/other.dat" || fail "cannot copy $model"
+# Types a name as a person does, each step once the one before is seen: FILE's marker turns to a
+# square, and back to a circle after Enter. The pointer, an inverted cell, is moved off the marker.
 show_name() {
+  marker_changed() { [ "$(marker_lit marker)" != "$circle" ]; }
+  marker_back() { [ "$(marker_lit marker)" = "$circle" ]; }
   click_cell 17 17  # FILE
-  sleep 0.3
+  # shellcheck disable=SC2046  # the cell's x and y are two words
+  xdotool mousemove --window "$win" $(cell 70 4)
+  eventually marker_changed || fail "FILE's marker did not change after the click on it"
   xdotool type --delay 30 "$1"
   xdotool key Return
-  sleep 0.3
+  eventually marker_back || fail "FILE's marker did not come back after Enter"
   click_cell 22 21  # SHOW
 }
 show_name missing.dat

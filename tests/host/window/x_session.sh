@@ -93,13 +93,15 @@ count_file() {
     }'
 }
 
-# Repeats a check until it holds or about fifteen seconds have passed.
+# Repeats a check until it holds or fifteen seconds of wall time have passed, however long each
+# try takes on a loaded machine.
 eventually() {
-  for _ in $(seq 75); do
+  local end=$((SECONDS + 15))
+  while :; do
     "$@" && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
     sleep 0.2
   done
-  return 1
 }
 
 readout_area() { area 8 140 64 14; }  # "Latitude:" on row 10, after its first letter

@@ -1,0 +1,103 @@
+#include "app/standard_input.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "app/mesh_reader.h"
+
+namespace zel::host {
+
+namespace {
+
+// More than any model file or mesh zel can show needs: a larger input is surely not one.
+constexpr size_t kMostBytes = size_t{1} << 30;
+
+struct Kept {
+  MeshRead read = MeshRead::imported;
+  std::string text;        // the model file's text
+  std::string reason;      // why a mesh was refused
+  std::string faces = {};  // a mesh's faces
+};
+std::optional<Kept>& kept() {
+  static std::optional<Kept> input;
+  return input;
+}
+
+bool read_all(std::string& bytes, std::string& reason) {
+  char block[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reason = std::strerror(errno);
+      return false;
+    }
+    if (bytes.size() + static_cast<size_t>(n) > kMostBytes) {
+      reason = "it holds more than 1 GiB";
+      return false;
+    }
+    bytes.append(block, static_cast<size_t>(n));
+  }
+}
+
+// The bytes as a file of their kind in a folder of its own, which the import may read (it
+// reads nothing outside the mesh's folder), then gone.
+Kept imported(const std::string& bytes, const std::string& extension) {
+  Kept k;
+  std::error_code ignored;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(ignored);
+  std::string folder =
+      (temporary.empty() ? std::filesystem::path("/tmp") : temporary) / "zel-standard-input.XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
+    k.read = MeshRead::refused;
+    k.reason = std::string("cannot be imported: no temporary folder: ") + std::strerror(errno);
+    return k;
+  }
+  const std::string path = folder + "/standard-input." + extension;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      k.read = MeshRead::refused;
+      k.reason = "cannot be imported: the temporary copy could not be written";
+    }
+  }
+  if (k.reason.empty()) {
+    k.read = read_mesh(path, k.text, k.reason, &k.faces);
+    // A kind the import does not read (zel, dat, txt) is a model file, as a name of it would be.
+    if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
+  }
+  std::filesystem::remove_all(folder, ignored);
+  return k;
+}
+
+}  // namespace
+
+bool take_standard_input(const std::string& mesh_extension, std::string& reason) {
+  std::string bytes;
+  if (!read_all(bytes, reason)) return false;
+  kept() = mesh_extension.empty() ? Kept{MeshRead::imported, std::move(bytes), {}}
+                                  : imported(bytes, mesh_extension);
+  return true;
+}
+
+MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,
+                           std::string* faces) {
+  if (path == "-" && kept()) {
+    text = kept()->text;
+    reason = kept()->reason;
+    if (faces != nullptr) *faces = kept()->faces;
+    return kept()->read;
+  }
+  return read_mesh(path, text, reason, faces);
+}
+
+}  // namespace zel::host

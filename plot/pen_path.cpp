@@ -1,0 +1,203 @@
+#include "plot/pen_path.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "plot/point_grid.h"
+#include "plot/travel.h"
+
+namespace zel::plotter {
+
+namespace {
+
+// The neighbours of each end looked at by the 2-opt; more finds little on drawings.
+constexpr int kNeighbours = 8;
+
+// The closed stroke started at its k-th point.
+void start_at(PageStroke& s, size_t k) {
+  if (k == 0) return;
+  s.points.pop_back();
+  std::rotate(s.points.begin(), s.points.begin() + static_cast<std::ptrdiff_t>(k), s.points.end());
+  s.points.push_back(s.points.front());
+}
+
+// 2-opt over an open path of strokes whose first start and last end are free. The strokes stay
+// where they are; the order and which way each is drawn change.
+class TwoOpt {
+ public:
+  explicit TwoOpt(const std::vector<PageStroke>& strokes) : strokes_(strokes) {
+    const int n = static_cast<int>(strokes.size());
+    std::vector<PagePoint> ends;
+    ends.reserve(2 * n);
+    for (const PageStroke& s : strokes) {
+      ends.push_back(s.points.front());
+      ends.push_back(s.points.back());
+    }
+    const PointGrid grid(ends);
+    neighbours_.resize(ends.size());
+    for (size_t e = 0; e < ends.size(); ++e) {
+      // The stroke's own other end is no candidate.
+      std::vector<int> near = grid.nearest_k(ends[e], kNeighbours + 1, static_cast<int>(e));
+      std::erase(near, static_cast<int>(e ^ 1));
+      if (near.size() > kNeighbours) near.pop_back();
+      neighbours_[e] = std::move(near);
+    }
+    order_.resize(n);
+    position_.resize(n);
+    for (int i = 0; i < n; ++i) order_[i] = position_[i] = i;
+    flipped_.assign(n, false);
+  }
+
+  // Passes over the path until one finds nothing to improve or the time is up.
+  void run(std::chrono::steady_clock::time_point deadline) {
+    const int n = static_cast<int>(order_.size());
+    bool improved = true;
+    int checks = 0;
+    while (improved) {
+      improved = false;
+      for (int i = 0; i < n; ++i) {
+        if (++checks % 64 == 0 && std::chrono::steady_clock::now() > deadline) return;
+        improved |= improve_at(i);
+      }
+    }
+  }
+
+  std::vector<PageStroke> result() const {
+    std::vector<PageStroke> out;
+    out.reserve(order_.size());
+    for (const int s : order_) {
+      out.push_back(strokes_[s]);
+      if (flipped_[s]) std::reverse(out.back().points.begin(), out.back().points.end());
+    }
+    return out;
+  }
+
+ private:
+  // The end of stroke s that is drawn first (0: its front) or last, as an index into the ends.
+  int start_end(int s) const { return 2 * s + (flipped_[s] ? 1 : 0); }
+  int finish_end(int s) const { return 2 * s + (flipped_[s] ? 0 : 1); }
+  PagePoint point(int end) const {
+    const PageStroke& s = strokes_[end / 2];
+    return end % 2 == 0 ? s.points.front() : s.points.back();
+  }
+  PagePoint start(int p) const { return point(start_end(order_[p])); }
+  PagePoint finish(int p) const { return point(finish_end(order_[p])); }
+  // The travel from the stroke at position p to the next; none before the first or after the last.
+  double link(int p) const {
+    if (p < 0 || p + 1 >= static_cast<int>(order_.size())) return 0;
+    return distance(finish(p), start(p + 1));
+  }
+
+  // What drawing positions i..j backwards saves.
+  double gain_of_reversal(int i, int j) const {
+    const int n = static_cast<int>(order_.size());
+    double after = 0;
+    if (i > 0) after += distance(finish(i - 1), finish(j));
+    if (j + 1 < n) after += distance(start(i), start(j + 1));
+    return link(i - 1) + link(j) - after;
+  }
+
+  void reverse(int i, int j) {
+    std::reverse(order_.begin() + i, order_.begin() + j + 1);
+    for (int p = i; p <= j; ++p) {
+      position_[order_[p]] = p;
+      flipped_[order_[p]] = !flipped_[order_[p]];
+    }
+  }
+
+  // Tries the reversals that join the end before position i, or the start at i, to one of its
+  // nearest ends; makes the best one that saves travel.
+  bool improve_at(int i) {
+    double best = 1e-9;
+    int best_i = -1, best_j = -1;
+    const auto consider = [&](int from, int to) {
+      if (from > to) return;
+      const double g = gain_of_reversal(from, to);
+      if (g > best) {
+        best = g;
+        best_i = from;
+        best_j = to;
+      }
+    };
+    if (i > 0) {
+      // New link: the end before i to another stroke's finishing end, at j >= i.
+      for (const int e : neighbours_[finish_end(order_[i - 1])]) {
+        const int s = e / 2;
+        if (e == finish_end(s) && position_[s] >= i) consider(i, position_[s]);
+      }
+    }
+    // New link: the start at i to another stroke's starting end, at m.
+    for (const int e : neighbours_[start_end(order_[i])]) {
+      const int s = e / 2;
+      if (e != start_end(s)) continue;
+      const int m = position_[s];
+      if (m > i) consider(i, m - 1);
+      if (m < i) consider(m, i - 1);
+    }
+    if (best_i < 0) return false;
+    reverse(best_i, best_j);
+    return true;
+  }
+
+  const std::vector<PageStroke>& strokes_;
+  std::vector<std::vector<int>> neighbours_;
+  std::vector<int> order_;     // the stroke at each position
+  std::vector<int> position_;  // the position of each stroke
+  std::vector<bool> flipped_;  // drawn backwards
+};
+
+}  // namespace
+
+std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint start) {
+  // The places a stroke can be entered at: both ends, or every point of a closed stroke.
+  std::vector<PagePoint> places;
+  std::vector<std::pair<int, int>> entries;  // stroke, point
+  std::vector<int> first_entry;
+  for (size_t s = 0; s < strokes.size(); ++s) {
+    first_entry.push_back(static_cast<int>(entries.size()));
+    const std::vector<PagePoint>& p = strokes[s].points;
+    if (strokes[s].closed()) {
+      for (size_t k = 0; k + 1 < p.size(); ++k) entries.emplace_back(s, k);
+    } else {
+      entries.emplace_back(s, 0);
+      if (p.size() > 1) entries.emplace_back(s, p.size() - 1);
+    }
+  }
+  first_entry.push_back(static_cast<int>(entries.size()));
+  for (const auto& [s, k] : entries) places.push_back(strokes[s].points[k]);
+
+  PointGrid grid(places);
+  std::vector<PageStroke> ordered;
+  ordered.reserve(strokes.size());
+  PagePoint pen = start;
+  for (int id = grid.nearest(pen); id >= 0; id = grid.nearest(pen)) {
+    const auto [s, k] = entries[id];
+    for (int e = first_entry[s]; e < first_entry[s + 1]; ++e) grid.remove(e);
+    PageStroke& stroke = strokes[s];
+    if (stroke.closed()) {
+      start_at(stroke, k);
+    } else if (k != 0) {
+      std::reverse(stroke.points.begin(), stroke.points.end());
+    }
+    pen = stroke.points.back();
+    ordered.push_back(std::move(stroke));
+  }
+  return ordered;
+}
+
+std::vector<PageStroke> two_opt(const std::vector<PageStroke>& strokes,
+                                std::chrono::steady_clock::time_point deadline) {
+  TwoOpt improvement(strokes);
+  improvement.run(deadline);
+  return improvement.result();
+}
+
+std::vector<PageStroke> pen_path(std::vector<PageStroke> strokes, PagePoint start,
+                                 std::chrono::microseconds budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  std::vector<PageStroke> first = nearest_first(strokes, start);
+  if (pen_up_travel(strokes) < pen_up_travel(first)) first = std::move(strokes);
+  return two_opt(first, deadline);
+}
+
+}  // namespace zel::plotter

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "plot/geometry.h"
+#include "plot/page.h"
+#include "plot/pen_path.h"
+
+namespace zel::plotter {
+
+// The strokes of one pen, in the order to draw them.
+struct Layer {
+  int pen;
+  std::vector<PageStroke> strokes;
+};
+
+// A drawing laid out on a sheet, ready for a plotter.
+struct Plot {
+  PageSize page;
+  std::vector<Layer> layers;  // in increasing pen number
+};
+
+// The segments on the page: fitted to it (fit_to_page), one layer per pen, each pen's segments
+// joined into strokes (strokes_of) and ordered for a short travel in the air (pen_path), the
+// first pen from the page's top-left corner, each next one from where the one before stopped.
+// Nothing when the margins leave no room.
+std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape, PageSize page,
+                            double margin, std::chrono::microseconds budget = kOrderBudget);
+
+}  // namespace zel::plotter

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cmath>
+#include <span>
+
+#include "plot/geometry.h"
+
+namespace zel::plotter {
+
+inline double distance(PagePoint p, PagePoint q) {
+  return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+// The pen's way in the air from the end of each stroke to the start of the next.
+double pen_up_travel(std::span<const PageStroke> strokes);
+
+// The length of all the strokes, the pen down.
+double drawn_length(std::span<const PageStroke> strokes);
+
+}  // namespace zel::plotter

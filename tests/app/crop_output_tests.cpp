@@ -1,0 +1,236 @@
+// zel --output --crop through the built program: the drawing centred with its 4% margin in PNG,
+// native PNG, SVG and GIF pictures, on the monitor's pixel shape.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/child_process.h"
+#include "tests/png_writer.h"
+#include "tests/rgb_image.h"
+#include "tests/scratch_dir.h"
+
+namespace {
+
+using zel_test::Image;
+using Outcome = zel_test::ChildResult;
+
+constexpr const char* kAdapters[] = {"ega", "cga-high", "cga-low", "hercules"};
+
+// The box of the pixels that are not black, as left, top, right, bottom (inclusive).
+struct Box {
+  double left = 0, top = 0, right = -1, bottom = -1;
+  bool empty() const { return right < left; }
+};
+
+Box lit_box(const Image& image) {
+  Box b{1e9, 1e9, -1, -1};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.at(x, y) == 0) continue;
+      b.left = std::min<double>(b.left, x);
+      b.right = std::max<double>(b.right, x);
+      b.top = std::min<double>(b.top, y);
+      b.bottom = std::max<double>(b.bottom, y);
+    }
+  }
+  return b;
+}
+
+// The box lies centred in a w x h picture, at least the margin from every side and at the margin
+// in one direction, within `slack` units.
+void expect_cropped(const Box& b, double w, double h, double slack, const std::string& label) {
+  ASSERT_FALSE(b.empty()) << label;
+  const double left = b.left, right = w - 1 - b.right;
+  const double top = b.top, bottom = h - 1 - b.bottom;
+  EXPECT_NEAR(left, right, slack) << label;
+  EXPECT_NEAR(top, bottom, slack) << label;
+  EXPECT_GE(std::min(left, right), 0.04 * w - slack) << label;
+  EXPECT_GE(std::min(top, bottom), 0.04 * h - slack) << label;
+  EXPECT_TRUE(std::fabs(left - 0.04 * w) <= slack || std::fabs(top - 0.04 * h) <= slack)
+      << label << ": margins " << left << " and " << top;
+}
+
+std::set<uint32_t> colours_of(const Image& image) {
+  std::set<uint32_t> colours;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) colours.insert(image.at(x, y));
+  }
+  return colours;
+}
+
+class CropOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/models/house.zel", std::ios::binary);
+    std::ofstream(dir_ / "house.zel", std::ios::binary) << in.rdbuf();
+  }
+
+  void written(std::vector<std::string> args) const {
+    args.push_back("house.zel");
+    const Outcome r =
+        zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", args, {.dir = dir_.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.err, "");
+  }
+  Image picture(const std::string& name) const {
+    std::string error;
+    auto image = zel::host::read_png((dir_ / name).string(), error);
+    if (!image) ADD_FAILURE() << error;
+    return image ? *image : Image{};
+  }
+  std::string text(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  zel_test::ScratchDir dir_{"zel-crop"};
+};
+
+// In every adapter and at a 4:3 and a square size, the drawing fills the picture but for the
+// margin, centred, in the colours of the uncropped picture; a one-pixel step of the adapter is
+// some output pixels, so the slack is one adapter pixel.
+TEST_F(CropOutput, TheDrawingCentredWithItsMargin) {
+  struct Size {
+    int w, h;
+  };
+  for (const char* adapter : kAdapters) {
+    for (const Size s : {Size{1280, 960}, Size{256, 256}}) {
+      const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+      const std::string label = std::string(adapter) + " " + size;
+      written({"--output", "whole.png", "--size", size, "--no-readout", "--adapter", adapter,
+               "--view", "20,30"});
+      written({"--output", "crop.png", "--crop", "--size", size, "--no-readout", "--adapter",
+               adapter, "--view", "20,30"});
+      const Image crop = picture("crop.png");
+      ASSERT_EQ(crop.width, s.w) << label;
+      ASSERT_EQ(crop.height, s.h) << label;
+      expect_cropped(lit_box(crop), s.w, s.h, 1.0 + s.w / 320.0, label);
+      const Image whole = picture("whole.png");
+      EXPECT_EQ(colours_of(crop), colours_of(whole)) << label;
+      // Larger than in the whole screen, where the model stands right of the middle.
+      const Box before = lit_box(whole);
+      const Box after = lit_box(crop);
+      EXPECT_GT(after.right - after.left, before.right - before.left) << label;
+    }
+  }
+}
+
+// The pixel shape is the monitor's: a square of the model (the front of the cube, orthogonal)
+// stays square.
+TEST_F(CropOutput, ThePixelShapeOfTheMonitor) {
+  std::ofstream(dir_ / "square.zel")
+      << "4\n0 0 0\n1 0 0\n1 0 1\n0 0 1\n5\n1 0\n2 1\n3 1\n4 1\n1 1\n";
+  for (const char* adapter : kAdapters) {
+    const Outcome r =
+        zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel",
+                            {"--output", "sq.png", "--crop", "--no-readout", "--ortho", "--view",
+                             "0,0", "--adapter", adapter, "square.zel"},
+                            {.dir = dir_.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Box b = lit_box(picture("sq.png"));
+    const double w = b.right - b.left + 1;
+    const double h = b.bottom - b.top + 1;
+    EXPECT_NEAR(w / h, 1.0, 0.03) << adapter << ": " << w << "x" << h;
+  }
+}
+
+// --native --crop: the adapter's own pixels of the box, with the margin in those pixels.
+TEST_F(CropOutput, NativeIsTheBoxInTheAdaptersPixels) {
+  for (const char* adapter : kAdapters) {
+    written({"--output", "whole.png", "--native", "--no-readout", "--adapter", adapter});
+    written({"--output", "crop.png", "--native", "--crop", "--no-readout", "--adapter", adapter});
+    const Image whole = picture("whole.png");
+    const Image crop = picture("crop.png");
+    const Box b = lit_box(whole);
+    const int w = static_cast<int>(b.right - b.left) + 1;
+    const int h = static_cast<int>(b.bottom - b.top) + 1;
+    ASSERT_EQ(crop.width, static_cast<int>(std::ceil(w / 0.92))) << adapter;
+    ASSERT_EQ(crop.height, static_cast<int>(std::ceil(h / 0.92))) << adapter;
+    const int x0 = (crop.width - w) / 2;
+    const int y0 = (crop.height - h) / 2;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(crop.at(x0 + x, y0 + y),
+                  whole.at(static_cast<int>(b.left) + x, static_cast<int>(b.top) + y))
+            << adapter << " " << x << "," << y;
+      }
+    }
+    const Box moved = lit_box(crop);
+    EXPECT_EQ(moved.left, x0) << adapter;
+    EXPECT_EQ(moved.top, y0) << adapter;
+  }
+}
+
+// The SVG's view box is the part of the screen the cropped PNG shows: the lines' points centred in
+// it with the margin, the document still 4:3 in shape.
+TEST_F(CropOutput, SvgViewBoxHoldsTheLinesWithTheMargin) {
+  written({"--output", "crop.svg", "--crop", "--no-readout", "--adapter", "hercules", "--view",
+           "20,30"});
+  const std::string svg = text("crop.svg");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m,
+                                std::regex("width=\"1280\" height=\"960\" viewBox=\"([-0-9.]+) "
+                                           "([-0-9.]+) ([0-9.]+) ([0-9.]+)\"")))
+      << svg.substr(0, 300);
+  const double vx = std::stod(m[1]), vy = std::stod(m[2]), vw = std::stod(m[3]),
+               vh = std::stod(m[4]);
+  EXPECT_NEAR(vw / vh, 4.0 / 3.0, 1e-3);
+  EXPECT_LT(vw, 1280.0);
+  Box points{1e9, 1e9, -1e9, -1e9};
+  const std::regex point("([-0-9.]+),([-0-9.]+)");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), point); it != std::sregex_iterator();
+       ++it) {
+    const double x = std::stod((*it)[1]) - vx;
+    const double y = std::stod((*it)[2]) - vy;
+    points = {std::min(points.left, x), std::min(points.top, y), std::max(points.right, x),
+              std::max(points.bottom, y)};
+  }
+  // A point is a pixel's centre: half a pixel's block inside the box of the pixels.
+  const double block_x = 1280.0 / 720;
+  const double block_y = 960.0 / 348;
+  const Box pixels{points.left - block_x / 2, points.top - block_y / 2,
+                   points.right + block_x / 2 - 1, points.bottom + block_y / 2 - 1};
+  expect_cropped(pixels, vw, vh, 1.5, "svg");
+  EXPECT_NE(svg.find("<rect x=\"" + m[1].str() + "\" y=\"" + m[2].str() + "\" width=\"" +
+                     m[3].str() + "\" height=\"" + m[4].str() + "\" fill=\"#000000\"/>"),
+            std::string::npos)
+      << "the background covers the view box";
+}
+
+// A cropped turntable keeps one box for all its frames: the size asked for, each frame within the
+// margins.
+TEST_F(CropOutput, TurntableFramesShareOneBox) {
+  written({"--output", "turn.gif", "--crop", "--size", "320x240", "--frames", "6", "--no-readout",
+           "--adapter", "cga-low", "--view", "20,0"});
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName((dir_ / "turn.gif").c_str(), &error);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  EXPECT_EQ(gif->SWidth, 320);
+  EXPECT_EQ(gif->SHeight, 240);
+  EXPECT_EQ(gif->ImageCount, 6);
+  // The first frame is whole: its drawing stays within the margins.
+  const SavedImage& first = gif->SavedImages[0];
+  ASSERT_EQ(first.ImageDesc.Width, 320);
+  Image image;
+  image.resize(320, 240);
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) image.set(x, y, first.RasterBits[y * 320 + x] == 0 ? 0 : 1);
+  }
+  const Box b = lit_box(image);
+  EXPECT_GE(b.left, 0.04 * 320 - 2);
+  EXPECT_GE(b.top, 0.04 * 240 - 2);
+  EXPECT_LE(b.right, 319 - 0.04 * 320 + 2);
+  EXPECT_LE(b.bottom, 239 - 0.04 * 240 + 2);
+  DGifCloseFile(gif, &error);
+}
+
+}  // namespace

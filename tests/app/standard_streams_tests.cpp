@@ -1,0 +1,197 @@
+// zel and zelimport in pipelines, through the built programs: a model or a mesh from standard
+// input, a picture to standard output, kept for every SHOW; and a window that opens in a view.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/child_process.h"
+#include "tests/png_writer.h"
+#include "tests/rgb_image.h"
+#include "tests/scratch_dir.h"
+
+namespace {
+
+using Outcome = zel_test::ChildResult;
+
+const std::string kMesh = "/usr/share/assimp/models/STL/Spider_ascii.stl";
+
+class StandardStreams : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/models/house.zel", std::ios::binary);
+    std::ofstream(dir_ / "house.zel", std::ios::binary) << in.rdbuf();
+  }
+  Outcome run(const std::string& program, const std::vector<std::string>& args,
+              const std::string& in = "", const std::string& script = "") const {
+    std::vector<std::string> env = {"ZEL_SCRIPT"};
+    if (!script.empty()) {
+      std::ofstream(dir_ / "script.txt") << script;
+      env = {"ZEL_SCRIPT=script.txt"};
+    }
+    return zel_test::run_child(std::string(ZEL_BIN_DIR) + "/" + program, args,
+                               {.dir = dir_.path(), .env = env, .in_from = in});
+  }
+  std::string bytes(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::vector<uint8_t> pixels(const std::string& name) const {
+    std::string error;
+    const auto image = zel::host::read_png((dir_ / name).string(), error);
+    EXPECT_TRUE(image) << name << ": " << error;
+    return image ? image->rgb : std::vector<uint8_t>{};
+  }
+
+  zel_test::ScratchDir dir_{"zel-streams"};
+};
+
+// What a pipe gives is what the file gives: a model file, or a mesh of the kind named, in every
+// kind of picture, written to a file or to standard output.
+TEST_F(StandardStreams, PicturesOfStandardInputAndToStandardOutput) {
+  const std::string house = (dir_ / "house.zel").string();
+  struct Case {
+    std::vector<std::string> options;
+    std::string file;  // the same picture by name
+  };
+  const Case cases[] = {
+      {{"--adapter", "cga-low", "--view", "20,30"}, "p.png"},
+      {{"--adapter", "hercules", "--crop"}, "p.svg"},
+      {{"--frames", "3", "--adapter", "ega"}, "p.gif"},
+  };
+  for (const Case& c : cases) {
+    const std::string kind = c.file.substr(2);
+    std::vector<std::string> by_name = c.options;
+    by_name.insert(by_name.end(), {"--output", c.file, "house.zel"});
+    ASSERT_EQ(run("zel", by_name).status, 0) << kind;
+    const std::string expected = bytes(c.file);
+    ASSERT_GT(expected.size(), 100u) << kind;
+
+    std::vector<std::string> piped = c.options;
+    piped.insert(piped.end(), {"--output", "q." + kind, "-"});
+    Outcome r = run("zel", piped, house);
+    ASSERT_EQ(r.status, 0) << kind << r.err;
+    EXPECT_EQ(bytes("q." + kind), expected) << kind;
+
+    std::vector<std::string> out = c.options;
+    out.insert(out.end(), {"--output", "-", "--output-format", kind, "house.zel"});
+    r = run("zel", out);
+    ASSERT_EQ(r.status, 0) << kind << r.err;
+    EXPECT_EQ(r.err, "") << kind;
+    EXPECT_TRUE(r.out == expected) << kind << ": standard output differs from the file";
+  }
+  // PNG unless a format is named, from a pipe to a pipe.
+  const Outcome r =
+      run("zel", {"--output", "-", "--adapter", "cga-low", "--view", "20,30", "-"}, house);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == bytes("p.png"));
+}
+
+TEST_F(StandardStreams, AMeshFromStandardInputIsTheMeshOfThatKind) {
+  ASSERT_EQ(run("zel", {"--output", "file.png", "--native", kMesh}).status, 0);
+  Outcome r = run("zel", {"--output", "pipe.png", "--native", "--input-format", "stl", "-"}, kMesh);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(bytes("pipe.png"), bytes("file.png"));
+
+  ASSERT_EQ(run("zelimport", {kMesh, "file.zel"}).status, 0);
+  r = run("zelimport", {"--input-format", "stl", "-", "pipe.zel"}, kMesh);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(bytes("pipe.zel"), bytes("file.zel"));
+  EXPECT_TRUE(r.err.starts_with("-: 702 points")) << r.err;
+  r = run("zelimport", {"--input-format=.STL", "-"}, kMesh);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, bytes("file.zel"));
+}
+
+TEST_F(StandardStreams, RefusalsSayWhy) {
+  std::ofstream(dir_ / "junk.stl") << "solid nothing here\n";
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string in;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"zel",
+       {"--output", "-", "house.zel"},
+       "",
+       2,
+       "zel: will not write a picture to a terminal\n"},
+      {"zel",
+       {"--output", "x.png", "--input-format", "stl", "-"},
+       "junk.stl",
+       1,
+       "File error: -: "},
+      {"zel", {"--output", "x.png", "-"}, "", 1, "File error: line 1: the file ends before"},
+      {"zelimport",
+       {"-", "x.zel"},
+       "",
+       2,
+       "zelimport: IN - needs --input-format: a mesh is known by its extension\n"},
+      {"zelimport",
+       {"--input-format", "stl", "house.zel"},
+       "",
+       2,
+       "zelimport: --input-format is for an IN of -\n"},
+      {"zelimport", {"--input-format", "stl", "-", "x.zel"}, "junk.stl", 1, "zelimport: -: "},
+  };
+  for (const Case& c : cases) {
+    Outcome r;
+    if (c.err.find("terminal") != std::string::npos) {
+      // Standard output a terminal: the master side of a new pseudo-terminal.
+      r = zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", c.args,
+                              {.dir = dir_.path(), .out_to = "/dev/ptmx"});
+    } else {
+      r = run(c.program, c.args, c.in.empty() ? "" : (dir_ / c.in).string());
+    }
+    EXPECT_EQ(r.status, c.status) << c.args[0] << r.err;
+    EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x.zel"));
+  }
+  // Standard output that cannot take the picture: a full disk.
+  const Outcome full =
+      zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", {"--output", "-", "house.zel"},
+                          {.dir = dir_.path(), .out_to = "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "zel: cannot write standard output: No space left on device\n");
+}
+
+// Standard input is read once and kept: SHOW after SHOW shows the same model.
+TEST_F(StandardStreams, EveryShowOfStandardInputShowsTheSameModel) {
+  const Outcome r = run("zel", {"-"}, (dir_ / "house.zel").string(),
+                        "click 22 21\nsnap first.png\nclick\nclick 22 21\nsnap second.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(run("zel", {"house.zel"}, "", "click 22 21\nsnap named.png\n").status, 0);
+  EXPECT_EQ(pixels("first.png"), pixels("named.png"));
+  EXPECT_EQ(pixels("second.png"), pixels("named.png"));
+}
+
+// --show with a view opens the window in that view: the frame --output draws of it, with the
+// adapter, projection and phosphor of the command line; a click returns to the options screen.
+TEST_F(StandardStreams, AWindowOpensInTheViewAsked) {
+  struct Case {
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {{"--view", "30,45", "--adapter", "cga-high", "--phosphor", "amber"}},
+      {{"--view", "top", "--ortho", "--adapter", "hercules"}},
+      {{"--view", "-20,200", "--adapter", "ega"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown = c.options;
+    shown.insert(shown.end(), {"--show", "house.zel"});
+    const Outcome r = run("zel", shown, "", "snap shown.png\nclick\nsnap options.png\n");
+    ASSERT_EQ(r.status, 0) << c.options[1] << r.err;
+    std::vector<std::string> written = c.options;
+    written.insert(written.end(), {"--output", "written.png", "--native", "house.zel"});
+    ASSERT_EQ(run("zel", written).status, 0) << c.options[1];
+    EXPECT_TRUE(pixels("shown.png") == pixels("written.png")) << c.options[1];
+    EXPECT_FALSE(pixels("options.png") == pixels("shown.png")) << c.options[1];
+  }
+}
+
+}  // namespace

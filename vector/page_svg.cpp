@@ -1,0 +1,51 @@
+#include "vector/page_svg.h"
+
+#include <cstdio>
+
+#include "vector/number_text.h"
+
+namespace zel::vector {
+
+namespace {
+
+// A fine felt-tip pen's line.
+constexpr double kLineWidth = 0.3;
+
+std::string colour(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
+  return text;
+}
+
+}  // namespace
+
+std::string page_svg_of(const FramePlot& p) {
+  const std::string w = number_text(p.plot.page.width);
+  const std::string h = number_text(p.plot.page.height);
+  std::string out;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"" +
+      w + "mm\" height=\"" + h + "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  for (const plotter::Layer& layer : p.plot.layers) {
+    const Pen& pen = p.pens.at(layer.pen);
+    out += "<g inkscape:groupmode=\"layer\" id=\"pen" + std::to_string(layer.pen) +
+           "\" inkscape:label=\"" + pen.label + "\" fill=\"none\" stroke=\"" + colour(pen.rgb) +
+           "\" stroke-width=\"" + number_text(kLineWidth) +
+           "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    for (const plotter::PageStroke& s : layer.strokes) {
+      out += "<polyline points=\"";
+      for (size_t i = 0; i < s.points.size(); ++i) {
+        if (i != 0) out += ' ';
+        out += number_text(s.points[i].x) + "," + number_text(s.points[i].y);
+      }
+      out += "\"/>\n";
+    }
+    out += "</g>\n";
+  }
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace zel::vector
