@@ -22,6 +22,7 @@
 #include "viewer/number_reader.h"
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
@@ -325,7 +326,7 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   if (problem) return report(*problem);
 
   build(model, persp);
-  pc().loaded_model = fname + 2;
+  program_events().model_loaded(fname + 2);
   gotoxy(at_column, at_row);
   cputs("          ");
   gotoxy(column, row);

@@ -9,6 +9,7 @@
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
 #include "viewer/options_screen.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
 #include "viewer/projection.h"
@@ -32,6 +33,7 @@ void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
   watch_model_file = settings.watch;
   show_at_start = settings.show_at_start;
   mesh_reader = settings.mesh_reader;
+  listen_to_program(settings.events);
 }
 
 // The motion that brings a view's angles from its first frame to the given units.

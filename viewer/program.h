@@ -8,7 +8,8 @@
 
 namespace zel::machine {
 class Machine;
-}
+class ProgramEvents;
+}  // namespace zel::machine
 
 // The viewer's front door: everything the program's entry points may use of it. The rest of
 // viewer/ is the program's own state and routines.
@@ -35,6 +36,9 @@ struct ProgramSettings {
   // Imports a mesh into model file text before the loader reads it; null: every file is a model
   // file.
   MeshReader mesh_reader = nullptr;
+  // Hears what the program tells the world outside the machine: its standard streams, the model
+  // loaded, the watch of the model file. Null: no one.
+  machine::ProgramEvents* events = nullptr;
 };
 
 // Byte 3285 of the program's own executable if it is 1 to 4 (zelsetup writes it), else 1.
