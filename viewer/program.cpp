@@ -5,6 +5,7 @@
 #include <string>
 
 #include "viewer/adapters/adapters.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/loader.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
@@ -34,6 +35,8 @@ void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
   show_at_start = settings.show_at_start;
   mesh_reader = settings.mesh_reader;
   listen_to_program(settings.events);
+  hidden_lines = settings.hidden_lines;
+  hidden_lines_note = settings.hidden_lines_note;
 }
 
 // The motion that brings a view's angles from its first frame to the given units.

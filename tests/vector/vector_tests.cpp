@@ -51,7 +51,8 @@ std::vector<Segment> segments_of(const std::vector<zel::vector::Polyline>& strok
   std::vector<Segment> out;
   for (const auto& p : strokes) {
     for (size_t i = 1; i < p.points.size(); ++i) {
-      out.push_back({p.points[i - 1].x, p.points[i - 1].y, p.points[i].x, p.points[i].y, p.rgb});
+      out.push_back({static_cast<int>(p.points[i - 1].x), static_cast<int>(p.points[i - 1].y),
+                     static_cast<int>(p.points[i].x), static_cast<int>(p.points[i].y), p.rgb});
     }
   }
   return out;
