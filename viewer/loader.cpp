@@ -33,6 +33,8 @@ namespace zel {
 float xlo = 0.0f, ylo = 0.0f, zlo = 0.0f, xhi = 0.0f, yhi = 0.0f, zhi = 0.0f;
 float scale = 0.0f;
 
+std::string loaded_model_name;
+
 LoaderHeap loader_heap = {
     [](std::size_t size) { return std::malloc(size); },
     [](void* block, std::size_t size) { return std::realloc(block, size); },
@@ -368,7 +370,8 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   if (problem) return report(*problem);
 
   build(model, persp);
-  program_events().model_loaded(fname + 2);
+  loaded_model_name = fname + 2;
+  program_events().model_loaded(loaded_model_name);
   gotoxy(at_column, at_row);
   cputs("          ");
   gotoxy(column, row);
