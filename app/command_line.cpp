@@ -145,7 +145,9 @@ std::optional<OutputFormat> format_of_name(std::string_view name) {
 // ending, which parse_command_line checks once every option is read.
 bool set_output(CommandLine& line, std::string_view value) {
   if (value.empty()) return false;
-  line.output = value;
+  // The name many programs take for standard output is standard output here too, not a file to
+  // replace (nor a pipe to refuse).
+  line.output = value == "/dev/stdout" ? "-" : value;
   return true;
 }
 
