@@ -143,6 +143,19 @@ std::optional<OutputFormat> format_of_name(std::string_view name) {
 
 // The picture to write, "-" for standard output: its kind comes from --output-format or its
 // ending, which parse_command_line checks once every option is read.
+bool set_hidden(CommandLine& line, std::string_view value) {
+  if (value != "show" && value != "remove" && value != "dashed") return false;
+  line.hidden = value;
+  return true;
+}
+
+bool set_angle(CommandLine& line, std::string_view value) {
+  double degrees = 0;
+  if (!real_number(value, degrees) || degrees < 0 || degrees > 180) return false;
+  line.angle = degrees;
+  return true;
+}
+
 bool set_output(CommandLine& line, std::string_view value) {
   if (value.empty()) return false;
   // The name many programs take for standard output is standard output here too, not a file to
@@ -210,6 +223,10 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::watch>},
     {"--show", 0, nullptr, "the window opens in the view, as if SHOW had been clicked", nullptr,
      set_flag<&CommandLine::show>},
+    {"--hidden", 0, "MODE", "meshes: show, remove or dashed lines behind faces (F10 cycles)",
+     "show remove dashed", set_hidden},
+    {"--angle", 0, "DEG", "meshes: leave out edges between faces nearer in plane (1)", nullptr,
+     set_angle},
     {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
     {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
 };
@@ -391,6 +408,8 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
     settings.open_latitude = *line.latitude;
     settings.open_longitude = *line.longitude;
   }
+  if (line.hidden == "remove") settings.hidden_lines = HiddenLines::remove;
+  if (line.hidden == "dashed") settings.hidden_lines = HiddenLines::dashed;
   return settings;
 }
 

@@ -35,6 +35,8 @@ struct CommandLine {
   std::optional<machine::Phosphor> phosphor;  // of the two-colour modes
   bool watch = false;                         // the window follows the model file
   bool show = false;                          // the window opens in the view
+  std::string hidden;                         // --hidden: "show", "remove" or "dashed"; "": show
+  std::optional<double> angle;                // --angle, in degrees, for meshes
   bool help = false;
   bool version = false;
 };

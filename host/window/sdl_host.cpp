@@ -349,7 +349,7 @@ class SdlHost final : public machine::Host {
     const auto now = Clock::now();
     if (now - last_present_ < frame_period_) return;
     window_->show(
-        machine::render_display(m, machine::Overlay{now_wanted.pointer, now_wanted.cursor}));
+        machine::render_indexed(m, machine::Overlay{now_wanted.pointer, now_wanted.cursor}));
     shown_ = now_wanted;
     dirty_ = false;
     last_present_ = now;

@@ -47,10 +47,13 @@ _zel() {
     --input-format) _zel_words "stl obj ply off gltf glb 3ds dae fbx" "$cur"; return ;;
     --size) _zel_words "1280x960 640x480 800x600 1024x768 1600x1200" "$cur"; return ;;
     --frames) return ;;
+    --hidden) _zel_words "show remove dashed" "$cur"; return ;;
+    --angle) return ;;
   esac
   if [[ $cur == -* ]]; then
     _zel_words "--adapter --ortho --perspective --view --output --output-format --native --size
-      --crop --frames --input-format --no-readout --watch --show --phosphor -h --help -V
+      --crop --frames --input-format --no-readout --watch --show --phosphor --hidden --angle -h
+      --help -V
       --version" "$cur"
   else
     _zel_models "$cur"

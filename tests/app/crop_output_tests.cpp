@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "machine/image.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 
 namespace {
 
-using zel::machine::Image;
+using zel_test::Image;
 using Outcome = zel_test::ChildResult;
 
 constexpr const char* kAdapters[] = {"ega", "cga-high", "cga-low", "hercules"};

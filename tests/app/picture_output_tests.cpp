@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/image.h"
 #include "machine/palette.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tools/model_generator.h"
 #include "tools/model_obj.h"
@@ -24,7 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zel::machine::Image;
+using zel_test::Image;
 using Outcome = zel_test::ChildResult;
 
 struct Adapter {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "machine/image.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 
 namespace {

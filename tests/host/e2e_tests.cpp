@@ -14,17 +14,18 @@
 #include <vector>
 
 #include "machine/font.h"
-#include "machine/image.h"
 #include "machine/palette.h"
 #include "tests/child_process.h"
 #include "tests/options_layout.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
 using namespace zel::host;
 
 namespace fs = std::filesystem;
