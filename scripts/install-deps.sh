@@ -26,6 +26,8 @@ test_packages+=(librsvg2-bin)
 test_packages+=(python3-gi gir1.2-gnomedesktop-4.0 bubblewrap)
 # `make compare`: zel beside f3d under a virtual X server, timed by hyperfine.
 compare_packages=(f3d hyperfine xvfb xauth)
+# The mesh comparison reads hyperfine's results with jq and zel's peak memory with GNU time.
+compare_packages+=(jq time)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

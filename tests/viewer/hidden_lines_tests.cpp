@@ -10,6 +10,7 @@
 
 #include "hidden/mesh_faces.h"
 #include "machine/renderer.h"
+#include "tests/rgb_image.h"
 #include "tests/test_machine.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/adapters/walk_pixels.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-using zel::machine::Image;
+using zel_test::Image;
 
 // The lit pixels of the display, as (x, y) with the colour.
 std::set<std::pair<std::pair<int, int>, uint32_t>> lit(const Image& image) {
@@ -75,7 +76,7 @@ TEST(WalkPixels, AreThePixelsOfEachModesOwnLineInOrder) {
           zel::DRAW(s.x1, s.y1, s.x2, s.y2, 3, 0);
         }
         zel::DISPLAY(0);
-        (pixels ? by_pixel : whole) = zel::machine::render_display(t.machine);
+        (pixels ? by_pixel : whole) = Image(zel::machine::render_indexed(t.machine));
       }
       EXPECT_EQ(whole.rgb, by_pixel.rgb);
       EXPECT_FALSE(lit(whole).empty());
@@ -133,7 +134,7 @@ class HiddenFrames : public testing::Test {
     const int lon = zel::units_of_degrees(30), lat = zel::units_of_degrees(25);
     zel::StillFrame still = zel::still_view(lon, lat, zel::Segments::kept);
     if (segments != nullptr) *segments = std::move(still.segments);
-    return zel::machine::render_display(t.machine);
+    return Image(zel::machine::render_indexed(t.machine));
   }
 };
 
