@@ -25,7 +25,11 @@ bool whole_number(std::string_view text, int low, int high, int& out) {
 }
 
 bool real_number(std::string_view text, double& out) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // One sign: "+-10" is not -10.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-') || text.starts_with('+')) return false;
+  }
 #if defined(__cpp_lib_to_chars)
   const char* end = text.data() + text.size();
   const auto [at, error] = std::from_chars(text.data(), end, out);
@@ -275,7 +279,11 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (options_end || argument.size() < 2 || argument[0] != '-') {
-      if (!have_model) line.model = argument;
+      if (have_model) {
+        error.message = "one MODEL, not a second: " + message::shown_word(argument);
+        return std::nullopt;
+      }
+      line.model = argument;
       have_model = true;
       continue;
     }
