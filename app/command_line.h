@@ -62,7 +62,7 @@ struct UsageError {
 };
 
 // Options may come before or after MODEL; `--` ends them; `--name=value` and `--name value` are
-// the same. Further arguments after MODEL are left alone, as the viewer always has.
+// the same. A second MODEL is a usage error.
 std::optional<CommandLine> parse_command_line(std::span<const std::string_view> arguments,
                                               UsageError& error);
 

@@ -20,6 +20,7 @@
 #include "import/mesh_module.h"
 #include "import/model_text.h"
 #include "import/off_reader.h"
+#include "import/ply_reader.h"
 #include "import/stl_reader.h"
 #include "import/weld.h"
 
@@ -222,8 +223,9 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   if (!problem.empty()) return refused(path, problem);
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
   const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
-  MeshRead read = stl                  ? read_binary_stl(path)
+  MeshRead read = stl                 ? read_binary_stl(path)
                   : is_off_name(path) ? read_off_file(path)
+                  : is_ply_name(path) ? read_ply_file(path)
                                       : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;
