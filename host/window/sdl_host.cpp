@@ -289,6 +289,12 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
       if (!e.repeat) save_snapshot(m);
       return false;
     }
+    // The next way of drawing a mesh's hidden lines, which the viewer takes in its view.
+    if (e.keysym.sym == SDLK_F10) {
+      if (e.repeat) return false;
+      m.hidden_lines_asked = true;
+      return true;
+    }
     // The next phosphor for the two-colour modes, as a monitor's switch would give it.
     if (e.keysym.sym == SDLK_F11) {
       if (!e.repeat) {
@@ -337,7 +343,12 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
     return text;
   }
 
-  void update_title(machine::Machine&) {
+  void update_title(machine::Machine& m) {
+    if (m.hidden_lines_drawn != hidden_lines_drawn_) {
+      hidden_lines_drawn_ = m.hidden_lines_drawn;
+      notice_ = "hidden lines " + hidden_lines_drawn_;
+      notice_until_ = Clock::now() + kNoticeTime;
+    }
     if (!notice_.empty() && Clock::now() >= notice_until_) notice_.clear();
     const std::string text = title();
     if (text == shown_title_) return;
@@ -398,6 +409,7 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
   machine::Machine& machine_;
   std::string model_;
   std::string notice_;
+  std::string hidden_lines_drawn_;  // the viewer's hidden lines the title last told
   Clock::time_point notice_until_;
   std::string shown_title_;
   std::string problem_;
