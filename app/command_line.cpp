@@ -177,7 +177,9 @@ bool set_up(CommandLine& line, std::string_view value) {
 
 bool set_output(CommandLine& line, std::string_view value) {
   if (value.empty()) return false;
-  line.output = value;
+  // The name many programs take for standard output is standard output here too, not a file to
+  // replace (nor a pipe to refuse).
+  line.output = value == "/dev/stdout" ? "-" : value;
   return true;
 }
 
@@ -260,15 +262,16 @@ const Option* find_option(std::string_view name) {
   return nullptr;
 }
 
-// The options that only make sense with --output, in the order of the table.
+// What to say of an option that only makes sense with --output (--view also with --show), the
+// first of the table.
 std::optional<std::string> needs_output(const CommandLine& line) {
-  if (line.output_format) return "--output-format";
-  if (line.latitude && !line.show) return "--view";
-  if (line.native) return "--native";
-  if (line.width) return "--size";
-  if (line.crop) return "--crop";
-  if (line.frames) return "--frames";
-  if (line.no_readout) return "--no-readout";
+  if (line.output_format) return "--output-format needs --output";
+  if (line.latitude && !line.show) return "--view needs --output or --show";
+  if (line.native) return "--native needs --output";
+  if (line.width) return "--size needs --output";
+  if (line.crop) return "--crop needs --output";
+  if (line.frames) return "--frames needs --output";
+  if (line.no_readout) return "--no-readout needs --output";
   return std::nullopt;
 }
 
@@ -338,9 +341,8 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
     return std::nullopt;
   }
   if (line.output.empty()) {
-    if (const auto option = needs_output(line)) {
-      error.message =
-          *option + (*option == "--view" ? " needs --output or --show" : " needs --output");
+    if (const auto message = needs_output(line)) {
+      error.message = *message;
       return std::nullopt;
     }
   } else {

@@ -287,6 +287,7 @@ TEST(CommandLine, KindOfPictureFromTheFormatOrTheEnding) {
       {{"--output", "x.Gif", "m"}, OutputFormat::gif},
       {{"--output", "x.svg", "m"}, OutputFormat::svg},
       {{"--output", "-", "m"}, OutputFormat::png},
+      {{"--output", "/dev/stdout", "m"}, OutputFormat::png},
       {{"--output", "-", "--output-format", "svg", "m"}, OutputFormat::svg},
       {{"--output-format=gif", "--output", "-", "m"}, OutputFormat::gif},
       {{"--output-format", "png", "--output", "thumbnail", "m"}, OutputFormat::png},
@@ -309,6 +310,7 @@ TEST(CommandLine, StandardInputCropAndAWindowThatOpensInAView) {
   EXPECT_EQ(piped->model, "-");
   EXPECT_EQ(piped->input_format, "stl");
   EXPECT_TRUE(piped->crop);
+  EXPECT_EQ(parse({"--output", "/dev/stdout", "m"}, error)->output, "-");
 
   const auto window = parse({"--show", "--view", "top", "--ortho", "m"}, error);
   ASSERT_TRUE(window) << error.message;
