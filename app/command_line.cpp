@@ -345,7 +345,8 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
       return std::nullopt;
     }
     if (line.native && (is_vector(line) || is_plot(line))) {
-      error.message = "--native is for .png and .gif outputs, not lines";
+      error.message = std::string("--native is for .png and .gif outputs, not ") +
+                      (output_format(line) == OutputFormat::hpgl ? ".hpgl" : ".svg");
       return std::nullopt;
     }
     if (line.page && !is_plot(line)) {

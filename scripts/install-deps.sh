@@ -21,6 +21,8 @@ run_packages+=(libassimp-dev libmeshoptimizer-dev)
 test_packages+=(assimp-testmodels glmark2-data)
 # The SVG tests check the documents with xmllint and draw them with rsvg-convert.
 test_packages+=(librsvg2-bin)
+# The plot tests draw the HPGL with hp2xx, beside the page's SVG.
+test_packages+=(hp2xx)
 # The package test asks GNOME's thumbnail factory for previews, which runs the thumbnailer in
 # bubblewrap's sandbox.
 test_packages+=(python3-gi gir1.2-gnomedesktop-4.0 bubblewrap)
