@@ -113,13 +113,14 @@ COMPARE_DIR ?= $(BENCH_BUILD)/compare
 compare:
 	@scripts/install-deps.sh compare
 	cmake --preset bench -B $(BENCH_BUILD)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_make_model
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_mesh zel_make_model zel_make_sphere
 	mkdir -p $(COMPARE_DIR)
 	$(BENCH_BUILD)/bin/zel_make_model > $(COMPARE_DIR)/globe.dat
 	$(BENCH_BUILD)/bin/zel_make_model --obj > $(COMPARE_DIR)/globe.obj
 	cd $(COMPARE_DIR) && hyperfine -N -w 2 -r 10 \
 	  'xvfb-run -a f3d --output f.png --resolution 640,480 globe.obj' \
 	  '../bin/zel --output z.png --adapter ega globe.dat'
+	bench/compare_meshes.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes
 
 # The browser build: a static site in $(WEB_BUILD)/site/ (index.html, page.js, zel.js, zel.wasm,
 # zel.data and the sample models). Debian's emcc needs acorn from /usr/share/nodejs when the node

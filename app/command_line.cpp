@@ -26,7 +26,11 @@ bool whole_number(std::string_view text, int low, int high, int& out) {
 }
 
 bool real_number(std::string_view text, double& out) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // One sign: "+-10" is not -10.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-') || text.starts_with('+')) return false;
+  }
 #if defined(__cpp_lib_to_chars)
   const char* end = text.data() + text.size();
   const auto [at, error] = std::from_chars(text.data(), end, out);
@@ -153,9 +157,24 @@ std::optional<OutputFormat> format_of_name(std::string_view name) {
 
 // The picture to write, "-" for standard output: its kind comes from --output-format or its
 // ending, which parse_command_line checks once every option is read.
+bool set_hidden(CommandLine& line, std::string_view value) {
+  if (value != "show" && value != "remove" && value != "dashed") return false;
+  line.hidden = value;
+  return true;
+}
+
+bool set_angle(CommandLine& line, std::string_view value) {
+  double degrees = 0;
+  if (!real_number(value, degrees) || degrees < 0 || degrees > 180) return false;
+  line.angle = degrees;
+  return true;
+}
+
 bool set_output(CommandLine& line, std::string_view value) {
   if (value.empty()) return false;
-  line.output = value;
+  // The name many programs take for standard output is standard output here too, not a file to
+  // replace (nor a pipe to refuse).
+  line.output = value == "/dev/stdout" ? "-" : value;
   return true;
 }
 
@@ -237,6 +256,10 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::watch>},
     {"--show", 0, nullptr, "the window opens in the view, as if SHOW had been clicked", nullptr,
      set_flag<&CommandLine::show>},
+    {"--hidden", 0, "MODE", "meshes: show, remove or dashed lines behind faces (F10 cycles)",
+     "show remove dashed", set_hidden},
+    {"--angle", 0, "DEG", "meshes: leave out edges between faces nearer in plane (1)", nullptr,
+     set_angle},
     {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
     {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
 };
@@ -251,17 +274,18 @@ const Option* find_option(std::string_view name) {
   return nullptr;
 }
 
-// The options that only make sense with --output, in the order of the table.
+// What to say of an option that only makes sense with --output (--view also with --show), the
+// first of the table.
 std::optional<std::string> needs_output(const CommandLine& line) {
-  if (line.output_format) return "--output-format";
-  if (line.latitude && !line.show) return "--view";
-  if (line.native) return "--native";
-  if (line.width) return "--size";
-  if (line.crop) return "--crop";
-  if (line.page) return "--page";
-  if (line.margin) return "--margin";
-  if (line.frames) return "--frames";
-  if (line.no_readout) return "--no-readout";
+  if (line.output_format) return "--output-format needs --output";
+  if (line.latitude && !line.show) return "--view needs --output or --show";
+  if (line.native) return "--native needs --output";
+  if (line.width) return "--size needs --output";
+  if (line.crop) return "--crop needs --output";
+  if (line.page) return "--page needs --output";
+  if (line.margin) return "--margin needs --output";
+  if (line.frames) return "--frames needs --output";
+  if (line.no_readout) return "--no-readout needs --output";
   return std::nullopt;
 }
 
@@ -286,7 +310,11 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (options_end || argument.size() < 2 || argument[0] != '-') {
-      if (!have_model) line.model = argument;
+      if (have_model) {
+        error.message = "one MODEL, not a second: " + message::shown_word(argument);
+        return std::nullopt;
+      }
+      line.model = argument;
       have_model = true;
       continue;
     }
@@ -327,9 +355,8 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
     return std::nullopt;
   }
   if (line.output.empty()) {
-    if (const auto option = needs_output(line)) {
-      error.message =
-          *option + (*option == "--view" ? " needs --output or --show" : " needs --output");
+    if (const auto message = needs_output(line)) {
+      error.message = *message;
       return std::nullopt;
     }
   } else {
@@ -458,6 +485,8 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
     settings.open_latitude = *line.latitude;
     settings.open_longitude = *line.longitude;
   }
+  if (line.hidden == "remove") settings.hidden_lines = HiddenLines::remove;
+  if (line.hidden == "dashed") settings.hidden_lines = HiddenLines::dashed;
   return settings;
 }
 

@@ -38,6 +38,8 @@ struct CommandLine {
   std::optional<machine::Phosphor> phosphor;  // of the two-colour modes
   bool watch = false;                         // the window follows the model file
   bool show = false;                          // the window opens in the view
+  std::string hidden;                         // --hidden: "show", "remove" or "dashed"; "": show
+  std::optional<double> angle;                // --angle, in degrees, for meshes
   bool help = false;
   bool version = false;
 };
@@ -63,7 +65,7 @@ struct UsageError {
 };
 
 // Options may come before or after MODEL; `--` ends them; `--name=value` and `--name value` are
-// the same. Further arguments after MODEL are left alone, as the viewer always has.
+// the same. A second MODEL is a usage error.
 std::optional<CommandLine> parse_command_line(std::span<const std::string_view> arguments,
                                               UsageError& error);
 

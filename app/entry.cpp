@@ -83,6 +83,11 @@ int run(int argc, char** argv) {
   if (line->phosphor) machine.set_phosphor(*line->phosphor);
   zel::ProgramSettings settings = zel::host::settings_of(*line, zel::mode_byte_of_program());
   settings.mesh_reader = zel::host::read_model_source;
+  if (line->angle) zel::host::set_mesh_angle(*line->angle);
+  settings.hidden_lines_note = [](const char* text) {
+    const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));
+    std::fprintf(stderr, "zel: %s\n", shown.c_str());
+  };
   // The adapter of the picture or of the opening view; in the window, one given.
   const bool definite = !line->output.empty() || line->show || line->adapter;
   if (line->phosphor && definite && (settings.mode == 1 || settings.mode == 3)) {

@@ -39,9 +39,16 @@ std::string screen_text(std::string_view utf8) {
   return machine::utf8_to_cp437(message::shown_text(utf8), '?');
 }
 
+import::MeshRequest request;
+
 }  // namespace
 
-MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason) {
+void set_mesh_angle(double degrees) {
+  request.angle = degrees;
+}
+
+MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
+                   std::string* faces) {
   if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
   std::string why;
   const MeshEntry import_mesh = entry(why);
@@ -50,10 +57,12 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
     return MeshRead::refused;
   }
   std::string said;
-  switch (import_mesh(path, text, said)) {
+  std::string faces_read;
+  switch (import_mesh(path, request, text, faces_read, said)) {
     case import::MeshAnswer::not_a_mesh:
       return MeshRead::not_a_mesh;
     case import::MeshAnswer::imported:
+      if (faces != nullptr) *faces = std::move(faces_read);
       return MeshRead::imported;
     case import::MeshAnswer::refused:
       break;

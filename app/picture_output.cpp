@@ -69,9 +69,9 @@ std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int1
   std::vector<vector::TargetSegment> segments;
   segments.reserve(frame.segments.size());
   for (const DrawnSegment& g : frame.segments)
-    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
-  const vector::Drawing drawing =
-      vector::drawing_of_frame(adapter, segments, frame.readout, machine.phosphor);
+    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
+  const vector::Drawing drawing = vector::drawing_of_frame(
+      adapter, segments, frame.readout, machine.phosphor, line.hidden == "dashed");
   const picture::Size size = picture_size(line);
   std::optional<vector::ScreenPart> shown;
   if (line.crop) {

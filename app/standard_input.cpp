@@ -21,8 +21,9 @@ constexpr size_t kMostBytes = size_t{1} << 30;
 
 struct Kept {
   MeshRead read = MeshRead::imported;
-  std::string text;    // the model file's text
-  std::string reason;  // why a mesh was refused
+  std::string text;        // the model file's text
+  std::string reason;      // why a mesh was refused
+  std::string faces = {};  // a mesh's faces
 };
 std::optional<Kept>& kept() {
   static std::optional<Kept> input;
@@ -70,7 +71,7 @@ Kept imported(const std::string& bytes, const std::string& extension) {
     }
   }
   if (k.reason.empty()) {
-    k.read = read_mesh(path, k.text, k.reason);
+    k.read = read_mesh(path, k.text, k.reason, &k.faces);
     // A kind the import does not read (zel, dat, txt) is a model file, as a name of it would be.
     if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
   }
@@ -88,13 +89,15 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason)
   return true;
 }
 
-MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason) {
+MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,
+                           std::string* faces) {
   if (path == "-" && kept()) {
     text = kept()->text;
     reason = kept()->reason;
+    if (faces != nullptr) *faces = kept()->faces;
     return kept()->read;
   }
-  return read_mesh(path, text, reason);
+  return read_mesh(path, text, reason, faces);
 }
 
 }  // namespace zel::host

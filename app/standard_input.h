@@ -16,6 +16,7 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason)
 
 // The program's reader of model names: "-" gives what take_standard_input kept; any other name
 // goes to read_mesh.
-MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason);
+MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,
+                           std::string* faces);
 
 }  // namespace zel::host

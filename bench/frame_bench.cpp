@@ -143,8 +143,8 @@ void BM_Render(benchmark::State& state) {
   view.frame();
   view.frame();
   for (auto _ : state) {
-    const Image image = render_display(view.machine());
-    benchmark::DoNotOptimize(image.rgb.data());
+    const std::vector<uint8_t> rgb = zel::picture::rgb_bytes(render_indexed(view.machine()));
+    benchmark::DoNotOptimize(rgb.data());
   }
 }
 

@@ -3,10 +3,17 @@
 // stage by stage.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
 #include "import/assimp_reader.h"
 #include "import/fit.h"
 #include "import/import.h"
+#include "import/stl_reader.h"
 #include "import/weld.h"
+#include "tools/geodesic_sphere.h"
 
 namespace {
 
@@ -46,5 +53,69 @@ void BM_FitBunny(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FitBunny)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The stages on geodesic spheres with 1% noise (as `make compare` measures them against f3d), of
+// about 100k and 1M triangles: the binary STL read with its weld, the fit (a clustering first,
+// then edge collapse to the limits, the feature edges and strokes of each trial), and the whole
+// import. Cost grows about linearly with the triangles in the read and in the clustering; the
+// edge collapse and the strokes work on a mesh a few times the limits, whatever the file.
+namespace {
+
+const std::string& sphere_file(int64_t triangles) {
+  static std::map<int64_t, std::string> files;
+  std::string& path = files[triangles];
+  if (!path.empty()) return path;
+  const auto sphere = zel::tools::geodesic_sphere(zel::tools::frequency_for(triangles), 0.01);
+  path = (std::filesystem::temp_directory_path() /
+          ("zel-bench-sphere-" + std::to_string(triangles) + ".stl"))
+             .string();
+  std::ofstream out(path, std::ios::binary);
+  const std::string header(80, '\0');
+  out.write(header.data(), 80);
+  const auto count = static_cast<uint32_t>(sphere.triangles.size());
+  out.write(reinterpret_cast<const char*>(&count), 4);
+  for (const auto& t : sphere.triangles) {
+    const float normal[3] = {0, 0, 0};
+    out.write(reinterpret_cast<const char*>(normal), 12);
+    for (const uint32_t p : t) out.write(reinterpret_cast<const char*>(&sphere.points[p]), 12);
+    out.write("\0\0", 2);
+  }
+  return path;
+}
+
+void BM_ReadStlSphere(benchmark::State& state) {
+  const std::string& path = sphere_file(state.range(0));
+  for (auto _ : state) {
+    const auto read = zel::import::read_binary_stl(path);
+    if (!read.problem.empty()) state.SkipWithError(read.problem.c_str());
+    benchmark::DoNotOptimize(read.mesh.points.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadStlSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_FitSphere(benchmark::State& state) {
+  const auto read = zel::import::read_binary_stl(sphere_file(state.range(0)));
+  for (auto _ : state) {
+    const auto fitted = zel::import::fit_limits(read.mesh, 1.0);
+    if (!fitted.problem.empty()) state.SkipWithError(fitted.problem.c_str());
+    benchmark::DoNotOptimize(fitted.strokes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FitSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportSphere(benchmark::State& state) {
+  const std::string& path = sphere_file(state.range(0));
+  for (auto _ : state) {
+    const auto result = zel::import::import_mesh_file_here(path);
+    if (!result.ok) state.SkipWithError(result.reason.c_str());
+    benchmark::DoNotOptimize(result.model.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ImportSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "hidden/mesh_faces.h"
 #include "import/assimp_reader.h"
 #include "import/colours.h"
 #include "import/fit.h"
@@ -19,6 +20,7 @@
 #include "import/mesh_module.h"
 #include "import/model_text.h"
 #include "import/off_reader.h"
+#include "import/ply_reader.h"
 #include "import/stl_reader.h"
 #include "import/weld.h"
 
@@ -77,15 +79,15 @@ std::string head_of(const std::string& path) {
   return head;
 }
 
-// The child's answer on the pipe: "Y", the lengths of the summary and of the notes, "\n", the
-// summary, the notes (each ending in "\n"), then the model; or "N" and the reason. The lengths
-// keep a name with a line break from splitting them.
+// The child's answer on the pipe: "Y", the lengths of the summary, of the notes and of the
+// faces, "\n", the summary, the notes (each ending in "\n"), the faces, then the model; or "N" and
+// the reason. The lengths keep a name with a line break from splitting them.
 std::string encode(const ImportResult& r) {
   if (!r.ok) return "N" + r.reason;
   std::string notes;
   for (const std::string& note : r.notes) notes += note + "\n";
-  return "Y" + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "\n" +
-         r.summary + notes + r.model;
+  return "Y" + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
+         std::to_string(r.faces.size()) + "\n" + r.summary + notes + r.faces + r.model;
 }
 
 std::optional<std::size_t> length_at(const char*& at, const char* end) {
@@ -102,12 +104,17 @@ ImportResult decode(const std::string& text, std::string_view name) {
   if (text.starts_with("Y") && line_end != std::string::npos) {
     const char* at = text.data() + 1;
     const char* end = text.data() + line_end;
+    const auto next_length = [&]() -> std::optional<std::size_t> {
+      if (at >= end || *at != ',') return std::nullopt;
+      ++at;
+      return length_at(at, end);
+    };
     const auto summary = length_at(at, end);
-    const bool comma = at < end && *at == ',';
-    if (comma) ++at;
-    const auto notes = comma ? length_at(at, end) : std::nullopt;
+    const auto notes = summary ? next_length() : std::nullopt;
+    const auto faces = notes ? next_length() : std::nullopt;
     const std::size_t left = text.size() - line_end - 1;
-    if (summary && notes && at == end && *summary <= left && *notes <= left - *summary) {
+    if (faces && at == end && *summary <= left && *notes <= left - *summary &&
+        *faces <= left - *summary - *notes) {
       r.ok = true;
       r.summary = text.substr(line_end + 1, *summary);
       std::string all_notes = text.substr(line_end + 1 + *summary, *notes);
@@ -116,7 +123,8 @@ ImportResult decode(const std::string& text, std::string_view name) {
         r.notes.push_back(all_notes.substr(start, stop - start));
         start = stop + 1;
       }
-      r.model = text.substr(line_end + 1 + *summary + *notes);
+      r.faces = text.substr(line_end + 1 + *summary + *notes, *faces);
+      r.model = text.substr(line_end + 1 + *summary + *notes + *faces);
       return r;
     }
   } else if (text.starts_with("N")) {
@@ -124,6 +132,29 @@ ImportResult decode(const std::string& text, std::string_view name) {
     return r;
   }
   return refused(name, "could not be imported");
+}
+
+// The faces the lines are of, each in its lines' colour, with the point of the faces that each
+// point of the model file is: model_text numbers the points its strokes use in the mesh's order.
+std::string faces_of(const Fitted& fitted, std::span<const int> colours, int other_colour) {
+  const Mesh& mesh = fitted.mesh;
+  hidden::MeshFaces faces;
+  faces.points.reserve(mesh.points.size() * 3);
+  for (const Point& p : mesh.points) faces.points.insert(faces.points.end(), {p.x, p.y, p.z});
+  faces.indices = mesh.polygons.indices;
+  faces.starts = mesh.polygons.starts;
+  for (const uint32_t material : mesh.polygons.materials) {
+    faces.colours.push_back(
+        static_cast<int16_t>(material < colours.size() ? colours[material] : other_colour));
+  }
+  std::vector<bool> used(mesh.points.size(), false);
+  for (const Stroke& s : fitted.strokes) {
+    for (const uint32_t p : s.points) used[p] = true;
+  }
+  for (uint32_t k = 0; k < used.size(); ++k) {
+    if (used[k]) faces.model_points.push_back(k);
+  }
+  return hidden::bytes_of(faces);
 }
 
 }  // namespace
@@ -162,6 +193,7 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   r.ok = true;
   r.model = model_text(fitted.mesh.points, fitted.edges, fitted.strokes, colours,
                        options.colour.value_or(kPlainColour));
+  if (options.faces) r.faces = faces_of(fitted, colours, options.colour.value_or(kPlainColour));
   r.summary = std::string(name) + ": " + std::to_string(fitted.points) + " points, " +
               std::to_string(fitted.edges.size()) + " edges, " +
               std::to_string(fitted.strokes.size()) + " strokes, " +
@@ -191,8 +223,9 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   if (!problem.empty()) return refused(path, problem);
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
   const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
-  MeshRead read = stl                  ? read_binary_stl(path)
+  MeshRead read = stl                 ? read_binary_stl(path)
                   : is_off_name(path) ? read_off_file(path)
+                  : is_ply_name(path) ? read_ply_file(path)
                                       : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;

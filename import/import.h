@@ -20,12 +20,16 @@ struct ImportOptions {
   std::optional<Up> up;
   double angle = 1.0;         // degrees: an edge between faces nearer in plane than this goes
   std::optional<int> colour;  // 1 to 15: every line in this colour, not the materials'
+  bool faces = false;         // also the faces the lines are of, for hidden lines
 };
 
 struct ImportResult {
   bool ok = false;
   std::string model;    // the model file's text
   std::string summary;  // "bunny.obj: 5248 points, 15008 edges, 1314 strokes, 16322 records; ..."
+  // With ImportOptions::faces: the mesh's faces after the fit, as hidden::bytes_of writes them,
+  // their points in the model file's coordinates and each face in its lines' colour.
+  std::string faces;
   // Why not, naming the file: "huge.off: declares 3535352353 points in 39 bytes".
   std::string reason;
   // What the user should know of a file that was imported, each naming the file:

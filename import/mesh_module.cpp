@@ -5,15 +5,20 @@
 #include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_import_mesh(
-    const std::string& path, std::string& text, std::string& reason) {
+    const std::string& path, const zel::import::MeshRequest& request, std::string& text,
+    std::string& faces, std::string& reason) {
   using zel::import::MeshAnswer;
   if (!zel::import::is_mesh_name(path)) return MeshAnswer::not_a_mesh;
-  zel::import::ImportResult result = zel::import::import_mesh_file(path);
+  zel::import::ImportOptions options;
+  options.angle = request.angle;
+  options.faces = true;
+  zel::import::ImportResult result = zel::import::import_mesh_file(path, options);
   if (!result.ok) {
     reason = std::move(result.reason);
     return MeshAnswer::refused;
   }
   text = std::move(result.model);
+  faces = std::move(result.faces);
   return MeshAnswer::imported;
 }
 

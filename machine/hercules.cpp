@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "machine/hercules_line.h"
 #include "machine/regs.h"
 
 namespace zel::machine {
@@ -46,31 +47,15 @@ void HerculesExtension::call(Regs& r) {
 
 namespace {
 
-// A line in all eight directions with one error term for both axes; both end points are set.
 // Clip checks each pixel against the page; without it every pixel is taken to be on it.
 template <bool Clip>
 void draw_line(uint8_t* page, int x, int y, int x_end, int y_end) {
-  const int dx = std::abs(x_end - x);
-  const int dy = -std::abs(y_end - y);
-  const int sx = x < x_end ? 1 : -1;
-  const int sy = y < y_end ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    if (!Clip || (static_cast<unsigned>(x) < HerculesExtension::kWidth &&
-                  static_cast<unsigned>(y) < HerculesExtension::kHeight)) {
-      page[y * HerculesExtension::kRowBytes + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  hercules_line(x, y, x_end, y_end, [page](int px, int py) {
+    if (!Clip || (static_cast<unsigned>(px) < HerculesExtension::kWidth &&
+                  static_cast<unsigned>(py) < HerculesExtension::kHeight)) {
+      page[py * HerculesExtension::kRowBytes + (px >> 3)] |= static_cast<uint8_t>(0x80 >> (px & 7));
     }
-    if (x == x_end && y == y_end) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  });
 }
 
 }  // namespace

@@ -64,33 +64,4 @@ picture::IndexedImage hercules_picture(const HerculesExtension& herc, uint32_t o
   return out;
 }
 
-Image rgb_of(const picture::IndexedImage& picture) {
-  Image out;
-  out.resize(picture.width, picture.height);
-  uint8_t* to = out.rgb.data();
-  for (const uint8_t index : picture.pixels) {
-    const uint32_t colour = picture.palette[index];
-    *to++ = static_cast<uint8_t>(colour >> 16);
-    *to++ = static_cast<uint8_t>(colour >> 8);
-    *to++ = static_cast<uint8_t>(colour);
-  }
-  return out;
-}
-
-void render_ega(const Ega& ega, int page, Image& out) {
-  out = rgb_of(ega_picture(ega, page));
-}
-
-void render_cga_high(const ColourMemory& memory, Image& out, uint32_t on) {
-  out = rgb_of(cga_high_picture(memory, on));
-}
-
-void render_cga_low(const ColourMemory& memory, Image& out) {
-  out = rgb_of(cga_low_picture(memory));
-}
-
-void render_hercules(const HerculesExtension& herc, Image& out, uint32_t on) {
-  out = rgb_of(hercules_picture(herc, on));
-}
-
 }  // namespace zel::machine

@@ -5,7 +5,6 @@
 #include "machine/colour_memory.h"
 #include "machine/ega.h"
 #include "machine/hercules.h"
-#include "machine/image.h"
 #include "picture/indexed_image.h"
 
 namespace zel::machine {
@@ -20,14 +19,5 @@ picture::IndexedImage ega_picture(const Ega& ega, int page);
 picture::IndexedImage cga_high_picture(const ColourMemory& memory, uint32_t on = kWhiteOn);
 picture::IndexedImage cga_low_picture(const ColourMemory& memory);
 picture::IndexedImage hercules_picture(const HerculesExtension& herc, uint32_t on = kWhiteOn);
-
-// The same in RGB.
-void render_ega(const Ega& ega, int page, Image& out);
-void render_cga_high(const ColourMemory& memory, Image& out, uint32_t on = kWhiteOn);
-void render_cga_low(const ColourMemory& memory, Image& out);
-void render_hercules(const HerculesExtension& herc, Image& out, uint32_t on = kWhiteOn);
-
-// An indexed picture in the colours of its palette.
-Image rgb_of(const picture::IndexedImage& picture);
 
 }  // namespace zel::machine

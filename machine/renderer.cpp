@@ -66,8 +66,4 @@ picture::IndexedImage render_indexed(const Machine& m, const Overlay& overlay) {
   return render_text(m, overlay);
 }
 
-Image render_display(const Machine& m, const Overlay& overlay) {
-  return rgb_of(render_indexed(m, overlay));
-}
-
 }  // namespace zel::machine

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "machine/image.h"
 #include "picture/indexed_image.h"
 
 namespace zel::machine {
@@ -14,12 +13,9 @@ struct Overlay {
   bool cursor = false;
 };
 
-// The visible display as an RGB image, at the current mode's own size: text 640x350, EGA 640x350,
-// CGA 640x200 or 320x200, Hercules 720x348.
-Image render_display(const Machine& m, const Overlay& overlay = {});
-
-// The same as indices into the mode's palette: 16 colours in text mode and EGA, 2 in CGA high
-// resolution and Hercules, 4 in CGA low resolution.
+// The visible display at the current mode's own size (text 640x350, EGA 640x350, CGA 640x200 or
+// 320x200, Hercules 720x348), as indices into the mode's palette: 16 colours in text mode and EGA,
+// 2 in CGA high resolution and Hercules, 4 in CGA low resolution.
 picture::IndexedImage render_indexed(const Machine& m, const Overlay& overlay = {});
 
 }  // namespace zel::machine

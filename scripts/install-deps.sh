@@ -21,6 +21,8 @@ run_packages+=(libassimp-dev libmeshoptimizer-dev)
 test_packages+=(assimp-testmodels glmark2-data)
 # The SVG tests check the documents with xmllint and draw them with rsvg-convert.
 test_packages+=(librsvg2-bin)
+# A picture's bytes are seen reaching the disk before its name in a trace of zel's system calls.
+test_packages+=(strace)
 # The plot tests draw the HPGL with hp2xx, beside the page's SVG.
 test_packages+=(hp2xx)
 # The package test asks GNOME's thumbnail factory for previews, which runs the thumbnailer in
@@ -28,6 +30,8 @@ test_packages+=(hp2xx)
 test_packages+=(python3-gi gir1.2-gnomedesktop-4.0 bubblewrap)
 # `make compare`: zel beside f3d under a virtual X server, timed by hyperfine.
 compare_packages=(f3d hyperfine xvfb xauth)
+# The mesh comparison reads hyperfine's results with jq and zel's peak memory with GNU time.
+compare_packages+=(jq time)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

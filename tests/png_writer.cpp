@@ -17,7 +17,7 @@ struct FileCloser {
 
 }  // namespace
 
-bool write_png(const std::string& path, const machine::Image& image, std::string& error) {
+bool write_png(const std::string& path, const zel_test::Image& image, std::string& error) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
     error = "cannot write " + path + ": the image is empty";
@@ -54,7 +54,7 @@ bool write_png(const std::string& path, const machine::Image& image, std::string
   return true;
 }
 
-std::optional<machine::Image> read_png(const std::string& path, std::string& error) {
+std::optional<zel_test::Image> read_png(const std::string& path, std::string& error) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -64,7 +64,7 @@ std::optional<machine::Image> read_png(const std::string& path, std::string& err
     return std::nullopt;
   }
   png.format = PNG_FORMAT_RGB;
-  machine::Image image;
+  zel_test::Image image;
   image.resize(static_cast<int>(png.width), static_cast<int>(png.height));
   if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
     error = "cannot read " + path + ": " + png.message;

@@ -59,7 +59,7 @@ void add_readout(Drawing& d, std::string_view text) {
 }  // namespace
 
 Drawing drawing_of_frame(int16_t mode, std::span<const TargetSegment> segments,
-                         std::string_view readout, machine::Phosphor phosphor) {
+                         std::string_view readout, machine::Phosphor phosphor, bool dashed) {
   Drawing d;
   if (mode < 1 || mode > 4) return d;
   const Screen& s = kScreens[mode - 1];
@@ -70,9 +70,10 @@ Drawing drawing_of_frame(int16_t mode, std::span<const TargetSegment> segments,
   d.segments.reserve(segments.size());
   for (const TargetSegment& g : segments) {
     d.segments.push_back({g.x1 + s.target.x, g.y1 + s.target.y, g.x2 + s.target.x,
-                          g.y2 + s.target.y,
-                          rgb_of(mode, static_cast<int16_t>(g.colour), phosphor)});
+                          g.y2 + s.target.y, rgb_of(mode, static_cast<int16_t>(g.colour), phosphor),
+                          g.hidden});
   }
+  d.dashed = dashed;
   // The BIOS writes the readout in the mode's brightest colour: 15, 1 or 3.
   d.text_rgb = rgb_of(mode, mode == 2 ? 1 : 15, phosphor);
   if (!readout.empty() && s.has_readout) add_readout(d, readout);

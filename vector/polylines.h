@@ -9,7 +9,7 @@
 namespace zel::vector {
 
 struct Point {
-  int x, y;
+  double x, y;
   bool operator==(const Point&) const = default;
 };
 
@@ -19,10 +19,20 @@ struct Polyline {
   uint32_t rgb;
 };
 
-// The segments in their order as strokes: a segment that starts where the one before it ended, in
-// the same colour, goes on that one's stroke; any other starts a new one. A stroke of k points is
-// exactly k - 1 of the segments, so the segments can be read back from the strokes. A segment of
-// zero length keeps its two equal points (a dot, drawn by the pen's round cap).
+// The segments' parts in sight, in their order, as strokes: a part that starts where the one
+// before it ended, in the same colour, goes on that one's stroke; any other starts a new one. A
+// segment's hidden parts are cut out of it at their exact parameters, so a part that ends there
+// ends its stroke. Without hidden parts a stroke of k points is exactly k - 1 of the segments, so
+// the segments can be read back from the strokes. A segment of zero length keeps its two equal
+// points (a dot, drawn by the pen's round cap).
 std::vector<Polyline> polylines_of(std::span<const Segment> segments);
+
+// A hidden part of a segment, to be drawn dashed: its ends, and where its segment starts, which
+// the dashes are counted from.
+struct HiddenPart {
+  Point from, to, segment_start;
+  uint32_t rgb;
+};
+std::vector<HiddenPart> hidden_parts_of(std::span<const Segment> segments);
 
 }  // namespace zel::vector

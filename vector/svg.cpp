@@ -1,8 +1,10 @@
 #include "vector/svg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "machine/cp437.h"
 #include "picture/letterbox.h"
@@ -66,6 +68,24 @@ int characters(std::string_view utf8) {
 // The glyphs' baseline, as a part of the cell's height from its top.
 constexpr double kBaseline = 0.8;
 
+// The hidden parts, each a path of its own dashed as the rasters dash them, 4 pixels on and 4 off,
+// the pattern counted from its segment's first point.
+void add_dashes(std::string& out, const Drawing& d, const Area& a) {
+  const std::vector<HiddenPart> parts = hidden_parts_of(d.segments);
+  if (parts.empty()) return;
+  const double dash = 4 * std::min(a.sx, a.sy);
+  out += "<g stroke-dasharray=\"" + number(dash) + " " + number(dash) + "\">\n";
+  for (const HiddenPart& p : parts) {
+    const double x0 = a.x_of(p.segment_start.x + 0.5), y0 = a.y_of(p.segment_start.y + 0.5);
+    const double x1 = a.x_of(p.from.x + 0.5), y1 = a.y_of(p.from.y + 0.5);
+    const double x2 = a.x_of(p.to.x + 0.5), y2 = a.y_of(p.to.y + 0.5);
+    out += "<polyline stroke=\"" + colour(p.rgb) + "\" stroke-dashoffset=\"" +
+           number(std::hypot(x1 - x0, y1 - y0)) + "\" points=\"" + number(x1) + "," + number(y1) +
+           " " + number(x2) + "," + number(y2) + "\"/>\n";
+  }
+  out += "</g>\n";
+}
+
 }  // namespace
 
 std::string svg_of(const Drawing& d, int width, int height, const ScreenPart* shown) {
@@ -101,6 +121,7 @@ std::string svg_of(const Drawing& d, int width, int height, const ScreenPart* sh
     }
     out += "\"/>\n";
   }
+  if (d.dashed) add_dashes(out, d, a);
   out += "</g>\n";
 
   if (!d.text.empty()) {

@@ -18,6 +18,7 @@
 #include "viewer/arith16.h"
 #include "viewer/display_modes.h"
 #include "viewer/error.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/model.h"
 #include "viewer/number_reader.h"
 #include "viewer/platform/console.h"
@@ -57,6 +58,8 @@ struct PendingModel {
   Block records;  // nl line records with mode colours
   float low[3] = {0.0f, 0.0f, 0.0f};
   float high[3] = {0.0f, 0.0f, 0.0f};
+  hidden::MeshFaces faces;  // a mesh's faces; none for a model file
+  bool has_faces = false;
 };
 
 // What keeps a file from being loaded: a description of its fault, or else the system's error.
@@ -167,6 +170,10 @@ std::optional<Problem> read_named_file(const char* record_text, PendingModel& mo
   }
   std::optional<Problem> problem = read_model(file.stream(), file.reads_never_wait(), model, again);
   file.end_if_stopped();
+  if (!problem && !file.faces().empty()) {
+    model.has_faces = hidden::faces_of(file.faces(), model.faces) &&
+                      model.faces.model_points.size() == static_cast<std::size_t>(model.np);
+  }
   return problem;
 }
 
@@ -254,9 +261,38 @@ long double set_scale(int16_t persp) {
   return exact > FLT_MAX ? exact : static_cast<long double>(scale);
 }
 
+// A mesh is centred and scaled on the box of all its faces' points, so that a drawing of its
+// outline alone is centred too; where every point lies on a line (the usual case) that is the
+// model's own box.
+void take_faces_into_box(PendingModel& model) {
+  const std::vector<float>& p = model.faces.points;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const int axis = static_cast<int>(k % 3);
+    model.low[axis] = std::min(model.low[axis], p[k]);
+    model.high[axis] = std::max(model.high[axis], p[k]);
+  }
+}
+
+// The faces' points in the same integer form as the model's.
+std::vector<Point3> converted_faces(const PendingModel& model, const float centre[3],
+                                    long double factor, long double bound) {
+  const std::vector<float>& p = model.faces.points;
+  std::vector<Point3> out(p.size() / 3);
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    int16_t integers[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      const long double value = converted(p[3 * k + axis], centre[axis], factor);
+      integers[axis] = wrap16(static_cast<int32_t>(std::clamp(value, -bound, bound)));
+    }
+    out[k] = {integers[0], integers[1], integers[2]};
+  }
+  return out;
+}
+
 // Puts the checked model in the place of the old one and brings it into its integer form.
 void build(PendingModel& model, int16_t persp) {
   free_model();
+  if (model.has_faces) take_faces_into_box(model);
   float* centre[3] = {&xlo, &ylo, &zlo};
   float* half[3] = {&xhi, &yhi, &zhi};
   for (int axis = 0; axis < 3; ++axis) {
@@ -280,6 +316,8 @@ void build(PendingModel& model, int16_t persp) {
     }
     factor = set_scale(persp);
   }
+  std::vector<Point3> face_points;
+  if (model.has_faces) face_points = converted_faces(model, centres, factor, bound);
   convert(block, model.np, centres, factor, bound);
 
   nl = model.nl;
@@ -294,11 +332,15 @@ void build(PendingModel& model, int16_t persp) {
       loader_heap.allocate(static_cast<uint16_t>(sizeof(Point2) * (model.np + 1))));
   if (pixel == nullptr) assertion_failed("pixel != 0");
   std::memset(pixel, 0, sizeof(Point2) * (model.np + 1));
+  if (model.has_faces) {
+    set_mesh_view(std::move(model.faces), std::move(face_points), nl, lines, np);
+  }
 }
 
 }  // namespace
 
 void free_model() {
+  clear_mesh_view();
   std::free(lines);
   std::free(pixel);
   std::free(points);

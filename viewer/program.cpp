@@ -5,6 +5,7 @@
 #include <string>
 
 #include "viewer/adapters/adapters.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/loader.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
@@ -32,6 +33,8 @@ void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
   watch_model_file = settings.watch;
   show_at_start = settings.show_at_start;
   mesh_reader = settings.mesh_reader;
+  hidden_lines = settings.hidden_lines;
+  hidden_lines_note = settings.hidden_lines_note;
 }
 
 // The motion that brings a view's angles from its first frame to the given units.

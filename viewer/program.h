@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "hidden/view_points.h"
 #include "viewer/platform/mesh_read.h"
 
 namespace zel::machine {
@@ -13,6 +14,10 @@ class Machine;
 // The viewer's front door: everything the program's entry points may use of it. The rest of
 // viewer/ is the program's own state and routines.
 namespace zel {
+
+// Hidden lines of a mesh: show (every line whole), remove (the parts behind its faces left out,
+// its outline added) or dashed (those parts dashed).
+enum class HiddenLines { show, remove, dashed };
 
 // How a run starts: what the entry takes from the mode byte and the command line.
 struct ProgramSettings {
@@ -35,6 +40,11 @@ struct ProgramSettings {
   // Imports a mesh into model file text before the loader reads it; null: every file is a model
   // file.
   MeshReader mesh_reader = nullptr;
+  // How a mesh's hidden lines are drawn; F10 in the window cycles them.
+  HiddenLines hidden_lines = HiddenLines::show;
+  // Told once a run when hidden lines are asked of a model without faces (a model file), with the
+  // note's text in code page 437; null: no one is told.
+  void (*hidden_lines_note)(const char* text) = nullptr;
 };
 
 // Byte 3285 of the program's own executable if it is 1 to 4 (zelsetup writes it), else 1.
@@ -48,9 +58,12 @@ int16_t mode_byte_of_program();
 // Pictures made without the options screen or the mouse: a view as SHOW draws it.
 
 // One segment of a frame as the projection hands it to the line routine: end points in the
-// drawing target's coordinates, and the mode colour.
+// drawing target's coordinates, and the mode colour. With hidden lines, the parts of it that lie
+// behind the mesh's faces, as parameters from (x1, y1) to (x2, y2), sorted and disjoint (empty when
+// all of it is in sight): a plot of the lines in sight takes hidden::visible_parts of them.
 struct DrawnSegment {
   int16_t x1, y1, x2, y2, colour;
+  std::vector<hidden::Interval> hidden = {};
   bool operator==(const DrawnSegment&) const = default;
 };
 

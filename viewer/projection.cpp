@@ -8,6 +8,7 @@
 #include "viewer/arith16.h"
 #include "viewer/display_modes.h"
 #include "viewer/divisor.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/viewing_loop.h"
 
 namespace zel {
@@ -90,7 +91,17 @@ void draw_records(int16_t n_points, int16_t n_lines, const LineRecord* lns,
   }
 }
 
+Frame frame_of(const int16_t* matrix) {
+  Frame frame{{}, Divisor(DIST), XCENTRE, ARN, ARD, halfht, 64.0 * WIDTH > INT16_MAX};
+  std::copy(matrix, matrix + 9, frame.m);
+  return frame;
+}
+
 }  // namespace
+
+Point2 screen_point(const int16_t* matrix, const Point3& p, int16_t perspective) {
+  return project(frame_of(matrix), p, perspective);
+}
 
 void build_matrix() {
   slon = std::sin(lon);
@@ -109,13 +120,15 @@ void build_matrix() {
 
 void plot(const int16_t* matrix, int16_t n_points, const Point3* pts, int16_t n_lines,
           const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective) {
-  Frame frame{{}, Divisor(DIST), XCENTRE, ARN, ARD, halfht, 64.0 * WIDTH > INT16_MAX};
-  std::copy(matrix, matrix + 9, frame.m);
+  const Frame frame = frame_of(matrix);
   for (int k = 1; k <= n_points; ++k) {
     screen_points[k] = project(frame, pts[k - 1], perspective);
   }
 
-  if (frame_segments != nullptr) [[unlikely]] {
+  if (hidden_frame_wanted()) [[unlikely]] {
+    if (frame_segments != nullptr) frame_segments->clear();
+    draw_hidden_frame(matrix, n_lines, lns, screen_points, page, perspective, frame_segments);
+  } else if (frame_segments != nullptr) [[unlikely]] {
     frame_segments->clear();
     draw_records<true>(n_points, n_lines, lns, screen_points, page, frame_segments);
   } else {

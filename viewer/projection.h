@@ -17,6 +17,9 @@ extern int16_t tr[9];
 // the frame as lines, for vector pictures. Looked at once a frame; unset, frames run as before.
 extern std::vector<DrawnSegment>* frame_segments;
 
+// A point's place on the screen as plot projects it with the matrix.
+Point2 screen_point(const int16_t* matrix, const Point3& p, int16_t perspective);
+
 // Builds slon, clon, slat, clat and tr from lat and lon.
 void build_matrix();
 

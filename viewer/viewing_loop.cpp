@@ -8,10 +8,12 @@
 #include "machine/regs.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/display_modes.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/loader.h"
 #include "viewer/model.h"
 #include "viewer/platform/dos.h"
 #include "viewer/platform/mouse.h"
+#include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
 #include "viewer/platform/watch.h"
 #include "viewer/projection.h"
@@ -55,6 +57,14 @@ void reread(int16_t persp) {
     return;
   }
   file_problem("");
+  show_frame(persp);
+}
+
+// F10: the view drawn again with the next way of drawing hidden lines, at the same angles.
+void next_hidden_lines_frame(int16_t persp) {
+  pc().hidden_lines_asked = false;
+  hidden_lines = next_hidden_lines(hidden_lines);
+  pc().hidden_lines_drawn = hidden_lines_name(hidden_lines);
   show_frame(persp);
 }
 
@@ -133,6 +143,7 @@ void view(int16_t mode, int16_t persp) {
     mouse_motion(mx, my);
     if (button != 0) break;
     if (watched_model != nullptr && file_changed()) reread(persp);
+    if (pc().hidden_lines_asked) next_hidden_lines_frame(persp);
   }
   exitgraphics(mode);
 }

@@ -16,10 +16,10 @@
 #include "host/window/window_input.h"
 #include "host/window/window_layout.h"
 #include "machine/cp437.h"
-#include "machine/image.h"
 #include "machine/machine.h"
 #include "machine/renderer.h"
 #include "machine/video_bios.h"
+#include "picture/indexed_image.h"
 #include "picture/letterbox.h"
 
 namespace zel::host {
@@ -27,7 +27,6 @@ namespace zel::host {
 namespace {
 
 using machine::Host;
-using machine::Image;
 using machine::kCp437;
 using machine::Machine;
 using machine::Overlay;
@@ -317,13 +316,16 @@ class WebHost final : public Host {
     const window::Shown now_wanted = wanted(m);
     if (now_wanted == shown_) return;
     const double started = emscripten_get_now();
-    const Image image = machine::render_display(m, Overlay{now_wanted.pointer, now_wanted.cursor});
-    rgba_.resize(static_cast<size_t>(image.width) * image.height * 4);
-    for (size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
-      rgba_[to] = image.rgb[from];
-      rgba_[to + 1] = image.rgb[from + 1];
-      rgba_[to + 2] = image.rgb[from + 2];
-      rgba_[to + 3] = 0xFF;
+    const picture::IndexedImage image =
+        machine::render_indexed(m, Overlay{now_wanted.pointer, now_wanted.cursor});
+    rgba_.resize(image.pixels.size() * 4);
+    uint8_t* to = rgba_.data();
+    for (const uint8_t index : image.pixels) {
+      const uint32_t colour = image.palette[index];
+      *to++ = static_cast<uint8_t>(colour >> 16);
+      *to++ = static_cast<uint8_t>(colour >> 8);
+      *to++ = static_cast<uint8_t>(colour);
+      *to++ = 0xFF;
     }
     put_picture(rgba_.data(), image.width, image.height, busy_ms_, emscripten_get_now() - started,
                 viewing_ ? 1 : 0);
@@ -430,11 +432,11 @@ std::string WebHost::screen_text() const {
 }
 
 void WebHost::save_picture() const {
-  const Image image = machine::render_display(machine_);
+  const picture::IndexedImage image = machine::render_indexed(machine_);
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
-  download_picture(image.rgb.data(), image.width, image.height,
+  download_picture(picture::rgb_bytes(image).data(), image.width, image.height,
                    window::snapshot_name(local).c_str());
 }
 

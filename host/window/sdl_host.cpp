@@ -284,6 +284,12 @@ class SdlHost final : public machine::Host {
       if (!e.repeat) save_snapshot(m);
       return false;
     }
+    // The next way of drawing a mesh's hidden lines, which the viewer takes in its view.
+    if (e.keysym.sym == SDLK_F10) {
+      if (e.repeat) return false;
+      m.hidden_lines_asked = true;
+      return true;
+    }
     // The next phosphor for the two-colour modes, as a monitor's switch would give it.
     if (e.keysym.sym == SDLK_F11) {
       if (!e.repeat) {
@@ -334,6 +340,11 @@ class SdlHost final : public machine::Host {
 
   void update_title(machine::Machine& m) {
     if (!m.loaded_model.empty()) model_ = machine::cp437_to_utf8(m.loaded_model);
+    if (m.hidden_lines_drawn != hidden_lines_drawn_) {
+      hidden_lines_drawn_ = m.hidden_lines_drawn;
+      notice_ = "hidden lines " + hidden_lines_drawn_;
+      notice_until_ = Clock::now() + kNoticeTime;
+    }
     if (!notice_.empty() && Clock::now() >= notice_until_) notice_.clear();
     const std::string text = title();
     if (text == shown_title_) return;
@@ -349,7 +360,7 @@ class SdlHost final : public machine::Host {
     const auto now = Clock::now();
     if (now - last_present_ < frame_period_) return;
     window_->show(
-        machine::render_display(m, machine::Overlay{now_wanted.pointer, now_wanted.cursor}));
+        machine::render_indexed(m, machine::Overlay{now_wanted.pointer, now_wanted.cursor}));
     shown_ = now_wanted;
     dirty_ = false;
     last_present_ = now;
@@ -393,6 +404,7 @@ class SdlHost final : public machine::Host {
   StopSignals stop_signals_;
   std::string model_;
   std::string notice_;
+  std::string hidden_lines_drawn_;  // the viewer's hidden lines the title last told
   Clock::time_point notice_until_;
   std::string shown_title_;
   std::string problem_;

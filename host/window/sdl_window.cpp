@@ -93,7 +93,7 @@ bool SdlWindow::ensure_textures(int w, int h, window::Rect target) {
   return true;
 }
 
-void SdlWindow::show(const machine::Image& image) {
+void SdlWindow::show(const picture::IndexedImage& image) {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   const window::Rect r = window::letterbox({out_w, out_h});
@@ -103,7 +103,7 @@ void SdlWindow::show(const machine::Image& image) {
     SDL_RenderPresent(renderer_);
     return;
   }
-  SDL_UpdateTexture(frame_, nullptr, image.rgb.data(), image.width * 3);
+  SDL_UpdateTexture(frame_, nullptr, picture::rgb_bytes(image).data(), image.width * 3);
   SDL_Texture* source = frame_;
   if (targets_work_ && scaled_) {
     if (SDL_SetRenderTarget(renderer_, scaled_) == 0 &&

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/window/window_layout.h"
-#include "machine/image.h"
+#include "picture/indexed_image.h"
 
 namespace zel::host {
 
@@ -20,7 +20,7 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  void show(const machine::Image& image);
+  void show(const picture::IndexedImage& image);
   void set_title(const std::string& title);
 
   // The picture's place and the window's size, in window coordinates (those of mouse events).

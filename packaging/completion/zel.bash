@@ -14,22 +14,19 @@ _zel_model_endings="zel dat 3d 3ds 3mf ac ac3d acc amf ase ask assbin b3d blend 
   md5mesh mdc mdl mesh mesh.xml mot ms3d ndo nff obj off ogex pk3 ply pmx prj q3o q3s raw scn sib
   smd step stl stp ter uc vta x x3d x3db xgl xml zae zgl"
 
+# One regular expression of them all, so that a folder of many files is answered at once.
+# shellcheck disable=SC2086  # split into its endings on purpose
+_zel_model_pattern=$(printf '%s|' $_zel_model_endings)
+_zel_model_pattern="\\.(${_zel_model_pattern%|})\$"
+
 _zel_models() {
   compopt -o filenames 2>/dev/null
-  local name ending lower
+  local name
   COMPREPLY=()
   while IFS= read -r name; do
-    if [ -d "$name" ]; then
+    if [ -d "$name" ] || [[ ${name,,} =~ $_zel_model_pattern ]]; then
       COMPREPLY+=("$name")
-      continue
     fi
-    lower=${name,,}
-    for ending in $_zel_model_endings; do
-      if [[ $lower == *."$ending" ]]; then
-        COMPREPLY+=("$name")
-        break
-      fi
-    done
   done < <(compgen -f -- "$1")
 }
 
@@ -54,10 +51,13 @@ _zel() {
     --input-format) _zel_words "stl obj ply off gltf glb 3ds dae fbx" "$cur"; return ;;
     --size) _zel_words "1280x960 640x480 800x600 1024x768 1600x1200" "$cur"; return ;;
     --frames) return ;;
+    --hidden) _zel_words "show remove dashed" "$cur"; return ;;
+    --angle) return ;;
   esac
   if [[ $cur == -* ]]; then
     _zel_words "--adapter --ortho --perspective --view --output --output-format --native --size
-      --crop --page --margin --frames --input-format --no-readout --watch --show --phosphor -h --help -V
+      --crop --page --margin --frames --input-format --no-readout --watch --show --phosphor --hidden --angle -h
+      --help -V
       --version" "$cur"
   else
     _zel_models "$cur"

@@ -23,7 +23,7 @@ TEST(CommandLine, OptionsBeforeAndAfterTheModel) {
   const Case cases[] = {
       {{"--adapter", "cga-low", "--ortho", "--output", "a b.png", "m.dat"}},
       {{"m.dat", "--adapter=3", "--ortho", "--output=a b.png"}},
-      {{"--ortho", "m.dat", "--output", "a b.png", "--adapter", "cga-low", "ignored.dat"}},
+      {{"--ortho", "m.dat", "--output", "a b.png", "--adapter", "cga-low"}},
   };
   for (const Case& c : cases) {
     UsageError error;
@@ -137,6 +137,15 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output", "x.png", "--native", "--size", "64x48", "m"},
        "--size and --native exclude each other"},
       {{"--output", "x.png", "--frames", "3", "m"}, "--frames needs a .gif output"},
+      {{"--frames", "3", "m"}, "--frames needs --output"},
+      {{"--output", "a.png", "house.zel", "cube.zel"}, "one MODEL, not a second: cube.zel"},
+      {{"house.zel", "--", "cube.zel"}, "one MODEL, not a second: cube.zel"},
+      {{"--view", "+-10,0", "--output", "x.png", "m"},
+       "--view: bad value +-10,0 (-3600 to 3600 degrees, or front, back, left, right, top, "
+       "bottom)"},
+      {{"--view", "0,++10", "--output", "x.png", "m"},
+       "--view: bad value 0,++10 (-3600 to 3600 degrees, or front, back, left, right, top, "
+       "bottom)"},
       {{"--page", "a4", "m"}, "--page needs --output"},
       {{"--margin", "5", "m"}, "--margin needs --output"},
       {{"--output", "x.png", "--page", "a4", "m"}, "--page is for .svg and .hpgl outputs"},
@@ -163,6 +172,30 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
     UsageError error;
     EXPECT_FALSE(parse(c.arguments, error)) << c.message;
     EXPECT_EQ(error.message, c.message);
+  }
+}
+
+// Every limit at its value and one past it: the documented maxima are taken, the next is not.
+TEST(CommandLine, LimitsAtTheirValueAndOnePast) {
+  struct Case {
+    std::string_view option, value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"--size", "8192x6144", true},    {"--size", "8192x6145", false},
+      {"--size", "8193x6144", false},   {"--size", "8192x8193", false},
+      {"--size", "1x1", true},          {"--size", "0x1", false},
+      {"--size", "1x0", false},         {"--frames", "1000", true},
+      {"--frames", "1001", false},      {"--frames", "1", true},
+      {"--frames", "0", false},         {"--view", "3600,-3600", true},
+      {"--view", "-3600,3600", true},   {"--view", "3600.001,0", false},
+      {"--view", "-3600.001,0", false}, {"--view", "0,3600.001", false},
+      {"--view", "0,-3600.001", false}, {"--view", "+3600,+0", true},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto line = parse({c.option, c.value, "--output", "t.gif", "m"}, error);
+    EXPECT_EQ(line.has_value(), c.taken) << c.option << " " << c.value << ": " << error.message;
   }
 }
 
@@ -252,6 +285,7 @@ TEST(CommandLine, KindOfPictureFromTheFormatOrTheEnding) {
       {{"--output", "x.Gif", "m"}, OutputFormat::gif},
       {{"--output", "x.svg", "m"}, OutputFormat::svg},
       {{"--output", "-", "m"}, OutputFormat::png},
+      {{"--output", "/dev/stdout", "m"}, OutputFormat::png},
       {{"--output", "-", "--output-format", "svg", "m"}, OutputFormat::svg},
       {{"--output-format=gif", "--output", "-", "m"}, OutputFormat::gif},
       {{"--output-format", "png", "--output", "thumbnail", "m"}, OutputFormat::png},
@@ -310,6 +344,7 @@ TEST(CommandLine, StandardInputCropAndAWindowThatOpensInAView) {
   EXPECT_EQ(piped->model, "-");
   EXPECT_EQ(piped->input_format, "stl");
   EXPECT_TRUE(piped->crop);
+  EXPECT_EQ(parse({"--output", "/dev/stdout", "m"}, error)->output, "-");
 
   const auto window = parse({"--show", "--view", "top", "--ortho", "m"}, error);
   ASSERT_TRUE(window) << error.message;

@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "machine/image.h"
 #include "machine/palette.h"
 #include "machine/phosphor.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tools/model_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zel::machine::Image;
 using zel::machine::Phosphor;
+using zel_test::Image;
 using Outcome = zel_test::ChildResult;
 
 struct Adapter {

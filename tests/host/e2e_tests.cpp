@@ -14,17 +14,18 @@
 #include <vector>
 
 #include "machine/font.h"
-#include "machine/image.h"
 #include "machine/palette.h"
 #include "tests/child_process.h"
 #include "tests/options_layout.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
 using namespace zel::host;
 
 namespace fs = std::filesystem;
@@ -487,7 +488,7 @@ TEST_F(E2e, TheFirstScreenIsTheOptionsScreenCellByCell) {
 TEST_F(E2e, StartedWithANameTheScreenShowsItAndThePointerIsOnShow) {
   write_file("cube.dat", cube().file());
   // A click where the pointer stands: on SHOW, so the model is shown at once.
-  const Outcome r = run("snap named.png\nclick\nsnap view.png\n", {"cube.dat", "ignored"});
+  const Outcome r = run("snap named.png\nclick\nsnap view.png\n", {"cube.dat"});
   EXPECT_EQ(r.status, 0) << r.err;
   expect_cells(snap("named.png"), fonts().text, options_screen(1, 5, "cube.dat"), kGrey, kBlack,
                "named screen");

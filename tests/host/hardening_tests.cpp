@@ -20,14 +20,15 @@
 #include <vector>
 
 #include "host/script/script.h"
-#include "machine/image.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/setup_support.h"
 
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
 using namespace zel::host;
 
 namespace fs = std::filesystem;

@@ -13,12 +13,15 @@
 #include "machine/regs.h"
 #include "machine/renderer.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_display;
 using namespace zel::host;
 
 namespace fs = std::filesystem;

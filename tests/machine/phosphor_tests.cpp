@@ -8,6 +8,7 @@
 #include <set>
 
 #include "machine/renderer.h"
+#include "tests/rgb_image.h"
 #include "tests/test_machine.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/display_modes.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_display;
 
 // A chromaticity at full brightness in sRGB, white added in linear light while a primary is
 // negative and the brightest primary scaled to 1: the derivation the table's comment gives.

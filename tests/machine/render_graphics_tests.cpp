@@ -5,13 +5,18 @@
 #include "machine/colour_memory.h"
 #include "machine/ega.h"
 #include "machine/hercules.h"
-#include "machine/image.h"
 #include "machine/regs.h"
 #include "machine/render_graphics.h"
+#include "tests/rgb_image.h"
 
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_cga_high;
+using zel_test::render_cga_low;
+using zel_test::render_ega;
+using zel_test::render_hercules;
 
 // Pixel (x, y) of the EGA page at byte offset page_start takes colour, plane by plane.
 void set_ega_pixel(Ega& ega, uint16_t page_start, int x, int y, int colour) {

@@ -4,11 +4,14 @@
 
 #include "machine/machine.h"
 #include "machine/palette.h"
+#include "tests/rgb_image.h"
 #include "tests/test_machine.h"
 
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_display;
 
 using zel_test::test_fonts;
 

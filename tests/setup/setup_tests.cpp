@@ -14,12 +14,13 @@
 #include "setup/mode_argument.h"
 #include "setup/mode_file.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/setup_support.h"
 
 namespace {
 
 using zel::host::read_png;
-using zel::machine::Image;
+using zel_test::Image;
 
 using setup_support::Outcome;
 using setup_support::read_bytes;

@@ -17,6 +17,7 @@
 #include "machine/renderer.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "vector/frame_drawing.h"
@@ -35,6 +36,8 @@ namespace {
 
 using namespace zel::machine;
 using zel::host::read_png;
+using zel_test::Image;
+using zel_test::render_display;
 
 namespace fs = std::filesystem;
 using zel::DrawnSegment;
@@ -48,7 +51,8 @@ std::vector<Segment> segments_of(const std::vector<zel::vector::Polyline>& strok
   std::vector<Segment> out;
   for (const auto& p : strokes) {
     for (size_t i = 1; i < p.points.size(); ++i) {
-      out.push_back({p.points[i - 1].x, p.points[i - 1].y, p.points[i].x, p.points[i].y, p.rgb});
+      out.push_back({static_cast<int>(p.points[i - 1].x), static_cast<int>(p.points[i - 1].y),
+                     static_cast<int>(p.points[i].x), static_cast<int>(p.points[i].y), p.rgb});
     }
   }
   return out;
@@ -526,9 +530,7 @@ TEST(SvgFrame, ReadoutTextIsWhatTheStripShows) {
 
 TEST(SvgFrame, NoReadoutLeavesTheStripEmpty) {
   zel_test::TestMachine t;
-  zel::gmode(1);
-  zel::cga = 0;
-  zel::noherc = 1;
+  zel::set_mode(1);
   zel::initgraphics(1);
   zel::readout_shown = false;
   zel::update(0.4, 0.7, 0);

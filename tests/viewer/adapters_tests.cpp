@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/renderer.h"
+#include "tests/rgb_image.h"
 #include "tests/test_machine.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/display_modes.h"
@@ -12,6 +13,8 @@
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_display;
 
 // Fills both EGA pages, all planes, with FFh through the default write state.
 void fill_ega(Machine& m) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/renderer.h"
+#include "tests/rgb_image.h"
 #include "tests/test_machine.h"
 #include "viewer/adapters/adapters.h"
 
@@ -40,7 +41,7 @@ struct ScreenSize {
 ScreenSize screen_of(int16_t mode) {
   zel_test::TestMachine t;
   zel::initgraphics(mode);
-  const zel::machine::Image shown = zel::machine::render_display(t.machine);
+  const zel_test::Image shown = zel_test::render_display(t.machine);
   return {shown.width, shown.height};
 }
 

@@ -13,6 +13,7 @@
 #include "machine/program_exit.h"
 #include "machine/render_graphics.h"
 #include "tests/options_layout.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "viewer/loader.h"
@@ -28,6 +29,8 @@ using zel_test::kCircle;
 using zel_test::kSquare;
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_ega;
 
 constexpr Cell kEga{13, 11};
 constexpr Cell kCgaHigh{13, 12};

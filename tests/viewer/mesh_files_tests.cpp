@@ -27,7 +27,8 @@ constexpr const char* kReason = "caf\x82 is no mesh";
 
 // A reader of its own: a name ending .mesh is the triangle, .bad is refused, any other no mesh.
 std::vector<std::string> asked;
-zel::MeshRead fake_reader(const std::string& path, std::string& text, std::string& reason) {
+zel::MeshRead fake_reader(const std::string& path, std::string& text, std::string& reason,
+                          std::string*) {
   asked.push_back(path);
   if (path.ends_with(".mesh")) {
     text = kTriangle;

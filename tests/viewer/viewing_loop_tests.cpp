@@ -12,6 +12,7 @@
 
 #include "machine/machine.h"
 #include "machine/render_graphics.h"
+#include "tests/rgb_image.h"
 #include "tests/test_machine.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/display_modes.h"
@@ -23,6 +24,10 @@
 namespace {
 
 using namespace zel::machine;
+using zel_test::Image;
+using zel_test::render_cga_high;
+using zel_test::render_cga_low;
+using zel_test::render_ega;
 
 // One pass of the loop as the mouse sees it: the button state of its button read and the motion
 // that its motion read returns. After the last pass a button is down.
@@ -81,11 +86,9 @@ class ViewingLoop : public ::testing::Test {
       host().motions.emplace_back(p.dx, p.dy);
     }
     host().button_reads.push_back({0, 0, 1});
-    zel::gmode(mode);
+    zel::set_mode(mode);
     zel::DRAW = count_segment;
     zel::DISPLAY = record_frame;
-    zel::cga = mode == 2 || mode == 3;
-    zel::noherc = mode != 4;
     zel::screen = 0;
     zel::initgraphics(mode);
     zel::view(mode, 1);
@@ -221,8 +224,7 @@ TEST_F(ViewingLoop, ReadoutInWholeDegrees) {
       {600.0, -600.0, " 32767", "-32768"},
       {571.9, -571.9, " 32767", "-32768"},
   };
-  zel::cga = 0;
-  zel::noherc = 1;
+  zel::set_mode(1);
   for (const Case& c : cases) {
     set_video_mode(kEgaMode);
     zel::update(c.lat, c.lon, 0);
@@ -234,8 +236,7 @@ TEST_F(ViewingLoop, ReadoutInWholeDegrees) {
 }
 
 TEST_F(ViewingLoop, ReadoutOnTheEgaPageGiven) {
-  zel::cga = 0;
-  zel::noherc = 1;
+  zel::set_mode(1);
   set_video_mode(kEgaMode);
   select_page(1);
   zel::update(-0.15, 0.3, 1);
@@ -249,8 +250,7 @@ TEST_F(ViewingLoop, ReadoutOnTheEgaPageGiven) {
 }
 
 TEST_F(ViewingLoop, ReadoutOnCgaPageZero) {
-  zel::cga = 1;
-  zel::noherc = 1;
+  zel::set_mode(2);
   for (const uint8_t mode : {kCgaHighMode, kCgaLowMode}) {
     set_video_mode(mode);
     zel::update(-0.15, 0.3, 1);
@@ -267,8 +267,7 @@ TEST_F(ViewingLoop, ReadoutOnCgaPageZero) {
 }
 
 TEST_F(ViewingLoop, NoReadoutOnHercules) {
-  zel::cga = 0;
-  zel::noherc = 0;
+  zel::set_mode(4);
   set_video_mode(kEgaMode);
   zel::update(-0.15, 0.3, 0);
   for (int page = 0; page < 2; ++page) {

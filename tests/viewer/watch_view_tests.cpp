@@ -67,9 +67,7 @@ class WatchedView : public ::testing::Test {
     t_.machine.host = &host_;
     path_ = (dir_ / "model.dat").string();
     write(kSquare);
-    zel::gmode(1);
-    zel::cga = 0;
-    zel::noherc = 1;
+    zel::set_mode(1);
     std::string why;
     ASSERT_TRUE(zel::reload_model(path_.c_str(), 1, why)) << why;
     zel::initgraphics(1);

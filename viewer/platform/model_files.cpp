@@ -95,7 +95,7 @@ std::string path_of_record(const char* record_text) {
 ModelFile::ModelFile(const char* record_text) {
   const std::string path = path_of_record(record_text);
   if (mesh_reader != nullptr) {
-    switch (mesh_reader(path, imported_, problem_)) {
+    switch (mesh_reader(path, imported_, problem_, &faces_)) {
       case MeshRead::not_a_mesh:
         break;
       case MeshRead::imported:

@@ -43,6 +43,8 @@ class ModelFile {
   // refused mesh), or errno when it is empty.
   std::FILE* stream() const { return stream_; }
   const std::string& problem() const { return problem_; }
+  // A mesh's faces as the reader gave them; empty for a model file.
+  const std::string& faces() const { return faces_; }
   // Whether a read never waits for more to come: a regular file or an imported mesh's text, not
   // a pipe or a device read in slices.
   bool reads_never_wait() const { return stream_ != nullptr && !slices_; }
@@ -55,6 +57,7 @@ class ModelFile {
   std::FILE* stream_ = nullptr;
   std::unique_ptr<Slices> slices_;
   std::string imported_;  // a mesh's model text, which the stream reads
+  std::string faces_;
   std::string problem_;
 };
 

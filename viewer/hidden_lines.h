@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "hidden/mesh_edges.h"
+#include "hidden/mesh_faces.h"
+#include "viewer/model.h"
+#include "viewer/program.h"
+#include "viewer/projection.h"
+
+// Hidden lines of a mesh: its line records and its outline drawn with the parts behind its faces
+// left out or dashed.
+namespace zel {
+
+// The setting: show (every line whole, the default), remove or dashed.
+extern HiddenLines hidden_lines;
+const char* hidden_lines_name(HiddenLines mode);
+// show, remove, dashed, then show again: what F10 gives.
+HiddenLines next_hidden_lines(HiddenLines mode);
+
+// Told once a run when hidden lines are asked of a model without faces (a model file), with the
+// note's text in code page 437 (the model's name first); null: no one is told.
+extern void (*hidden_lines_note)(const char* text);
+// Whether it has been told this run.
+extern bool hidden_lines_noted;
+
+// The faces of the mesh the model was imported from, centred and scaled as its points are; none
+// for a model file.
+struct MeshView {
+  std::vector<Point3> points;
+  std::vector<uint32_t> indices;
+  std::vector<uint32_t> starts;
+  std::vector<int16_t> colours;        // each face's mode colour, for its outline
+  std::vector<uint32_t> model_points;  // the face point that model point k + 1 is
+  std::vector<hidden::Triangle> triangles;
+  std::vector<hidden::MeshEdge> edges;
+  std::vector<uint8_t> drawn;  // per edge: 1 when a line record draws it
+
+  bool present() const { return starts.size() > 1; }
+  hidden::Faces faces() const { return {indices, starts}; }
+};
+extern MeshView mesh_view;
+
+// Takes the faces of the model just loaded (points already in integer form, mode colours) and
+// works out what every view of them needs. Faces that do not fit the model are left out.
+void set_mesh_view(hidden::MeshFaces&& faces, std::vector<Point3>&& face_points, int16_t n_lines,
+                   const LineRecord* lns, int16_t n_points);
+void clear_mesh_view();
+
+// Whether the frame is drawn by draw_hidden_frame: hidden lines asked for and faces present.
+// Tells the note once when they are asked for and there are none.
+bool hidden_frame_wanted();
+
+// Draws the records (screen points already projected) and the outline through DRAW, each
+// segment's parts behind the faces left out (remove) or dashed (dashed), every pixel from the
+// segment's own line walk. With tap, each drawn segment with its hidden parts goes into it.
+void draw_hidden_frame(const int16_t* matrix, int16_t n_lines, const LineRecord* lns,
+                       const Point2* screen_points, int16_t page, int16_t perspective,
+                       std::vector<DrawnSegment>* tap);
+
+}  // namespace zel
