@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/image.h"
+#include "tests/rgb_image.h"
 #include "machine/palette.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
@@ -24,7 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zel::machine::Image;
+using zel_test::Image;
 
 const std::string kBunny = "/usr/share/glmark2/models/bunny.obj";
 
