@@ -23,6 +23,7 @@
 #include "viewer/number_reader.h"
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
@@ -31,6 +32,8 @@ namespace zel {
 
 float xlo = 0.0f, ylo = 0.0f, zlo = 0.0f, xhi = 0.0f, yhi = 0.0f, zhi = 0.0f;
 float scale = 0.0f;
+
+std::string loaded_model_name;
 
 LoaderHeap loader_heap = {
     [](std::size_t size) { return std::malloc(size); },
@@ -367,7 +370,8 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   if (problem) return report(*problem);
 
   build(model, persp);
-  pc().loaded_model = fname + 2;
+  loaded_model_name = fname + 2;
+  program_events().model_loaded(loaded_model_name);
   gotoxy(at_column, at_row);
   cputs("          ");
   gotoxy(column, row);
