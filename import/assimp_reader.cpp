@@ -19,6 +19,7 @@
 #include "import/colours.h"
 #include "import/confined_files.h"
 #include "import/library_messages.h"
+#include "import/whole_file.h"
 
 namespace zel::import {
 
@@ -317,21 +318,12 @@ std::string with_material_kept(std::string_view text) {
   return changed ? out : "";
 }
 
-std::string text_of(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (file == nullptr) return "";
-  std::string text;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
-
 MeshRead read_mesh_file(const std::string& path) {
   if (is_obj(path)) {
     // Read from memory as with_material_kept makes it; the files it refers to are still found
     // beside it.
-    const std::string text = with_material_kept(text_of(path));
+    std::string problem;
+    const std::string text = with_material_kept(whole_file(path, problem));
     if (!text.empty()) {
       return read_with(path, [&text](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(text.data(), text.size(), kSteps, "obj");

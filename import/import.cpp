@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -17,9 +18,11 @@
 #include "import/colours.h"
 #include "import/fit.h"
 #include "import/guards.h"
+#include "import/invariants.h"
 #include "import/mesh_module.h"
 #include "import/model_text.h"
 #include "import/off_reader.h"
+#include "import/ply_reader.h"
 #include "import/stl_reader.h"
 #include "import/weld.h"
 
@@ -182,11 +185,14 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   // Turning the axes moves no two points onto one, nor apart (-0 and +0 are one position).
   change_axes(mesh, options.up.value_or(Up::plus_y));
   if (!welded) mesh = weld_points(std::move(mesh));
+  assert(mesh_holds(mesh));
   if (mesh.polygons.size() == 0 && mesh.polylines.size() == 0) {
     return refused(name, "has no faces or lines to draw");
   }
   const Fitted fitted = fit_limits(std::move(mesh), options.angle);
   if (!fitted.problem.empty()) return refused(name, fitted.problem);
+  assert(mesh_holds(fitted.mesh));
+  assert(fitted.records <= kMaxRecords);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
   ImportResult r;
   r.ok = true;
@@ -222,8 +228,9 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   if (!problem.empty()) return refused(path, problem);
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
   const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
-  MeshRead read = stl                  ? read_binary_stl(path)
+  MeshRead read = stl                 ? read_binary_stl(path)
                   : is_off_name(path) ? read_off_file(path)
+                  : is_ply_name(path) ? read_ply_file(path)
                                       : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;

@@ -1,19 +1,15 @@
 #include "import/off_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "import/colours.h"
+#include "import/whole_file.h"
 
 namespace zel::import {
 
@@ -272,21 +268,7 @@ MeshRead read_off_text(std::string_view text) {
 
 MeshRead read_off_file(const std::string& path) {
   MeshRead out;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    out.problem = std::strerror(errno);
-    return out;
-  }
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) out.problem = std::strerror(errno);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  const std::string text = whole_file(path, out.problem);
   if (!out.problem.empty()) return out;
   return read_off_text(text);
 }

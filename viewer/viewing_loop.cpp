@@ -8,10 +8,12 @@
 #include "machine/regs.h"
 #include "viewer/adapters/adapters.h"
 #include "viewer/display_modes.h"
+#include "viewer/hidden_lines.h"
 #include "viewer/loader.h"
 #include "viewer/model.h"
 #include "viewer/platform/dos.h"
 #include "viewer/platform/mouse.h"
+#include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
 #include "viewer/platform/watch.h"
 #include "viewer/projection.h"
@@ -22,7 +24,7 @@ double lat, lon;
 double mxfactor, myfactor;
 int16_t mx, my;
 uint16_t button;
-int16_t screen;
+int16_t drawing_page;
 uint16_t cga;
 uint16_t noherc;
 bool readout_shown = true;
@@ -58,9 +60,17 @@ void reread(int16_t persp) {
   show_frame(persp);
 }
 
+// F10: the view drawn again with the next way of drawing hidden lines, at the same angles.
+void next_hidden_lines_frame(int16_t persp) {
+  pc().hidden_lines_asked = false;
+  hidden_lines = next_hidden_lines(hidden_lines);
+  pc().hidden_lines_drawn = hidden_lines_name(hidden_lines);
+  show_frame(persp);
+}
+
 }  // namespace
 
-void update(double latitude, double longitude, int16_t page) {
+void print_readout(double latitude, double longitude, int16_t page) {
   if (noherc == 0 || !readout_shown) return;
   machine::Regs r;
   r.ah = 0x02;
@@ -99,9 +109,9 @@ void turn() {
 
 void show_frame(int16_t persp) {
   build_matrix();
-  plot(tr, np, points, nl, lines, pixel, screen, persp);
-  update(lat, lon, screen);
-  screen = screen == 0 ? 1 : 0;
+  plot(tr, np, points, nl, lines, pixel, drawing_page, persp);
+  print_readout(lat, lon, drawing_page);
+  drawing_page = drawing_page == 0 ? 1 : 0;
 }
 
 void open_next_view_at(int lon_units, int lat_units) {
@@ -133,6 +143,7 @@ void view(int16_t mode, int16_t persp) {
     mouse_motion(mx, my);
     if (button != 0) break;
     if (watched_model != nullptr && file_changed()) reread(persp);
+    if (pc().hidden_lines_asked) next_hidden_lines_frame(persp);
   }
   exitgraphics(mode);
 }

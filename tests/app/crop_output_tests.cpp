@@ -205,32 +205,45 @@ TEST_F(CropOutput, SvgViewBoxHoldsTheLinesWithTheMargin) {
       << "the background covers the view box";
 }
 
-// A cropped turntable keeps one box for all its frames: the size asked for, each frame within the
-// margins.
+// A cropped turntable keeps one box for all its frames, so the model keeps its scale as it turns:
+// each frame lies within the margins, all of them together reach the margin, centred, and the
+// house, wider from some sides than from others, leaves a frame short of it.
 TEST_F(CropOutput, TurntableFramesShareOneBox) {
-  written({"--output", "turn.gif", "--crop", "--size", "320x240", "--frames", "6", "--no-readout",
+  written({"--output", "turn.gif", "--crop", "--size", "320x240", "--frames", "8", "--no-readout",
            "--adapter", "cga-low", "--view", "20,0"});
   int error = 0;
   GifFileType* gif = DGifOpenFileName((dir_ / "turn.gif").c_str(), &error);
   ASSERT_NE(gif, nullptr);
   ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-  EXPECT_EQ(gif->SWidth, 320);
-  EXPECT_EQ(gif->SHeight, 240);
-  EXPECT_EQ(gif->ImageCount, 6);
-  // The first frame is whole: its drawing stays within the margins.
-  const SavedImage& first = gif->SavedImages[0];
-  ASSERT_EQ(first.ImageDesc.Width, 320);
-  Image image;
-  image.resize(320, 240);
-  for (int y = 0; y < 240; ++y) {
-    for (int x = 0; x < 320; ++x) image.set(x, y, first.RasterBits[y * 320 + x] == 0 ? 0 : 1);
+  ASSERT_EQ(gif->SWidth, 320);
+  ASSERT_EQ(gif->SHeight, 240);
+  ASSERT_EQ(gif->ImageCount, 8);
+  // Each frame after the first repaints the part that changed over the one before.
+  Image canvas;
+  canvas.resize(320, 240);
+  Box all{1e9, 1e9, -1, -1};
+  int short_of_the_margin = 0;
+  for (int k = 0; k < gif->ImageCount; ++k) {
+    const SavedImage& frame = gif->SavedImages[k];
+    const GifImageDesc& d = frame.ImageDesc;
+    for (int y = 0; y < d.Height; ++y) {
+      for (int x = 0; x < d.Width; ++x) {
+        canvas.set(d.Left + x, d.Top + y, frame.RasterBits[y * d.Width + x] == 0 ? 0 : 1);
+      }
+    }
+    const Box b = lit_box(canvas);
+    ASSERT_FALSE(b.empty()) << "frame " << k;
+    EXPECT_GE(b.left, 0.04 * 320 - 2) << "frame " << k;
+    EXPECT_GE(b.top, 0.04 * 240 - 2) << "frame " << k;
+    EXPECT_LE(b.right, 319 - 0.04 * 320 + 2) << "frame " << k;
+    EXPECT_LE(b.bottom, 239 - 0.04 * 240 + 2) << "frame " << k;
+    if (b.left > 0.04 * 320 + 2 && b.top > 0.04 * 240 + 2) ++short_of_the_margin;
+    all = {std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
+           std::max(all.bottom, b.bottom)};
   }
-  const Box b = lit_box(image);
-  EXPECT_GE(b.left, 0.04 * 320 - 2);
-  EXPECT_GE(b.top, 0.04 * 240 - 2);
-  EXPECT_LE(b.right, 319 - 0.04 * 320 + 2);
-  EXPECT_LE(b.bottom, 239 - 0.04 * 240 + 2);
   DGifCloseFile(gif, &error);
+  expect_cropped(all, 320, 240, 2.0, "all frames");
+  EXPECT_GT(short_of_the_margin, 0);
 }
 
 }  // namespace

@@ -286,6 +286,53 @@ TEST_F(PictureOutput, NamesInUtf8) {
   }
 }
 
+// The picture's bytes reach the disk before it takes its name, both when the file is written
+// unnamed and when it is named from the start (a link through /proc refused, as where /proc is
+// missing): in the trace of the system calls an fsync comes after the last write and before the
+// rename, and nothing is left beside the picture.
+TEST_F(PictureOutput, TheBytesAreOnTheDiskBeforeTheName) {
+  if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    std::vector<std::string> args = {
+        "-f",        "-qq", "-o",
+        "trace.txt", "-e",  "trace=write,fsync,fdatasync,linkat,rename,renameat,renameat2"};
+    if (!unnamed) args.insert(args.end(), {"-e", "inject=linkat:error=ENOENT"});
+    args.insert(args.end(),
+                {std::string(ZEL_BIN_DIR) + "/zel", "--output", "synced.png", "globe.dat"});
+    const Outcome r =
+        zel_test::run_child("/usr/bin/strace", args, {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}});
+    if (r.status != 0 && r.err.find("ptrace") != std::string::npos) {
+      GTEST_SKIP() << "strace cannot trace here: " << r.err;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(dir_ / "trace.txt");
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);) {
+      // Without the process number -f puts first, when there is one.
+      const size_t call = line.find_first_not_of("0123456789 ");
+      calls.push_back(line.substr(call));
+    }
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
+      return c.starts_with("rename") && c.find("\"synced.png\"") != std::string::npos &&
+             c.ends_with("= 0");
+    });
+    ASSERT_NE(renamed, calls.end()) << "no rename to synced.png";
+    const auto last_write =
+        std::find_if(std::make_reverse_iterator(renamed), calls.rend(),
+                     [](const std::string& c) { return c.starts_with("write("); });
+    ASSERT_NE(last_write, calls.rend()) << "no write before the rename";
+    const bool synced = std::any_of(last_write.base(), renamed, [](const std::string& c) {
+      return (c.starts_with("fsync(") || c.starts_with("fdatasync(")) && c.ends_with("= 0");
+    });
+    EXPECT_TRUE(synced) << "no fsync between the last write and the rename";
+    EXPECT_EQ(names(), (std::vector<std::string>{"globe.dat", "synced.png", "trace.txt"}));
+    EXPECT_EQ(picture("synced.png").width, 1280);
+    fs::remove(dir_ / "synced.png");
+    fs::remove(dir_ / "trace.txt");
+  }
+}
+
 TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
   std::ofstream(dir_ / "garbage.dat") << "three\n";
   std::ofstream(dir_ / "dense.dat") << "1\n";
@@ -314,8 +361,8 @@ TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
        "(see zel --help)\n"},
       {{"--output", "x.jpg", "globe.dat"},
        2,
-       "zel: --output: x.jpg does not end in .png, .gif or .svg; --output-format names the kind "
-       "(see zel --help)\n"},
+       "zel: --output: x.jpg does not end in .png, .gif, .svg, .hpgl or .plt; --output-format "
+       "names the kind (see zel --help)\n"},
       {{"--wobble", "globe.dat"}, 2, "zel: unknown option --wobble (see zel --help)\n"},
       {{"--output", "no folder/x.png", "globe.dat"},
        1,

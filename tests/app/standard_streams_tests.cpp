@@ -175,23 +175,29 @@ TEST_F(StandardStreams, EveryShowOfStandardInputShowsTheSameModel) {
 TEST_F(StandardStreams, AWindowOpensInTheViewAsked) {
   struct Case {
     std::vector<std::string> options;
+    std::string model = "house.zel";
   };
+  const std::string mesh = std::string(ZEL_SOURCE_DIR) + "/models/cube.obj";
   const Case cases[] = {
       {{"--view", "30,45", "--adapter", "cga-high", "--phosphor", "amber"}},
       {{"--view", "top", "--ortho", "--adapter", "hercules"}},
       {{"--view", "-20,200", "--adapter", "ega"}},
+      {{"--view", "20,30", "--hidden", "dashed", "--adapter", "ega"}, mesh},
   };
   for (const Case& c : cases) {
     std::vector<std::string> shown = c.options;
-    shown.insert(shown.end(), {"--show", "house.zel"});
+    shown.insert(shown.end(), {"--show", c.model});
     const Outcome r = run("zel", shown, "", "snap shown.png\nclick\nsnap options.png\n");
     ASSERT_EQ(r.status, 0) << c.options[1] << r.err;
     std::vector<std::string> written = c.options;
-    written.insert(written.end(), {"--output", "written.png", "--native", "house.zel"});
+    written.insert(written.end(), {"--output", "written.png", "--native", c.model});
     ASSERT_EQ(run("zel", written).status, 0) << c.options[1];
     EXPECT_TRUE(pixels("shown.png") == pixels("written.png")) << c.options[1];
     EXPECT_FALSE(pixels("options.png") == pixels("shown.png")) << c.options[1];
   }
+  // The last view's hidden lines are dashed: not the drawing that shows them all.
+  ASSERT_EQ(run("zel", {"--view", "20,30", "--output", "all.png", "--native", mesh}).status, 0);
+  EXPECT_FALSE(pixels("all.png") == pixels("shown.png"));
 }
 
 }  // namespace

@@ -488,7 +488,7 @@ TEST_F(E2e, TheFirstScreenIsTheOptionsScreenCellByCell) {
 TEST_F(E2e, StartedWithANameTheScreenShowsItAndThePointerIsOnShow) {
   write_file("cube.dat", cube().file());
   // A click where the pointer stands: on SHOW, so the model is shown at once.
-  const Outcome r = run("snap named.png\nclick\nsnap view.png\n", {"cube.dat", "ignored"});
+  const Outcome r = run("snap named.png\nclick\nsnap view.png\n", {"cube.dat"});
   EXPECT_EQ(r.status, 0) << r.err;
   expect_cells(snap("named.png"), fonts().text, options_screen(1, 5, "cube.dat"), kGrey, kBlack,
                "named screen");

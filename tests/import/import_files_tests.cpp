@@ -123,20 +123,16 @@ TEST(ImportFiles, WusonInFourFormatsGivesOneModel) {
   EXPECT_EQ(obj.points.size(), 2117u);
   const std::set<Position> obj_points(obj.points.begin(), obj.points.end());
   EXPECT_EQ(obj_points.size(), 2117u);
-  // PLY holds the same decimals as the OBJ file, and the library reads both alike.
-  for (const std::string name : {"PLY/Wuson.ply"}) {
+  // OFF and PLY hold the same decimals as the OBJ file, but our readers of them round each to the
+  // nearest 32-bit real, where the library's OBJ reader may be a unit off in the last place. The
+  // binary STL file holds the 32-bit reals its exporter had, a last digit off the decimals (and is
+  // read +y up here).
+  for (const std::string name : {"OFF/Wuson.off", "PLY/Wuson.ply"}) {
     const auto model = read_model_text(imported(test_model(name)).model);
-    EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()), obj_points) << name;
-    EXPECT_EQ(model.lines, obj.lines) << name;
+    EXPECT_EQ(model.points.size(), 2117u) << name;
     EXPECT_EQ(model.strokes, obj.strokes) << name;
+    EXPECT_EQ(lines_moved_to(model, obj.points, 1e-6f), obj.lines) << name;
   }
-  // OFF holds the same decimals too, but our reader of it rounds each to the nearest 32-bit real,
-  // where the library's readers may be a unit off in the last place. The binary STL file holds
-  // the 32-bit reals its exporter had, a last digit off the decimals (and is read +y up here).
-  const auto off = read_model_text(imported(test_model("OFF/Wuson.off")).model);
-  EXPECT_EQ(off.points.size(), 2117u);
-  EXPECT_EQ(off.strokes, obj.strokes);
-  EXPECT_EQ(lines_moved_to(off, obj.points, 1e-6f), obj.lines);
   const auto stl = read_model_text(imported(test_model("STL/Wuson.stl"), up_is(Up::plus_y)).model);
   EXPECT_EQ(stl.points.size(), 2117u);
   EXPECT_EQ(stl.strokes, obj.strokes);

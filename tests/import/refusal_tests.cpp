@@ -46,8 +46,8 @@ TEST(Refusal, HostileFilesOfOurOwn) {
       {"wrapping_count.stl", "declares 2147483649 triangles in 134 bytes"},
       {"truncated.stl", "declares 12 triangles in 401 bytes"},
       {"truncated.glb", "declares 4696 bytes in 1000 bytes"},
-      {"truncated_end.ply", "has a face with a point it does not have"},
-      {"truncated.ply", "has a face with a point it does not have"},
+      {"truncated_end.ply", "ends after 11 of its 12 faces"},
+      {"truncated.ply", "ends after 6 of its 12 faces"},
       {"index_past_end.off", "has a face with a point it does not have"},
       {"index_past_end.obj", "cannot be read as OBJ: vertex index out of range"},
       {"nan.off", "has a point at (nan, 0, 0): coordinates must be finite"},
@@ -175,21 +175,13 @@ TEST(Refusal, TheLibrarysMessagesReadAsOurSentences) {
   }
 }
 
-TEST(Refusal, FileThatHangsOrCrashesTheReaderIsRefusedAndTheCallerGoesOn) {
-  // Two files found by fuzzing that the import library's PLY reader loops on or faults on; which of
-  // the two a file does depends on what the reader's memory held before, so either refusal is
-  // right for either file.
-  const zel::import::Bounds short_deadline{std::chrono::milliseconds(500)};
-  for (const char* name : {"hangs_the_reader.ply", "crashes_the_reader.ply"}) {
-    const std::string path = import_fixture(name);
-    const auto r = import_mesh_file(path, {}, short_deadline);
-    EXPECT_FALSE(r.ok) << path;
-    EXPECT_TRUE(r.model.empty()) << path;
-    const std::string late = path + ": took longer than 0.5 s to import";
-    const std::string crashed =
-        path + ": stopped the import with signal 11 (" + std::string(::strsignal(SIGSEGV)) + ")";
-    EXPECT_TRUE(r.reason == late || r.reason == crashed) << r.reason;
-  }
+// Two files found by fuzzing that the import library's PLY reader looped on or faulted on; PLY is
+// read by a reader of our own now, which refuses both with its reason. (The bounds that kept the
+// caller safe from such a reader are tested in bounded_run_tests.cpp.)
+TEST(Refusal, FilesThatHungOrCrashedTheLibrarysReaderAreRefusedWithAReason) {
+  expect_refused(import_fixture("hangs_the_reader.ply"),
+                 "has an element \"verteelemen\" whose count is no number");
+  expect_refused(import_fixture("crashes_the_reader.ply"), "has a header without end_header");
   EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).ok);
 }
 

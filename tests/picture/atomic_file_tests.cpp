@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zel::picture::NewFile;
 using zel::picture::write_file_atomically;
+using zel::picture::WriteStep;
 using zel_test::ScratchDir;
 
 std::vector<uint8_t> bytes_of(const std::string& text) {
@@ -132,6 +136,216 @@ TEST(AtomicFile, TheLongestNameTheFolderAllows) {
   ASSERT_TRUE(write_file_atomically((dir / name).string(), bytes_of("x"), reason)) << reason;
   EXPECT_EQ(contents(dir / name), "x");
   EXPECT_EQ(dir.names(), std::vector<std::string>{name});
+}
+
+// Where the signal test's child stops itself.
+WriteStep stop_at = WriteStep::written;
+int stop_signal = SIGTERM;
+
+constexpr NewFile kBothWays[] = {NewFile::unnamed_first, NewFile::named};
+
+const char* name_of(NewFile how) {
+  return how == NewFile::named ? "named" : "unnamed first";
+}
+
+// The shell's `>` through a link: the link stays and the file it names is written, also when it
+// names no file yet, through a chain of links relative to their own folders.
+TEST(AtomicFile, ALinkThatNamesNoFileYetIsWrittenThroughAndKept) {
+  for (const NewFile how : kBothWays) {
+    SCOPED_TRACE(name_of(how));
+    ScratchDir dir;
+    fs::create_directory(dir / "pictures");
+    fs::create_directory(dir / "links");
+    fs::create_symlink("../pictures/new.png", dir / "links" / "second.png");
+    fs::create_symlink("links/second.png", dir / "first.png");
+    fs::create_symlink("absent.png", dir / "dangling.png");
+    std::string reason;
+    ASSERT_TRUE(write_file_atomically((dir / "first.png").string(), bytes_of("one"), reason, how))
+        << reason;
+    ASSERT_TRUE(
+        write_file_atomically((dir / "dangling.png").string(), bytes_of("two"), reason, how))
+        << reason;
+    EXPECT_TRUE(fs::is_symlink(dir / "first.png"));
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / "second.png"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.png"));
+    EXPECT_EQ(contents(dir / "pictures" / "new.png"), "one");
+    EXPECT_EQ(contents(dir / "absent.png"), "two");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"absent.png", "dangling.png", "first.png",
+                                                     "links", "pictures"}));
+  }
+}
+
+TEST(AtomicFile, LinksThatLeadNowhereAreRefusedAndKept) {
+  ScratchDir dir;
+  fs::create_symlink("loop-b.png", dir / "loop-a.png");
+  fs::create_symlink("loop-a.png", dir / "loop-b.png");
+  fs::create_symlink("no folder/x.png", dir / "lost.png");
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"loop-a.png", "Too many levels of symbolic links"},
+      {"lost.png", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(write_file_atomically((dir / c.name).string(), bytes_of("x"), reason)) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"loop-a.png", "loop-b.png", "lost.png"}));
+}
+
+// Runs `write` in a child process as the user nobody (when the tests run as root) and gives its
+// exit status: 0 written, 1 refused with the reason in `reason`, else how it ended.
+int as_nobody(const std::function<bool(std::string&)>& write, std::string& reason) {
+  int answer[2];
+  if (::pipe(answer) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(answer[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    std::string why;
+    const bool written = write(why);
+    if (::write(answer[1], why.data(), why.size()) < 0) ::_exit(4);
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(answer[1]);
+  char buffer[256];
+  ssize_t n;
+  reason.clear();
+  while ((n = ::read(answer[0], buffer, sizeof buffer)) > 0) reason.append(buffer, n);
+  ::close(answer[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A file the user may not write is refused as `>` refuses it, though the folder would let a
+// rename replace it; one the user may write is replaced.
+TEST(AtomicFile, AFileTheUserMayNotWriteIsRefused) {
+  for (const NewFile how : kBothWays) {
+    SCOPED_TRACE(name_of(how));
+    ScratchDir dir;
+    fs::permissions(dir.path(), fs::perms(0777));
+    std::ofstream(dir / "read-only.png") << "kept";
+    fs::permissions(dir / "read-only.png", fs::perms(0444));
+    std::ofstream(dir / "others.png") << "kept too";
+    fs::permissions(dir / "others.png", fs::perms(0644));
+    std::ofstream(dir / "anyones.png") << "old";
+    fs::permissions(dir / "anyones.png", fs::perms(0666));
+    struct Case {
+      const char* name;
+      int status;
+      const char* reason;
+      const char* left;
+    };
+    const Case cases[] = {
+        {"read-only.png", 1, "Permission denied", "kept"},
+        {"others.png", 1, "Permission denied", "kept too"},
+        {"anyones.png", 0, "", "new"},
+    };
+    for (const Case& c : cases) {
+      const std::string path = (dir / c.name).string();
+      std::string reason;
+      const int status = as_nobody(
+          [&](std::string& why) { return write_file_atomically(path, bytes_of("new"), why, how); },
+          reason);
+      EXPECT_EQ(status, c.status) << c.name;
+      EXPECT_EQ(reason, c.reason) << c.name;
+      EXPECT_EQ(contents(dir / c.name), c.left) << c.name;
+    }
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"anyones.png", "others.png", "read-only.png"}));
+  }
+}
+
+// A stop signal at any step of the write ends the program by that signal and leaves no new file;
+// the old one stays as it was.
+TEST(AtomicFile, AStopSignalDuringTheWriteLeavesNothingBehind) {
+  for (const NewFile how : kBothWays) {
+    for (const WriteStep at : {WriteStep::written, WriteStep::named}) {
+      for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(testing::Message() << name_of(how) << ", signal " << signal << " when "
+                                        << (at == WriteStep::named ? "named" : "written"));
+        ScratchDir dir;
+        std::ofstream(dir / "old.png") << "old";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+          stop_at = at;
+          stop_signal = signal;
+          zel::picture::write_step_hook = [](WriteStep s) {
+            if (s == stop_at) ::raise(stop_signal);
+          };
+          std::string reason;
+          for (const char* name : {"old.png", "new.png"}) {
+            write_file_atomically((dir / name).string(), std::vector<uint8_t>(100000, 1), reason,
+                                  how);
+          }
+          ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"old.png"});
+        EXPECT_EQ(contents(dir / "old.png"), "old");
+      }
+    }
+  }
+}
+
+// Killed outright while the bytes are written, an unnamed file leaves nothing at all.
+TEST(AtomicFile, KilledWhileWritingUnnamedLeavesNothing) {
+  ScratchDir dir;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    zel::picture::write_step_hook = [](WriteStep s) {
+      if (s == WriteStep::written) ::raise(SIGKILL);
+    };
+    std::string reason;
+    write_file_atomically((dir / "new.png").string(), std::vector<uint8_t>(100000, 1), reason);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_TRUE(dir.names().empty());
+}
+
+// A program that handles or ignores the stop signals keeps its own way: the write goes on to its
+// end, and afterwards the signals are as they were.
+TEST(AtomicFile, AProgramsOwnSignalHandlingIsLeftAlone) {
+  static volatile sig_atomic_t seen = 0;
+  ScratchDir dir;
+  const auto handler = [](int) { seen = 1; };
+  std::signal(SIGTERM, handler);
+  std::signal(SIGINT, SIG_IGN);
+  zel::picture::write_step_hook = [](WriteStep s) {
+    if (s == WriteStep::named) {
+      ::raise(SIGTERM);
+      ::raise(SIGINT);
+    }
+  };
+  std::string reason;
+  const bool written = write_file_atomically((dir / "new.png").string(), bytes_of("new"), reason);
+  zel::picture::write_step_hook = nullptr;
+  struct sigaction term {
+  }, interrupt{};
+  ::sigaction(SIGTERM, nullptr, &term);
+  ::sigaction(SIGINT, nullptr, &interrupt);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  EXPECT_TRUE(written) << reason;
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(term.sa_handler, +handler);
+  EXPECT_EQ(interrupt.sa_handler, SIG_IGN);
+  EXPECT_EQ(contents(dir / "new.png"), "new");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"new.png"});
+  // The writer's own handler is gone once the write is done.
+  const bool again = write_file_atomically((dir / "new.png").string(), bytes_of("again"), reason);
+  ::sigaction(SIGTERM, nullptr, &term);
+  EXPECT_TRUE(again);
+  EXPECT_EQ(term.sa_handler, SIG_DFL);
 }
 
 }  // namespace

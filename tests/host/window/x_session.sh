@@ -80,7 +80,9 @@ count() { count_file "$work/$1.png" "$2" "$3"; }
 
 # The same for the area of any picture file.
 count_file() {
+  # A comment line of the PPM (the window's title, from xwd) is no pixel.
   convert "$1" -crop "$2" +repage -compress none ppm:- | awk -v want="$3" '
+    /^#/ { next }
     { for (i = 1; i <= NF; i++) v[n++] = $i }
     END {
       lit = 0; white = 0

@@ -1,0 +1,189 @@
+#include "import/ply_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "import/colours.h"
+#include "import/import.h"
+#include "tests/import/meshes.h"
+#include "tests/import/model_reading.h"
+
+namespace {
+
+using zel::import::Mesh;
+using zel::import::read_ply_bytes;
+
+std::vector<int> polygon_colours(const Mesh& mesh) {
+  const std::vector<int> by_material = zel::import::material_colours(mesh.materials, std::nullopt);
+  std::vector<int> out;
+  for (const uint32_t m : mesh.polygons.materials) out.push_back(by_material.at(m));
+  return out;
+}
+
+std::vector<std::vector<uint32_t>> polygons_of(const Mesh& mesh) {
+  std::vector<std::vector<uint32_t>> out;
+  for (std::size_t k = 0; k < mesh.polygons.size(); ++k) {
+    out.emplace_back(mesh.polygons[k].begin(), mesh.polygons[k].end());
+  }
+  return out;
+}
+
+constexpr const char* kSquareHeader =
+    "ply\nformat ascii 1.0\ncomment a square\nelement vertex 4\nproperty float x\n"
+    "property float y\nproperty float z\n";
+
+TEST(PlyReader, ColoursOfFacesAndPointsOnTheirTypesScale) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<int> colours;
+  };
+  const std::string face_list = "element face 1\nproperty list uchar int vertex_indices\n";
+  const std::string points = "0 0 0\n1 0 0\n1 1 0\n0 1 0\n";
+  const Case cases[] = {
+      {"no colour", kSquareHeader + face_list + "end_header\n" + points + "4 0 1 2 3\n", {15}},
+      {"a face's bytes",
+       kSquareHeader + face_list +
+           "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n" + points +
+           "4 0 1 2 3 0 0 200\n",
+       {1}},
+      {"a face's reals",
+       kSquareHeader + face_list +
+           "property float red\nproperty float green\nproperty float blue\nend_header\n" + points +
+           "4 0 1 2 3 0.0 0.7 0.0\n",
+       {2}},
+      {"points' 16-bit colours, their mean",
+       std::string("ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                   "property float z\nproperty ushort diffuse_red\nproperty ushort diffuse_green\n"
+                   "property ushort diffuse_blue\n") +
+           face_list + "end_header\n0 0 0 65535 65535 0\n1 0 0 65535 65535 0\n" +
+           "1 1 0 65535 65535 0\n0 1 0 65535 65535 0\n4 0 1 2 3\n",
+       {14}},
+      {"the face's own colour wins",
+       std::string("ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                   "property float z\nproperty uchar red\nproperty uchar green\n"
+                   "property uchar blue\n") +
+           face_list +
+           "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n"
+           "0 0 0 255 0 0\n1 0 0 255 0 0\n1 1 0 255 0 0\n0 1 0 255 0 0\n4 0 1 2 3 0 170 0\n",
+       {2}},
+  };
+  for (const Case& c : cases) {
+    const auto read = read_ply_bytes(c.text);
+    ASSERT_EQ(read.problem, "") << c.name;
+    EXPECT_EQ(polygon_colours(read.mesh), c.colours) << c.name;
+  }
+}
+
+// The same triangle and colour in binary, both byte orders, with properties read past.
+std::string binary_triangle(bool big_endian) {
+  std::string out = std::string("ply\nformat ") +
+                    (big_endian ? "binary_big_endian" : "binary_little_endian") +
+                    " 1.0\nelement vertex 3\nproperty double x\nproperty float y\n"
+                    "property int16 z\nproperty uchar flags\n"
+                    "element face 1\nproperty list uint8 uint32 vertex_indices\n"
+                    "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n";
+  const auto put = [&](const auto value) {
+    char raw[sizeof value];
+    std::memcpy(raw, &value, sizeof value);
+    if (big_endian == (std::endian::native == std::endian::little)) {
+      for (std::size_t i = 0; i < sizeof value / 2; ++i)
+        std::swap(raw[i], raw[sizeof value - 1 - i]);
+    }
+    out.append(raw, sizeof value);
+  };
+  const double xs[3] = {0, 2, 0};
+  const float ys[3] = {0, 0, 3};
+  for (int k = 0; k < 3; ++k) {
+    put(xs[k]);
+    put(ys[k]);
+    put(int16_t{-4});
+    put(uint8_t{7});
+  }
+  put(uint8_t{3});
+  for (const uint32_t i : {0u, 1u, 2u}) put(i);
+  for (const uint8_t c : {255, 255, 85}) put(c);
+  return out;
+}
+
+TEST(PlyReader, BinaryInEitherByteOrder) {
+  for (const bool big : {false, true}) {
+    const auto read = read_ply_bytes(binary_triangle(big));
+    ASSERT_EQ(read.problem, "") << big;
+    EXPECT_EQ(read.mesh.points,
+              (std::vector<zel::import::Point>{{0, 0, -4}, {2, 0, -4}, {0, 3, -4}}));
+    EXPECT_EQ(polygons_of(read.mesh), (std::vector<std::vector<uint32_t>>{{0, 1, 2}}));
+    EXPECT_EQ(polygon_colours(read.mesh), std::vector<int>{14});
+  }
+  std::string cut = binary_triangle(false);
+  cut.resize(cut.size() - 5);
+  EXPECT_EQ(read_ply_bytes(cut).problem, "ends after 0 of its 1 faces");
+}
+
+TEST(PlyReader, StripsAndEdges) {
+  const std::string text = std::string(kSquareHeader) +
+                           "element tristrips 1\nproperty list int int vertex_indices\n"
+                           "element edge 1\nproperty int vertex1\nproperty int vertex2\n"
+                           "end_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n5 0 1 2 -1 3\n0 3\n";
+  const auto read = read_ply_bytes(text);
+  ASSERT_EQ(read.problem, "");
+  // The strip 0 1 2 (then a restart before a strip of one point, which has no triangle).
+  EXPECT_EQ(polygons_of(read.mesh), (std::vector<std::vector<uint32_t>>{{0, 1, 2}}));
+  ASSERT_EQ(read.mesh.polylines.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>(read.mesh.polylines[0].begin(), read.mesh.polylines[0].end()),
+            (std::vector<uint32_t>{0, 3}));
+  const std::string strip = std::string(kSquareHeader) +
+                            "element tristrips 1\nproperty list int int vertex_indices\n"
+                            "end_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n4 0 1 2 3\n";
+  // The second triangle turned, so both wind alike.
+  EXPECT_EQ(polygons_of(read_ply_bytes(strip).mesh),
+            (std::vector<std::vector<uint32_t>>{{0, 1, 2}, {1, 3, 2}}));
+}
+
+TEST(PlyReader, WhatIsRefusedAndWhy) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problem;
+  };
+  const std::string faces = "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+  const Case cases[] = {
+      {"no end of the header", "ply\nformat ascii 1.0\nelement vertex 1\n",
+       "has a header without end_header"},
+      {"an unknown type", "ply\nformat ascii 1.0\nelement vertex 1\nproperty real x\nend_header\n",
+       "has a property of the type \"real\", which PLY does not have"},
+      {"an unknown format", "ply\nformat binary 1.0\nend_header\n",
+       "has the format \"binary\", which PLY does not have"},
+      {"an index past the points", kSquareHeader + faces + "0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 4\n",
+       "has a face with a point it does not have"},
+      {"a word for a number", kSquareHeader + faces + "0 0 0\n1 x 0\n",
+       "has \"x\" where a number should be"},
+      {"cut short", kSquareHeader + faces + "0 0 0\n1 0 0\n", "ends after 2 of its 4 vertices"},
+      {"not finite", kSquareHeader + faces + "0 0 inf\n",
+       "has a point at (0, 0, inf): coordinates must be finite"},
+  };
+  for (const Case& c : cases) {
+    const auto read = read_ply_bytes(c.text);
+    EXPECT_EQ(read.problem, c.problem) << c.name;
+    EXPECT_TRUE(read.mesh.points.empty()) << c.name;
+  }
+}
+
+// A tetrahedron as CGAL writes it: colours per point and per face, and an edge element; the faces'
+// colours win, and each edge takes the colour of the first face in the file that has it.
+TEST(PlyReader, CgalsColouredTetrahedronThroughTheImport) {
+  const std::string path = zel_test::import_fixture("coloured_tetra.ply");
+  const auto r = zel::import::import_mesh_file(path);
+  ASSERT_TRUE(r.ok) << r.reason;
+  const auto model = zel_test::read_model_text(r.model);
+  std::map<int, int> edges_of_colour;
+  for (const auto& [line, colour] : model.lines) ++edges_of_colour[colour];
+  // Faces red (4: three edges), green (2: two left), blue (1: one left), magenta (none left).
+  EXPECT_EQ(edges_of_colour, (std::map<int, int>{{4, 3}, {2, 2}, {1, 1}}));
+}
+
+}  // namespace
