@@ -108,6 +108,8 @@ int run(int argc, char** argv) {
   settings.mesh_reader = zel::host::read_model_source;
   settings.events = &events;
   if (line->angle) zel::host::set_mesh_angle(*line->angle);
+  if (line->up) zel::host::set_mesh_up(*line->up);
+  zel::host::set_mesh_machine(&machine);
   settings.hidden_lines_note = [](const char* text) {
     const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));
     std::fprintf(stderr, "zel: %s\n", shown.c_str());
