@@ -107,20 +107,21 @@ clean: clean-deb
 clean-deb:
 	rm -rf $(DEB_BUILD)
 
-# A picture from the command line side by side with f3d on the densest model (Release build).
+# Side by side, each command timed in the same run (hyperfine, medians), each ratio printed beside
+# its goal: a picture of the densest model file by zel, by the least program that does the same
+# job and by f3d, all at 1280x960 (bench/compare_model_file.sh); the page's first picture after
+# load (bench/web_bench.mjs). Release builds.
 .PHONY: compare
 COMPARE_DIR ?= $(BENCH_BUILD)/compare
-compare:
+compare: web
 	@scripts/install-deps.sh compare
 	cmake --preset bench -B $(BENCH_BUILD)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_mesh zel_make_model zel_make_sphere
-	mkdir -p $(COMPARE_DIR)
-	$(BENCH_BUILD)/bin/zel_make_model > $(COMPARE_DIR)/globe.dat
-	$(BENCH_BUILD)/bin/zel_make_model --obj > $(COMPARE_DIR)/globe.obj
-	cd $(COMPARE_DIR) && hyperfine -N -w 2 -r 10 \
-	  'xvfb-run -a f3d --output f.png --resolution 640,480 globe.obj' \
-	  '../bin/zel --output z.png --adapter ega globe.dat'
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_mesh zel_make_model zel_make_sphere \
+	  zel_reference_picture
+	bench/compare_model_file.sh $(BENCH_BUILD) $(COMPARE_DIR)/model-file
 	bench/compare_meshes.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund > /dev/null
+	node bench/web_bench.mjs --first-picture $(WEB_BUILD)/site $(BENCH_BUILD)/bin/zel_make_model
 
 # The browser build: a static site in $(WEB_BUILD)/site/ (index.html, page.js, zel.js, zel.wasm,
 # zel.data and the sample models). Debian's emcc needs acorn from /usr/share/nodejs when the node

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -57,6 +58,13 @@ bool ends_with(std::string_view text, std::string_view ending) {
     if (std::tolower(static_cast<unsigned char>(tail[i])) != ending[i]) return false;
   }
   return true;
+}
+
+// A length as people write it: 10, 12.5, 215.9.
+std::string number_text(double mm) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", mm);
+  return text;
 }
 
 bool set_adapter(CommandLine& line, std::string_view value) {
@@ -133,15 +141,17 @@ constexpr NamedFormat kFormats[] = {
     {"png", OutputFormat::png},
     {"gif", OutputFormat::gif},
     {"svg", OutputFormat::svg},
+    {"hpgl", OutputFormat::hpgl},
 };
 
-// The kind of picture a file name's ending says.
+// The kind of picture a file name's ending says; .plt is HPGL too, as plotter software names it.
 std::optional<OutputFormat> format_of_name(std::string_view name) {
   for (const NamedFormat& f : kFormats) {
     std::string ending = ".";
     ending += f.name;
     if (ends_with(name, ending)) return f.format;
   }
+  if (ends_with(name, ".plt")) return OutputFormat::hpgl;
   return std::nullopt;
 }
 
@@ -160,6 +170,21 @@ bool set_angle(CommandLine& line, std::string_view value) {
   return true;
 }
 
+// As zelimport takes it: "+z", "-Y", "x" (meaning +x).
+bool set_up(CommandLine& line, std::string_view value) {
+  static constexpr std::string_view kAxes[] = {"+x", "-x", "+y", "-y", "+z", "-z"};
+  std::string word;
+  for (const char c : value) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (word.size() == 1) word = "+" + word;
+  for (const std::string_view axis : kAxes) {
+    if (word == axis) {
+      line.up = std::string(axis);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool set_output(CommandLine& line, std::string_view value) {
   if (value.empty()) return false;
   // The name many programs take for standard output is standard output here too, not a file to
@@ -176,6 +201,21 @@ bool set_output_format(CommandLine& line, std::string_view value) {
     }
   }
   return false;
+}
+
+bool set_page(CommandLine& line, std::string_view value) {
+  line.page = plotter::page_named(value);
+  return line.page.has_value();
+}
+
+// The most margin taken: half a roll plotter's 10 m is no page left anyway.
+constexpr double kMostMargin = 5000;
+
+bool set_margin(CommandLine& line, std::string_view value) {
+  double mm = 0;
+  if (!real_number(value, mm) || mm < 0 || mm > kMostMargin) return false;
+  line.margin = mm;
+  return true;
 }
 
 // A mesh's extension, with or without its dot: what the import library reads it as.
@@ -203,10 +243,11 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::perspective>},
     {"--ortho", 0, nullptr, "orthogonal projection", nullptr,
      set_flag<&CommandLine::perspective, false>},
-    {"--output", 0, "FILE", "write FILE, no window: .png, .gif turntable or .svg lines", "",
-     set_output},
-    {"--output-format", 0, "KIND", "png, gif or svg: the kind of --output (- is standard output)",
-     "png gif svg", set_output_format},
+    {"--output", 0, "FILE", "write FILE, no window: .png, .gif turntable, .svg lines, .hpgl plot",
+     "", set_output},
+    {"--output-format", 0, "KIND",
+     "png, gif, svg or hpgl: the kind of --output (- is standard output)", "png gif svg hpgl",
+     set_output_format},
     {"--view", 0, "LAT,LON", "-3600 to 3600 degrees, or front, back, left, right, top, bottom",
      "front back left right top bottom", set_view},
     {"--native", 0, nullptr, "the picture at the adapter's own size, with --output", nullptr,
@@ -215,6 +256,9 @@ constexpr Option kOptions[] = {
      set_size},
     {"--crop", 0, nullptr, "the picture holds the drawing, centred, with a 4% margin", nullptr,
      set_flag<&CommandLine::crop>},
+    {"--page", 0, "SIZE", "an SVG on paper for a plotter: a4, a3, a5, letter, WxHmm, WxHin",
+     "a4 a3 a5 letter a4-landscape a3-landscape a5-landscape letter-landscape", set_page},
+    {"--margin", 0, "MM", "the page's margin in millimetres, 10 unless given", nullptr, set_margin},
     {"--frames", 0, "N", "pictures in a turntable, 1 to 1000; 36 unless given", nullptr,
      set_frames},
     {"--input-format", 0, "EXT", "the kind of mesh a MODEL - reads (stl, obj, ...)", nullptr,
@@ -231,6 +275,8 @@ constexpr Option kOptions[] = {
      "show remove dashed", set_hidden},
     {"--angle", 0, "DEG", "meshes: leave out edges between faces nearer in plane (1)", nullptr,
      set_angle},
+    {"--up", 0, "AXIS", "meshes: their up axis, +x -x +y -y +z -z (STL, 3MF +z; others +y)",
+     "+x -x +y -y +z -z", set_up},
     {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
     {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
 };
@@ -253,6 +299,8 @@ std::optional<std::string> needs_output(const CommandLine& line) {
   if (line.native) return "--native needs --output";
   if (line.width) return "--size needs --output";
   if (line.crop) return "--crop needs --output";
+  if (line.page) return "--page needs --output";
+  if (line.margin) return "--margin needs --output";
   if (line.frames) return "--frames needs --output";
   if (line.no_readout) return "--no-readout needs --output";
   return std::nullopt;
@@ -332,15 +380,40 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
     if (line.output == "-" && !line.output_format) line.output_format = OutputFormat::png;
     if (!line.output_format && !format_of_name(line.output)) {
       error.message = "--output: " + message::shown_word(line.output) +
-                      " does not end in .png, .gif or .svg; --output-format names the kind";
+                      " does not end in .png, .gif, .svg, .hpgl or .plt; --output-format names "
+                      "the kind";
       return std::nullopt;
     }
     if (const auto option = needs_window(line)) {
       error.message = *option + " is for the window, not --output";
       return std::nullopt;
     }
-    if (line.native && is_vector(line)) {
-      error.message = "--native is for .png and .gif outputs, not .svg";
+    if (line.native && (is_vector(line) || is_plot(line))) {
+      error.message = std::string("--native is for .png and .gif outputs, not ") +
+                      (output_format(line) == OutputFormat::hpgl ? ".hpgl" : ".svg");
+      return std::nullopt;
+    }
+    if (line.page && !is_plot(line)) {
+      error.message = "--page is for .svg and .hpgl outputs";
+      return std::nullopt;
+    }
+    if (line.margin && !is_plot(line)) {
+      error.message = "--margin is for a page: an .svg output with --page, or .hpgl";
+      return std::nullopt;
+    }
+    if (is_plot(line) && line.width) {
+      error.message = "--size and --page exclude each other: the page gives the size";
+      return std::nullopt;
+    }
+    if (is_plot(line) && line.crop) {
+      error.message = "--crop and --page exclude each other: a page holds the drawing already";
+      return std::nullopt;
+    }
+    if (is_plot(line) &&
+        2 * plot_margin(line) >= std::min(plot_page(line).width, plot_page(line).height)) {
+      error.message = "--margin " + message::shown_word(number_text(plot_margin(line))) +
+                      " leaves no room on a page of " + number_text(plot_page(line).width) + "x" +
+                      number_text(plot_page(line).height) + " mm";
       return std::nullopt;
     }
     if (line.native && line.width) {
@@ -368,7 +441,20 @@ bool is_turntable(const CommandLine& line) {
 }
 
 bool is_vector(const CommandLine& line) {
-  return output_format(line) == OutputFormat::svg;
+  return output_format(line) == OutputFormat::svg && !line.page;
+}
+
+bool is_plot(const CommandLine& line) {
+  const OutputFormat f = output_format(line);
+  return f == OutputFormat::hpgl || (f == OutputFormat::svg && line.page);
+}
+
+plotter::PageSize plot_page(const CommandLine& line) {
+  return line.page.value_or(plotter::kA4Landscape);
+}
+
+double plot_margin(const CommandLine& line) {
+  return line.margin.value_or(plotter::kDefaultMargin);
 }
 
 std::string usage_text() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/phosphor.h"
+#include "plot/page.h"
 #include "viewer/program.h"
 
 // The viewer's command line, `zel [OPTIONS] [MODEL]`: one table of options, read in one place, so
@@ -14,7 +15,7 @@
 namespace zel::host {
 
 // The kinds of picture: by --output-format, else by the output's ending.
-enum class OutputFormat { png, gif, svg };
+enum class OutputFormat { png, gif, svg, hpgl };
 
 struct CommandLine {
   std::string model;                // the first argument that is not an option; empty: none;
@@ -31,12 +32,15 @@ struct CommandLine {
   std::optional<int> width;  // --size
   std::optional<int> height;
   std::optional<int> frames;
+  std::optional<plotter::PageSize> page;      // --page: the lines on a sheet, for a plotter
+  std::optional<double> margin;               // --margin, in millimetres
   bool no_readout = false;                    // pictures without the readout
   std::optional<machine::Phosphor> phosphor;  // of the two-colour modes
   bool watch = false;                         // the window follows the model file
   bool show = false;                          // the window opens in the view
   std::string hidden;                         // --hidden: "show", "remove" or "dashed"; "": show
   std::optional<double> angle;                // --angle, in degrees, for meshes
+  std::optional<std::string> up;              // --up, the meshes' up axis: "+z" and the like
   bool help = false;
   bool version = false;
 };
@@ -85,5 +89,10 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode);
 bool is_turntable(const CommandLine& line);
 // Whether it is the frame's lines as SVG.
 bool is_vector(const CommandLine& line);
+// Whether it is the frame's lines on a page for a plotter: an SVG with --page, or HPGL.
+bool is_plot(const CommandLine& line);
+// The page of a plot: --page, else A4 landscape; and its margin: --margin, else 10 mm.
+plotter::PageSize plot_page(const CommandLine& line);
+double plot_margin(const CommandLine& line);
 
 }  // namespace zel::host

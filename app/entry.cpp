@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "host/window/window_module.h"
 #include "machine/cp437.h"
 #include "machine/machine.h"
+#include "machine/program_events.h"
 #include "machine/program_exit.h"
 #include "message/shown_text.h"
 #include "picture/write_all.h"
@@ -42,6 +44,30 @@ void fill_standard_descriptors() {
     }
   }
 }
+
+// The program's events as the desktop has them: its standard streams on the real ones (in UTF-8),
+// the model's name and the file watch for the window (none for a script or a picture).
+class DesktopEvents final : public zel::machine::ProgramEvents {
+ public:
+  zel::machine::ProgramEvents* window = nullptr;
+  // A picture on standard output leaves it to the picture: what the viewer says goes to stderr.
+  bool picture_on_standard_output = false;
+
+  void stream_written(int fd, std::string_view text) override {
+    zel::picture::write_all(picture_on_standard_output ? STDERR_FILENO : fd,
+                            zel::machine::cp437_to_utf8(text));
+  }
+  void model_loaded(std::string_view name) override {
+    if (window) window->model_loaded(name);
+  }
+  void watch_file(const std::string& path) override {
+    if (window) window->watch_file(path);
+  }
+  bool file_changed() override { return window && window->file_changed(); }
+  void file_problem(const std::string& why) override {
+    if (window) window->file_problem(why);
+  }
+};
 
 int run(int argc, char** argv) {
   const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
@@ -75,15 +101,15 @@ int run(int argc, char** argv) {
   }
 
   zel::machine::Machine machine(*fonts);
-  // A picture on standard output leaves it to the picture: what the viewer says goes to stderr.
-  machine.stream_mirror = [to_standard_output](int fd, std::string_view text) {
-    zel::picture::write_all(to_standard_output ? STDERR_FILENO : fd,
-                            zel::machine::cp437_to_utf8(text));
-  };
+  DesktopEvents events;
+  events.picture_on_standard_output = to_standard_output;
   if (line->phosphor) machine.set_phosphor(*line->phosphor);
   zel::ProgramSettings settings = zel::host::settings_of(*line, zel::mode_byte_of_program());
   settings.mesh_reader = zel::host::read_model_source;
+  settings.events = &events;
   if (line->angle) zel::host::set_mesh_angle(*line->angle);
+  if (line->up) zel::host::set_mesh_up(*line->up);
+  zel::host::set_mesh_machine(&machine);
   settings.hidden_lines_note = [](const char* text) {
     const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));
     std::fprintf(stderr, "zel: %s\n", shown.c_str());
@@ -97,8 +123,14 @@ int run(int argc, char** argv) {
   try {
     if (!line->output.empty()) return zel::host::write_picture(machine, *line, settings);
     const char* script = std::getenv("ZEL_SCRIPT");
-    auto host = script && *script ? zel::host::open_script_host(machine, script)
-                                  : zel::host::open_window_host(machine, line->model);
+    std::unique_ptr<zel::machine::Host> host;
+    if (script && *script) {
+      host = zel::host::open_script_host(machine, script);
+    } else {
+      zel::host::WindowHost window = zel::host::open_window_host(machine, line->model);
+      host = std::move(window.host);
+      events.window = window.events;
+    }
     machine.host = host.get();
     zel::run_program(machine, settings, line->model);
   } catch (const zel::machine::ProgramExit& e) {

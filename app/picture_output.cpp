@@ -23,6 +23,9 @@
 #include "picture/png_file.h"
 #include "picture/write_all.h"
 #include "vector/frame_drawing.h"
+#include "vector/frame_plot.h"
+#include "vector/hpgl.h"
+#include "vector/page_svg.h"
 #include "vector/svg.h"
 #include "viewer/program.h"
 
@@ -79,6 +82,22 @@ std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int1
     }
   }
   return vector::svg_of(drawing, size.w, size.h, shown ? &*shown : nullptr);
+}
+
+// The frame's lines on a page for a plotter: an SVG in millimetres or HPGL. The command line has
+// made sure the margins leave room.
+std::string plot_of_view(machine::Machine& machine, const CommandLine& line, int16_t adapter,
+                         int lon_units, int lat_units) {
+  const StillFrame frame = still_view(lon_units, lat_units, Segments::kept);
+  std::vector<vector::TargetSegment> segments;
+  segments.reserve(frame.segments.size());
+  for (const DrawnSegment& g : frame.segments)
+    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+  const std::optional<vector::FramePlot> plot = vector::plot_of_frame(
+      adapter, segments, machine.phosphor, plot_page(line), plot_margin(line));
+  if (!plot) return {};
+  return output_format(line) == OutputFormat::hpgl ? vector::hpgl_of(plot->plot)
+                                                   : vector::page_svg_of(*plot);
 }
 
 // The union of what every frame of the turntable draws, so that the cropped frames keep one scale
@@ -143,6 +162,9 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
       animation->add_frame(frame, delays[k]);
     }
     written = deliver(line, animation->finish(), reason);
+  } else if (is_plot(line)) {
+    const std::string text = plot_of_view(machine, line, adapter, lon_units, lat_units);
+    written = deliver(line, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, reason);
   } else if (is_vector(line)) {
     const std::string svg = svg_of_view(machine, line, adapter, lon_units, lat_units);
     written = deliver(line, {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}, reason);

@@ -13,11 +13,21 @@
 #include "machine/cp437.h"
 #include "machine/font.h"
 #include "machine/machine.h"
+#include "machine/program_events.h"
 #include "machine/program_exit.h"
 #include "viewer/options_layout.h"
 #include "viewer/program.h"
 
 namespace {
+
+// The program's standard streams on the page's console, in UTF-8.
+class PageEvents final : public zel::machine::ProgramEvents {
+ public:
+  void stream_written(int fd, std::string_view text) override {
+    const std::string utf8 = zel::machine::cp437_to_utf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), fd == 2 ? stderr : stdout);
+  }
+};
 
 // Unpacked when the site is built, packed into zel.data.
 constexpr const char* kTextFont = "/fonts/Uni2-VGA14.psf";
@@ -36,10 +46,7 @@ int run(int argc, char** argv) {
   }
   static const zel::machine::Fonts fonts{std::move(*text), std::move(*small)};
   static zel::machine::Machine machine(fonts);
-  machine.stream_mirror = [](int fd, std::string_view shown) {
-    const std::string utf8 = zel::machine::cp437_to_utf8(shown);
-    std::fwrite(utf8.data(), 1, utf8.size(), fd == 2 ? stderr : stdout);
-  };
+  static PageEvents events;
 
   if (line->phosphor) machine.set_phosphor(*line->phosphor);
 
@@ -49,7 +56,9 @@ int run(int argc, char** argv) {
   machine.host = host.get();
   try {
     // The page has no mode byte: the first adapter is EGA unless the URL says.
-    zel::run_program(machine, zel::host::settings_of(*line, 1), line->model);
+    zel::ProgramSettings settings = zel::host::settings_of(*line, 1);
+    settings.events = &events;
+    zel::run_program(machine, settings, line->model);
   } catch (const zel::machine::ProgramExit& e) {
     zel::host::web_host_finish(machine, e.status);
     machine.host = nullptr;

@@ -2,8 +2,9 @@
 // globe the format allows in each adapter, while the mouse turns it one step an animation frame.
 // Measures only; asserts nothing.
 //
-//   node bench/web_bench.mjs [SITE_DIR [ZEL_MAKE_MODEL]]   (defaults: build-web/site,
-//                                                           build/bin/zel_make_model)
+//   node bench/web_bench.mjs [--first-picture] [SITE_DIR [ZEL_MAKE_MODEL]]
+//     (defaults: build-web/site, build/bin/zel_make_model; --first-picture: only the page loads,
+//     with their line for `make compare`)
 // Needs tests/web's packages (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci).
 //
 // "work" is the viewer's time between two reads of its input that drew a frame (projection, lines,
@@ -19,9 +20,11 @@ import { launchChromium } from "../tests/web/chromium.mjs";
 import { serveSite } from "../tests/web/site_server.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..");
-const siteDir = resolve(process.argv[2] || join(root, "build-web/site"));
-const makeModel = resolve(process.argv[3] || join(root, "build/bin/zel_make_model"));
-const LOADS = 15;
+const firstPictureOnly = process.argv[2] === "--first-picture";
+const positional = process.argv.slice(firstPictureOnly ? 3 : 2);
+const siteDir = resolve(positional[0] || join(root, "build-web/site"));
+const makeModel = resolve(positional[1] || join(root, "build/bin/zel_make_model"));
+const LOADS = firstPictureOnly ? 31 : 15;
 const STEPS = 150;
 
 const scratch = await mkdtemp(join(tmpdir(), "zel-web-bench-"));
@@ -41,19 +44,25 @@ const percentile = (values, p) => {
 };
 
 try {
-  // Page load: from the navigation's start to the first picture on the canvas.
+  // Page load: from the navigation's start to the first picture on the canvas, the options
+  // screen with a sample model in the FILE field. The first load fills the browser's caches of
+  // compiled code and fonts and is not counted.
   const loads = [];
-  for (let i = 0; i < LOADS; ++i) {
+  for (let i = 0; i <= LOADS; ++i) {
     const page = await chromium.browser.newPage();
-    await page.goto(site.url + "?model=models/globe.dat");
+    await page.goto(site.url + "?model=models/globe.zel");
     await page.waitForFunction(() => globalThis.zelStats && zelStats.firstPicture !== undefined);
-    loads.push(await page.evaluate(() => zelStats.firstPicture));
+    const firstPicture = await page.evaluate(() => zelStats.firstPicture);
+    if (i > 0) loads.push(firstPicture);
     await page.close();
   }
   console.log(`page load to first picture: median ${median(loads).toFixed(1)} ms ` +
-    `(min ${Math.min(...loads).toFixed(1)}, ${LOADS} loads)`);
+    `(min ${Math.min(...loads).toFixed(1)}, max ${Math.max(...loads).toFixed(1)}, ${LOADS} loads)`);
+  if (firstPictureOnly) {
+    console.log(`page: first picture after load ${median(loads).toFixed(1)} ms   (goal: under 100 ms)`);
+  }
 
-  for (const adapter of ["ega", "cga-high", "cga-low", "hercules"]) {
+  for (const adapter of firstPictureOnly ? [] : ["ega", "cga-high", "cga-low", "hercules"]) {
     const page = await chromium.browser.newPage();
     await page.goto(site.url + `?model=bench/dense.dat&adapter=${adapter}`);
     await page.waitForFunction(() => globalThis.zel && zel.state() === "options");

@@ -2,13 +2,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zel::host {
 
 // Notice of a file being changed on disk, through inotify. The watch is on the file's folder, so
 // it holds whichever way the file is written: in place (the name is closed after writing) or the
 // way editors save, to another name renamed over it (the name is moved to). A file that does not
-// exist yet is noticed once it is written.
+// exist yet is noticed once it is written. A symbolic link is followed to the file it names, so
+// that writes to that file are seen, through the link or not, and the link's own folder is watched
+// too, for the link being changed. A file that goes away (removed, renamed away, or its folder
+// removed) is a change as well, for the reader to find it missing; a folder that was removed is
+// watched again once it is back.
 class FileWatch {
  public:
   // A watch of the file at `path`; null with the reason in `error` when its folder cannot be
@@ -21,15 +26,28 @@ class FileWatch {
   // Readable when notices wait: a host can sleep on it together with its other input.
   int fd() const { return fd_; }
 
-  // Reads every notice that waits, without blocking; true when one of them was the file's being
-  // written or moved in place. Notices of other files in the folder are dropped.
+  // Reads every notice that waits, without blocking; true when the file has been written, moved in
+  // place, or has gone, since the last call. Notices of other files in the folders are dropped.
   bool take_change();
 
+  // A name that is watched: the folder and the name in it of the path, of each link it leads
+  // through, and of the file they name at last; wd -1 while the folder cannot be watched.
+  struct Spot {
+    std::string folder, name;
+    int wd = -1;
+  };
+
  private:
-  FileWatch(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  FileWatch(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // The spots of the path as it now leads, each folder watched that can be; true when one was
+  // watched that was not before.
+  bool follow_path();
+  bool file_exists() const;
 
   int fd_;
-  std::string name_;
+  std::string path_;
+  std::vector<Spot> spots_;
+  bool present_ = false;  // whether the file was there at the last look
 };
 
 }  // namespace zel::host

@@ -24,14 +24,6 @@ class Host {
   virtual void between_file_reads(Machine&) {}
   // The program moved the mouse pointer itself (driver function 4), in driver units.
   virtual void pointer_set(Machine&, int /*x*/, int /*y*/) {}
-
-  // The program shows the model read from the file at `path` and looks for its changes from now on.
-  virtual void watch_file(Machine&, const std::string& /*path*/) {}
-  // Whether the watched file has been written since the program last asked.
-  virtual bool file_changed(Machine&) { return false; }
-  // The model shown is no longer the file's: why, for the person at the screen. Empty: it is
-  // again.
-  virtual void file_problem(Machine&, const std::string& /*why*/) {}
 };
 
 }  // namespace zel::machine

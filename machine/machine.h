@@ -56,13 +56,6 @@ class Machine : public Bus {
     ++generation;
   }
 
-  // Receives what the program writes to standard output (fd 1) and the error stream (fd 2), besides
-  // the screen; the process entry sends it on to the real streams. Text is code page 437.
-  std::function<void(int fd, std::string_view text)> stream_mirror;
-
-  // The name of the model file the program loaded last, as it named it: the window's title.
-  std::string loaded_model;
-
   // F10 in the window: the person asks for the next way of drawing a mesh's hidden lines, which
   // the program takes in its view; then how it draws them ("show", "remove" or "dashed"), for the
   // window's title.

@@ -1,6 +1,7 @@
 #include "machine/render_graphics.h"
 
 #include "machine/palette.h"
+#include "machine/pixel_bytes.h"
 
 namespace zel::machine {
 
@@ -23,11 +24,10 @@ picture::IndexedImage ega_picture(const Ega& ega, int page) {
     for (int column = 0; column < Ega::kRowBytes; ++column) {
       const uint32_t planes =
           ega.planes_at(static_cast<uint16_t>(start + y * Ega::kRowBytes + column));
-      for (int bit = 0; bit < 8; ++bit) {
-        const uint32_t lanes = planes >> (7 - bit);
-        *to++ = static_cast<uint8_t>((lanes & 1) | (lanes >> 7 & 2) | (lanes >> 14 & 4) |
-                                     (lanes >> 21 & 8));
-      }
+      // Plane k gives bit k of each pixel's colour; the shifts stay inside each pixel's byte.
+      put_pixel_bytes(to, kBitBytes[planes & 0xFF] | kBitBytes[planes >> 8 & 0xFF] << 1 |
+                              kBitBytes[planes >> 16 & 0xFF] << 2 | kBitBytes[planes >> 24] << 3);
+      to += kPixelsAByte;
     }
   }
   return out;
@@ -38,7 +38,9 @@ picture::IndexedImage cga_high_picture(const ColourMemory& memory, uint32_t on) 
   for (int y = 0; y < kCgaHeight; ++y) {
     const uint8_t* row = cga_row(memory, y);
     uint8_t* to = out.row(y);
-    for (int x = 0; x < out.width; ++x) to[x] = row[x / 8] >> (7 - x % 8) & 1;
+    for (int column = 0; column < kCgaRowBytes; ++column) {
+      put_pixel_bytes(to + column * kPixelsAByte, kBitBytes[row[column]]);
+    }
   }
   return out;
 }

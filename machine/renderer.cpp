@@ -4,6 +4,7 @@
 
 #include "machine/machine.h"
 #include "machine/palette.h"
+#include "machine/pixel_bytes.h"
 #include "machine/render_graphics.h"
 
 namespace zel::machine {
@@ -19,11 +20,14 @@ constexpr int kPointerCell = 8;
 
 void draw_cell(picture::IndexedImage& out, const Font& font, int row, int column, uint8_t code,
                uint8_t fg, uint8_t bg) {
+  static_assert(kCellWidth == kPixelsAByte);
+  const uint64_t fgs = in_every_byte(fg);
+  const uint64_t bgs = in_every_byte(bg);
   for (int line = 0; line < kCellHeight; ++line) {
     const uint8_t bits = line < font.height() ? font.glyph(code)[line] : 0;
-    for (int bit = 0; bit < kCellWidth; ++bit) {
-      out.set(column * kCellWidth + bit, row * kCellHeight + line, (bits << bit & 0x80) ? fg : bg);
-    }
+    const uint64_t on = kBitBytes[bits] * 0xFF;  // 0xFF in each byte of a set pixel
+    put_pixel_bytes(out.row(row * kCellHeight + line) + column * kCellWidth,
+                    (fgs & on) | (bgs & ~on));
   }
 }
 

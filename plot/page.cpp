@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cstdlib>
 #include <limits>
 
 namespace zel::plotter {
@@ -25,16 +25,18 @@ constexpr NamedPage kPages[] = {
 // The largest side we take, in millimetres: a roll plotter's 10 m.
 constexpr double kLargestSide = 10000;
 
-// A positive decimal number, digits with at most one point: 210, 8.5, .5.
+// A positive decimal number, digits with at most one point: 210, 8.5, .5. Read by strtod (the
+// "C" locale; nothing here sets another), as the browser build's library has no floating-point
+// from_chars, once the characters are known to be such a number.
 std::optional<double> positive_number(std::string_view text) {
-  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) {
+  if (text.empty() || text.size() > 32 ||
+      text.find_first_not_of("0123456789.") != std::string_view::npos ||
+      text.find('.') != text.rfind('.') || text == ".") {
     return std::nullopt;
   }
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !(value > 0)) {
-    return std::nullopt;
-  }
+  const std::string copy(text);
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (!(value > 0)) return std::nullopt;
   return value;
 }
 

@@ -23,6 +23,8 @@ test_packages+=(assimp-testmodels glmark2-data)
 test_packages+=(librsvg2-bin)
 # A picture's bytes are seen reaching the disk before its name in a trace of zel's system calls.
 test_packages+=(strace)
+# The plot tests draw the HPGL with hp2xx, beside the page's SVG.
+test_packages+=(hp2xx)
 # The package test asks GNOME's thumbnail factory for previews, which runs the thumbnailer in
 # bubblewrap's sandbox.
 test_packages+=(python3-gi gir1.2-gnomedesktop-4.0 bubblewrap)

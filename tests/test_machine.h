@@ -18,7 +18,9 @@
 #include "machine/font.h"
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "machine/program_events.h"
 #include "machine/program_exit.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/pc.h"
 
 namespace zel_test {
@@ -81,7 +83,7 @@ inline std::pair<int, int> mouse_motion(Machine& m) {
 // of the buttons, one motion per read of the counters. Reads with nothing queued leave the mouse
 // as it is; a keyboard wait with no key left ends the run with `exit_status_when_out_of_keys`, or
 // fails with std::logic_error when that is unset.
-class FakeHost : public Host {
+class FakeHost : public Host, public zel::machine::ProgramEvents {
  public:
   struct ButtonRead {
     int x, y;
@@ -130,18 +132,37 @@ class FakeHost : public Host {
 
 // A fresh machine with a FakeHost, attached to the platform services until the end of the test.
 // What the program writes to its standard streams is collected in `out` (fd 1) and `err` (fd 2).
-class TestMachine {
+class TestMachine : public zel::machine::ProgramEvents {
  public:
   TestMachine() : machine(test_fonts()) {
     machine.host = &host;
-    machine.stream_mirror = [this](int fd, std::string_view text) {
-      (fd == 2 ? err : out) += text;
-    };
     zel::attach_machine(&machine);
+    zel::listen_to_program(this);
   }
-  ~TestMachine() { zel::attach_machine(nullptr); }
+  ~TestMachine() override {
+    zel::listen_to_program(nullptr);
+    zel::attach_machine(nullptr);
+  }
+
+  // The streams are kept here; the rest goes to the machine's host when it listens too.
+  void stream_written(int fd, std::string_view text) override { (fd == 2 ? err : out) += text; }
+  void model_loaded(std::string_view name) override {
+    if (ProgramEvents* h = host_events()) h->model_loaded(name);
+  }
+  void watch_file(const std::string& path) override {
+    if (ProgramEvents* h = host_events()) h->watch_file(path);
+  }
+  bool file_changed() override {
+    ProgramEvents* h = host_events();
+    return h != nullptr && h->file_changed();
+  }
+  void file_problem(const std::string& why) override {
+    if (ProgramEvents* h = host_events()) h->file_problem(why);
+  }
   TestMachine(const TestMachine&) = delete;
   TestMachine& operator=(const TestMachine&) = delete;
+
+  ProgramEvents* host_events() { return dynamic_cast<ProgramEvents*>(machine.host); }
 
   // The text cells of page 0, column and row counted from 1 as the console counts them.
   uint8_t char_at(int column, int row) const {

@@ -13,6 +13,7 @@
 #include "viewer/adapters/adapters.h"
 #include "viewer/adapters/walk_pixels.h"
 #include "viewer/display_modes.h"
+#include "viewer/loader.h"
 #include "viewer/platform/pc.h"
 
 namespace zel {
@@ -164,7 +165,7 @@ bool hidden_frame_wanted() {
   if (!hidden_lines_noted && hidden_lines_note != nullptr) {
     hidden_lines_noted = true;
     const std::string text =
-        pc().loaded_model + ": a model file has no faces, so no line is hidden: drawn whole";
+        loaded_model_name + ": a model file has no faces, so no line is hidden: drawn whole";
     hidden_lines_note(text.c_str());
   }
   return false;

@@ -23,14 +23,18 @@
 #include "viewer/number_reader.h"
 #include "viewer/platform/console.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
+#include "viewer/truncation.h"
 
 namespace zel {
 
 float xlo = 0.0f, ylo = 0.0f, zlo = 0.0f, xhi = 0.0f, yhi = 0.0f, zhi = 0.0f;
 float scale = 0.0f;
+
+std::string loaded_model_name;
 
 LoaderHeap loader_heap = {
     [](std::size_t size) { return std::malloc(size); },
@@ -204,19 +208,27 @@ int16_t report(const Problem& problem) {
   return -1;
 }
 
-// The integer a coordinate becomes: (coordinate - centre) x factor, truncated toward zero.
-long double converted(float coordinate, float centre, long double factor) {
-  return std::trunc((static_cast<long double>(coordinate) - centre) * factor);
+// (coordinate - centre) x factor, which truncated toward zero is the integer a coordinate becomes.
+long double scaled(float coordinate, float centre, long double factor) {
+  return (static_cast<long double>(coordinate) - centre) * factor;
 }
 
-// Whether every coordinate of the block's reals converts to within the viewport's half-width.
+// The coordinate's integer within the viewport's half-width. Clamping before truncating gives
+// what truncating before clamping gives.
+int16_t integer_of(float coordinate, float centre, long double factor, long double bound) {
+  return wrap16(truncated(std::clamp(scaled(coordinate, centre, factor), -bound, bound)));
+}
+
+// Whether every coordinate of the block's reals converts to within the viewport's half-width:
+// |trunc(v)| > bound exactly when |v| >= floor(bound) + 1, which needs no truncation.
 bool fits(const unsigned char* block, int16_t count, const float centre[3], long double factor,
           long double bound) {
+  const long double beyond = std::floor(bound) + 1;
   for (int k = 0; k < count; ++k) {
     float reals[3];
     std::memcpy(reals, block + kRealPoint * k, sizeof reals);
     for (int axis = 0; axis < 3; ++axis) {
-      if (std::fabs(converted(reals[axis], centre[axis], factor)) > bound) return false;
+      if (std::fabs(scaled(reals[axis], centre[axis], factor)) >= beyond) return false;
     }
   }
   return true;
@@ -232,8 +244,7 @@ void convert(unsigned char* block, int16_t count, const float centre[3], long do
     std::memcpy(reals, block + kRealPoint * k, sizeof reals);
     int16_t integers[3];
     for (int axis = 0; axis < 3; ++axis) {
-      const long double value = converted(reals[axis], centre[axis], factor);
-      integers[axis] = wrap16(static_cast<int32_t>(std::clamp(value, -bound, bound)));
+      integers[axis] = integer_of(reals[axis], centre[axis], factor, bound);
     }
     std::memcpy(block + kIntegerPoint * k, integers, sizeof integers);
   }
@@ -281,8 +292,7 @@ std::vector<Point3> converted_faces(const PendingModel& model, const float centr
   for (std::size_t k = 0; k < out.size(); ++k) {
     int16_t integers[3];
     for (int axis = 0; axis < 3; ++axis) {
-      const long double value = converted(p[3 * k + axis], centre[axis], factor);
-      integers[axis] = wrap16(static_cast<int32_t>(std::clamp(value, -bound, bound)));
+      integers[axis] = integer_of(p[3 * k + axis], centre[axis], factor, bound);
     }
     out[k] = {integers[0], integers[1], integers[2]};
   }
@@ -367,7 +377,8 @@ int16_t loadfile(const char* fname, const Hotspot* hotspots, int16_t persp) {
   if (problem) return report(*problem);
 
   build(model, persp);
-  pc().loaded_model = fname + 2;
+  loaded_model_name = fname + 2;
+  program_events().model_loaded(loaded_model_name);
   gotoxy(at_column, at_row);
   cputs("          ");
   gotoxy(column, row);

@@ -29,6 +29,9 @@ void free_model();
 extern float xlo, ylo, zlo, xhi, yhi, zhi;
 extern float scale;
 
+// The name of the model file loadfile loaded last, as the FILE field names it (code page 437).
+extern std::string loaded_model_name;
+
 // The heap calls the loader makes for the model's blocks. Tests put failing ones in to reach the
 // out-of-memory reports.
 struct LoaderHeap {

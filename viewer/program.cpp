@@ -10,6 +10,7 @@
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
 #include "viewer/options_screen.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
 #include "viewer/projection.h"
@@ -33,6 +34,7 @@ void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
   watch_model_file = settings.watch;
   show_at_start = settings.show_at_start;
   mesh_reader = settings.mesh_reader;
+  listen_to_program(settings.events);
   hidden_lines = settings.hidden_lines;
   hidden_lines_note = settings.hidden_lines_note;
 }

@@ -9,7 +9,8 @@
 
 namespace zel::machine {
 class Machine;
-}
+class ProgramEvents;
+}  // namespace zel::machine
 
 // The viewer's front door: everything the program's entry points may use of it. The rest of
 // viewer/ is the program's own state and routines.
@@ -40,6 +41,9 @@ struct ProgramSettings {
   // Imports a mesh into model file text before the loader reads it; null: every file is a model
   // file.
   MeshReader mesh_reader = nullptr;
+  // Hears what the program tells the world outside the machine: its standard streams, the model
+  // loaded, the watch of the model file. Null: no one.
+  machine::ProgramEvents* events = nullptr;
   // How a mesh's hidden lines are drawn; F10 in the window cycles them.
   HiddenLines hidden_lines = HiddenLines::show;
   // Told once a run when hidden lines are asked of a model without faces (a model file), with the

@@ -140,19 +140,24 @@
   // Any mouse button is the driver's: no menu on the right one.
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  const start = async () => {
-    let model = null;
+  // zel.js starts at once, beside the model's fetch: the program's start waits for the model in
+  // a run dependency of its own, not the download of zel.js, zel.wasm and zel.data for the model.
+  const start = () => {
+    let model = Promise.resolve(null);
     const url = params.get("model");
     const path = url ? fileSystemPath(url) : null;
     if (url && path === null) notes.push(`model "${url}" names no file`);
     if (path !== null) {
-      try {
-        const response = await fetch(url);
-        if (response.ok) model = { path, bytes: new Uint8Array(await response.arrayBuffer()) };
-        else notes.push(`${url}: ${response.status} ${response.statusText}`);
-      } catch (error) {
-        notes.push(`${url}: ${error.message}`);
-      }
+      model = fetch(url)
+        .then(async (response) => {
+          if (response.ok) return { path, bytes: new Uint8Array(await response.arrayBuffer()) };
+          notes.push(`${url}: ${response.status} ${response.statusText}`);
+          return null;
+        })
+        .catch((error) => {
+          notes.push(`${url}: ${error.message}`);
+          return null;
+        });
       // Also when the fetch failed: the viewer then says that it cannot open the file.
       args.push(path);
     }
@@ -163,12 +168,16 @@
       // A model that cannot go into the file system (its name is a folder there) is left out: the
       // viewer then says why it cannot open it.
       preRun: [() => {
-        try {
-          if (model) writeFile(model.path, model.bytes);
-        } catch (error) {
-          notes.push(`${model.path}: cannot be put in the page's files (${error.message || error})`);
+        Module.addRunDependency("model");
+        model.then((fetched) => {
+          try {
+            if (fetched) writeFile(fetched.path, fetched.bytes);
+          } catch (error) {
+            notes.push(`${fetched.path}: cannot be put in the page's files (${error.message || error})`);
+          }
           say(notes.join("; "));
-        }
+          Module.removeRunDependency("model");
+        });
       }],
       onRuntimeInitialized: () => { running = true; },
       print: (text) => console.log(text),
@@ -180,7 +189,8 @@
     const script = document.createElement("script");
     script.src = "zel.js";
     document.body.appendChild(script);
-    canvas.focus();
+    // Without scrolling, focusing asks for no layout of the page before zel.js runs.
+    canvas.focus({ preventScroll: true });
   };
   start();
 })();

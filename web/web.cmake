@@ -13,8 +13,10 @@ add_link_options(-fexceptions)
 
 # The same folders as the native build; each builds only its browser part here.
 add_subdirectory(picture)
+add_subdirectory(plot)
 add_subdirectory(machine)
 add_subdirectory(message)
+add_subdirectory(hidden)
 add_subdirectory(viewer)
 add_subdirectory(host)
 add_subdirectory(app)

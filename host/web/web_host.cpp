@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
@@ -316,16 +317,20 @@ class WebHost final : public Host {
     const window::Shown now_wanted = wanted(m);
     if (now_wanted == shown_) return;
     const double started = emscripten_get_now();
+    // Straight from palette indices to the canvas's RGBA, one 32-bit word a pixel (WebAssembly
+    // is little-endian: red in the first byte), without an RGB picture between.
     const picture::IndexedImage image =
         machine::render_indexed(m, Overlay{now_wanted.pointer, now_wanted.cursor});
+    uint32_t colours[256] = {};
+    for (size_t i = 0; i < image.palette.size(); ++i) {
+      const uint32_t rgb = image.palette[i];
+      colours[i] = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u;
+    }
     rgba_.resize(image.pixels.size() * 4);
     uint8_t* to = rgba_.data();
     for (const uint8_t index : image.pixels) {
-      const uint32_t colour = image.palette[index];
-      *to++ = static_cast<uint8_t>(colour >> 16);
-      *to++ = static_cast<uint8_t>(colour >> 8);
-      *to++ = static_cast<uint8_t>(colour);
-      *to++ = 0xFF;
+      std::memcpy(to, &colours[index], 4);
+      to += 4;
     }
     put_picture(rgba_.data(), image.width, image.height, busy_ms_, emscripten_get_now() - started,
                 viewing_ ? 1 : 0);

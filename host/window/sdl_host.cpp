@@ -81,9 +81,10 @@ uint16_t button_bit(uint8_t sdl_button) {
   }
 }
 
-class SdlHost final : public machine::Host {
+class SdlHost final : public machine::Host, public machine::ProgramEvents {
  public:
-  explicit SdlHost(std::string model_name) : model_(std::move(model_name)) {}
+  SdlHost(machine::Machine& machine, std::string model_name)
+      : machine_(machine), model_(std::move(model_name)) {}
 
   void before_button_read(machine::Machine& m) override {
     poll(m);
@@ -111,8 +112,11 @@ class SdlHost final : public machine::Host {
     present_if_due(m);
   }
 
+  // The title names the model last loaded.
+  void model_loaded(std::string_view name) override { model_ = machine::cp437_to_utf8(name); }
+
   // A new watch begins with the file as the next load finds it: an earlier problem is forgotten.
-  void watch_file(machine::Machine&, const std::string& path) override {
+  void watch_file(const std::string& path) override {
     watched_path_ = path;
     problem_.clear();
     std::string error;
@@ -120,9 +124,10 @@ class SdlHost final : public machine::Host {
     if (!watch_) std::fprintf(stderr, "zel: %s\n", message::shown_text(error).c_str());
   }
 
-  bool file_changed(machine::Machine&) override { return watch_ && watch_->take_change(); }
+  bool file_changed() override { return watch_ && watch_->take_change(); }
 
-  void file_problem(machine::Machine& m, const std::string& why) override {
+  void file_problem(const std::string& why) override {
+    machine::Machine& m = machine_;
     start(m);
     if (!why.empty()) {
       std::fprintf(stderr, "zel: %s: %s\n", message::shown_text(watched_path_).c_str(),
@@ -339,7 +344,6 @@ class SdlHost final : public machine::Host {
   }
 
   void update_title(machine::Machine& m) {
-    if (!m.loaded_model.empty()) model_ = machine::cp437_to_utf8(m.loaded_model);
     if (m.hidden_lines_drawn != hidden_lines_drawn_) {
       hidden_lines_drawn_ = m.hidden_lines_drawn;
       notice_ = "hidden lines " + hidden_lines_drawn_;
@@ -402,6 +406,7 @@ class SdlHost final : public machine::Host {
   }
 
   StopSignals stop_signals_;
+  machine::Machine& machine_;
   std::string model_;
   std::string notice_;
   std::string hidden_lines_drawn_;  // the viewer's hidden lines the title last told
@@ -426,8 +431,13 @@ class SdlHost final : public machine::Host {
 
 }  // namespace
 
-std::unique_ptr<machine::Host> open_sdl_host(machine::Machine&, const std::string& model_name) {
-  return std::make_unique<SdlHost>(model_name);
+std::unique_ptr<machine::Host> open_sdl_host(machine::Machine& machine,
+                                             const std::string& model_name) {
+  return std::make_unique<SdlHost>(machine, model_name);
+}
+
+machine::ProgramEvents& window_events(machine::Host& window_host) {
+  return static_cast<SdlHost&>(window_host);
 }
 
 }  // namespace zel::host

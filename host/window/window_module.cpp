@@ -20,15 +20,19 @@ constexpr const char* kModuleName = "zel_sdl.so";
 
 }  // namespace
 
-std::unique_ptr<machine::Host> open_window_host(machine::Machine& machine,
-                                                const std::string& model_name) {
+WindowHost open_window_host(machine::Machine& machine, const std::string& model_name) {
   std::string why;
   void* module = load_module(kModuleName, why);
   if (module == nullptr) fail(why);
   // The module stays loaded to the end of the process: the host's code lives in it.
   const auto open = reinterpret_cast<OpenWindowHost>(::dlsym(module, kOpenWindowHost));
   if (open == nullptr) fail(::dlerror());
-  return std::unique_ptr<machine::Host>(open(machine, model_name));
+  const auto events = reinterpret_cast<WindowEvents>(::dlsym(module, kWindowEvents));
+  if (events == nullptr) fail(::dlerror());
+  WindowHost window;
+  window.host.reset(open(machine, model_name));
+  window.events = events(*window.host);
+  return window;
 }
 
 }  // namespace zel::host

@@ -43,16 +43,22 @@ _zel() {
     --view) _zel_words "front back left right top bottom" "$cur"; return ;;
     --phosphor) _zel_words "white paperwhite green amber" "$cur"; return ;;
     --output) _zel_files "$cur"; return ;;
-    --output-format) _zel_words "png gif svg" "$cur"; return ;;
+    --output-format) _zel_words "png gif svg hpgl" "$cur"; return ;;
+    --page)
+      _zel_words "a4 a3 a5 letter a4-landscape a3-landscape a5-landscape letter-landscape" "$cur"
+      return ;;
+    --margin) return ;;
     --input-format) _zel_words "stl obj ply off gltf glb 3ds dae fbx" "$cur"; return ;;
     --size) _zel_words "1280x960 640x480 800x600 1024x768 1600x1200" "$cur"; return ;;
     --frames) return ;;
     --hidden) _zel_words "show remove dashed" "$cur"; return ;;
     --angle) return ;;
+    --up) _zel_words "+x -x +y -y +z -z" "$cur"; return ;;
   esac
   if [[ $cur == -* ]]; then
     _zel_words "--adapter --ortho --perspective --view --output --output-format --native --size
-      --crop --frames --input-format --no-readout --watch --show --phosphor --hidden --angle -h
+      --crop --page --margin --frames --input-format --no-readout --watch --show --phosphor --hidden
+      --angle --up -h
       --help -V
       --version" "$cur"
   else

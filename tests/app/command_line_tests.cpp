@@ -62,6 +62,30 @@ TEST(CommandLine, ValuesOfEachOption) {
   EXPECT_FALSE(line->perspective.has_value());
 }
 
+// The meshes' up axis as zelimport takes it; an axis it has no name for is a usage error.
+TEST(CommandLine, TheMeshesUpAxis) {
+  struct Case {
+    std::string_view value;
+    std::optional<std::string> up;
+  };
+  const Case cases[] = {
+      {"+z", "+z"},         {"-X", "-x"},       {"y", "+y"},           {"-z", "-z"},
+      {"+w", std::nullopt}, {"", std::nullopt}, {"+zz", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto line = parse({"--up", c.value, "m.obj"}, error);
+    EXPECT_EQ(line.has_value(), c.up.has_value()) << c.value;
+    if (line) {
+      EXPECT_EQ(line->up, c.up);
+    } else {
+      EXPECT_TRUE(error.message.starts_with("--up: bad value")) << error.message;
+    }
+  }
+  UsageError error;
+  EXPECT_FALSE(parse({"m.obj"}, error)->up.has_value()) << "each format's own";
+}
+
 TEST(CommandLine, AModelThatLooksLikeAnOptionAfterTheEnd) {
   UsageError error;
   const auto line = parse({"--", "--ortho"}, error);
@@ -106,10 +130,11 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
        "--view: bad value 3600.5,0 (-3600 to 3600 degrees, or front, back, left, right, top, "
        "bottom)"},
       {{"--output", "x.jpg", "m"},
-       "--output: x.jpg does not end in .png, .gif or .svg; --output-format names the kind"},
+       "--output: x.jpg does not end in .png, .gif, .svg, .hpgl or .plt; --output-format names "
+       "the kind"},
       {{"--output-format", "jpg"},
-       "--output-format: bad value jpg (png, gif or svg: the kind of --output (- is standard "
-       "output))"},
+       "--output-format: bad value jpg (png, gif, svg or hpgl: the kind of --output (- is "
+       "standard output))"},
       {{"--output-format", "png", "m"}, "--output-format needs --output"},
       {{"--crop", "m"}, "--crop needs --output"},
       {{"--input-format", "stl", "m.stl"},
@@ -145,6 +170,27 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--view", "0,++10", "--output", "x.png", "m"},
        "--view: bad value 0,++10 (-3600 to 3600 degrees, or front, back, left, right, top, "
        "bottom)"},
+      {{"--page", "a4", "m"}, "--page needs --output"},
+      {{"--margin", "5", "m"}, "--margin needs --output"},
+      {{"--output", "x.png", "--page", "a4", "m"}, "--page is for .svg and .hpgl outputs"},
+      {{"--output", "x.gif", "--page", "a4", "m"}, "--page is for .svg and .hpgl outputs"},
+      {{"--output", "x.svg", "--margin", "5", "m"},
+       "--margin is for a page: an .svg output with --page, or .hpgl"},
+      {{"--output", "x.svg", "--page", "a6", "m"},
+       "--page: bad value a6 (an SVG on paper for a plotter: a4, a3, a5, letter, WxHmm, WxHin)"},
+      {{"--output", "x.hpgl", "--margin", "-1", "m"},
+       "--margin: bad value -1 (the page's margin in millimetres, 10 unless given)"},
+      {{"--output", "x.hpgl", "--margin", "ten", "m"},
+       "--margin: bad value ten (the page's margin in millimetres, 10 unless given)"},
+      {{"--output", "x.svg", "--page", "a4", "--margin", "105", "m"},
+       "--margin 105 leaves no room on a page of 210x297 mm"},
+      {{"--output", "x.plt", "--margin", "105", "m"},
+       "--margin 105 leaves no room on a page of 297x210 mm"},
+      {{"--output", "x.svg", "--page", "a4", "--size", "100x100", "m"},
+       "--size and --page exclude each other: the page gives the size"},
+      {{"--output", "x.hpgl", "--crop", "m"},
+       "--crop and --page exclude each other: a page holds the drawing already"},
+      {{"--output", "x.plt", "--native", "m"}, "--native is for .png and .gif outputs, not .hpgl"},
   };
   for (const Case& c : cases) {
     UsageError error;
@@ -268,6 +314,9 @@ TEST(CommandLine, KindOfPictureFromTheFormatOrTheEnding) {
       {{"--output-format=gif", "--output", "-", "m"}, OutputFormat::gif},
       {{"--output-format", "png", "--output", "thumbnail", "m"}, OutputFormat::png},
       {{"--output", "x.svg", "--output-format", "png", "m"}, OutputFormat::png},
+      {{"--output", "x.hpgl", "m"}, OutputFormat::hpgl},
+      {{"--output", "x.PLT", "m"}, OutputFormat::hpgl},
+      {{"--output", "-", "--output-format", "hpgl", "m"}, OutputFormat::hpgl},
   };
   for (const Case& c : cases) {
     UsageError error;
@@ -276,6 +325,39 @@ TEST(CommandLine, KindOfPictureFromTheFormatOrTheEnding) {
     EXPECT_EQ(zel::host::output_format(*line), c.format) << c.arguments[1];
     EXPECT_EQ(zel::host::is_turntable(*line), c.format == OutputFormat::gif);
     EXPECT_EQ(zel::host::is_vector(*line), c.format == OutputFormat::svg);
+    EXPECT_EQ(zel::host::is_plot(*line), c.format == OutputFormat::hpgl);
+  }
+}
+
+// A page: an SVG with --page is a plot, not the screen's picture; HPGL is A4 landscape unless
+// --page names another; the margin is 10 mm unless given.
+TEST(CommandLine, PagesAndMargins) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    bool plot;
+    double width, height, margin;
+  };
+  const Case cases[] = {
+      {{"--output", "x.svg", "m"}, false, 297, 210, 10},
+      {{"--output", "x.svg", "--page", "a4", "m"}, true, 210, 297, 10},
+      {{"--output", "x.svg", "--page=a3-landscape", "--margin", "0", "m"}, true, 420, 297, 0},
+      {{"--output", "x.hpgl", "m"}, true, 297, 210, 10},
+      {{"--output", "x.hpgl", "--page", "8.5x11in", "--margin", "12.5", "m"},
+       true,
+       215.9,
+       279.4,
+       12.5},
+      {{"--page", "100x40mm", "--margin", "19.9", "--output", "x.plt", "m"}, true, 100, 40, 19.9},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto line = parse(c.arguments, error);
+    ASSERT_TRUE(line) << error.message;
+    EXPECT_EQ(zel::host::is_plot(*line), c.plot) << c.arguments[1];
+    EXPECT_EQ(zel::host::is_vector(*line), !c.plot && !c.arguments[1].ends_with("hpgl"));
+    EXPECT_NEAR(zel::host::plot_page(*line).width, c.width, 1e-9);
+    EXPECT_NEAR(zel::host::plot_page(*line).height, c.height, 1e-9);
+    EXPECT_EQ(zel::host::plot_margin(*line), c.margin);
   }
 }
 

@@ -361,8 +361,8 @@ TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
        "(see zel --help)\n"},
       {{"--output", "x.jpg", "globe.dat"},
        2,
-       "zel: --output: x.jpg does not end in .png, .gif or .svg; --output-format names the kind "
-       "(see zel --help)\n"},
+       "zel: --output: x.jpg does not end in .png, .gif, .svg, .hpgl or .plt; --output-format "
+       "names the kind (see zel --help)\n"},
       {{"--wobble", "globe.dat"}, 2, "zel: unknown option --wobble (see zel --help)\n"},
       {{"--output", "no folder/x.png", "globe.dat"},
        1,

@@ -110,4 +110,110 @@ TEST(FileWatch, ANameWithoutAFolderIsWatchedInTheCurrentOne) {
   EXPECT_TRUE(watch) << error;
 }
 
+// Looks for a change as a host does, every few milliseconds, until one is seen or a while has
+// passed: a folder made again is only watched again at a look.
+bool change_within(FileWatch& watch, int milliseconds) {
+  for (int waited = 0; waited < milliseconds; waited += 10) {
+    if (watch.take_change()) return true;
+    ::poll(nullptr, 0, 10);
+  }
+  return false;
+}
+
+TEST(FileWatch, AFileGoneIsAChangeOnceAndItsReturnAnother) {
+  zel_test::ScratchDir dir("zel-watch");
+  write(dir / "model.dat", "1\n0 0 0\n0\n");
+  write(dir / "moved.dat", "1\n0 0 0\n0\n");
+  auto removed = watch_of(dir / "model.dat");
+  auto moved = watch_of(dir / "moved.dat");
+  ASSERT_TRUE(removed && moved);
+  fs::remove(dir / "model.dat");
+  fs::rename(dir / "moved.dat", dir / "moved.dat.old");
+  EXPECT_TRUE(change_within(*removed, 5000));
+  EXPECT_TRUE(change_within(*moved, 5000));
+  EXPECT_FALSE(change_within(*removed, 100));
+  write(dir / "model.dat", "2\n0 0 0\n1 1 1\n0\n");
+  EXPECT_TRUE(change_within(*removed, 5000));
+}
+
+// The way some editors save: the file renamed away, a new one written in its place. Seen in one
+// look, that is one change and the file is not gone.
+TEST(FileWatch, RenamedAwayThenWrittenAgainIsOneChange) {
+  zel_test::ScratchDir dir("zel-watch");
+  write(dir / "model.dat", "1\n0 0 0\n0\n");
+  auto watch = watch_of(dir / "model.dat");
+  ASSERT_TRUE(watch);
+  fs::rename(dir / "model.dat", dir / "model.dat~");
+  write(dir / "model.dat", "2\n0 0 0\n1 1 1\n0\n");
+  ASSERT_TRUE(notice_waits(*watch, 5000));
+  EXPECT_TRUE(change_within(*watch, 5000));
+  EXPECT_FALSE(change_within(*watch, 100));
+}
+
+// The folder removed and made again: its going is a change (the file is gone), and once it is
+// back the file is watched again, whether it was written before the next look or after.
+TEST(FileWatch, AFolderRemovedAndMadeAgainIsWatchedAgain) {
+  zel_test::ScratchDir dir("zel-watch");
+  fs::create_directory(dir / "models");
+  write(dir / "models" / "model.dat", "1\n0 0 0\n0\n");
+  auto watch = watch_of(dir / "models" / "model.dat");
+  ASSERT_TRUE(watch);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove_all(dir / "models");
+    EXPECT_TRUE(change_within(*watch, 5000));
+    EXPECT_FALSE(change_within(*watch, 100));
+    fs::create_directory(dir / "models");
+    if (round == 0) {
+      EXPECT_FALSE(change_within(*watch, 100));  // the folder alone
+    }
+    write(dir / "models" / "model.dat", "2\n0 0 0\n1 1 1\n0\n");
+    EXPECT_TRUE(change_within(*watch, 5000));
+    write(dir / "models" / "model.dat", "3\n0 0 0\n1 1 1\n2 2 2\n0\n");
+    EXPECT_TRUE(change_within(*watch, 5000));
+  }
+}
+
+// A link is followed to the file it names: a write of that file, by its own name or through the
+// link, is a change; so is the link made to name another file, whose writes are changes from then
+// on, and not those of the first.
+TEST(FileWatch, ALinkIsFollowedToItsFile) {
+  zel_test::ScratchDir dir("zel-watch");
+  fs::create_directory(dir / "models");
+  write(dir / "models" / "first.dat", "1\n0 0 0\n0\n");
+  write(dir / "models" / "second.dat", "1\n0 0 0\n0\n");
+  fs::create_symlink("models/first.dat", dir / "model.dat");
+  auto watch = watch_of(dir / "model.dat");
+  ASSERT_TRUE(watch);
+  write(dir / "models" / "first.dat", "by its name");
+  EXPECT_TRUE(change_within(*watch, 5000));
+  write(dir / "model.dat", "through the link");
+  EXPECT_TRUE(change_within(*watch, 5000));
+  write(dir / "models" / ".first.dat.swp", "renamed over");
+  fs::rename(dir / "models" / ".first.dat.swp", dir / "models" / "first.dat");
+  EXPECT_TRUE(change_within(*watch, 5000));
+  // As `ln -sfn` does it: a new link renamed over the old one.
+  fs::create_symlink("models/second.dat", dir / ".model.dat.new");
+  fs::rename(dir / ".model.dat.new", dir / "model.dat");
+  EXPECT_TRUE(change_within(*watch, 5000));
+  write(dir / "models" / "first.dat", "no longer the model");
+  EXPECT_FALSE(change_within(*watch, 200));
+  write(dir / "models" / "second.dat", "the model now");
+  EXPECT_TRUE(change_within(*watch, 5000));
+}
+
+TEST(FileWatch, ALinkToAFileInAnotherFolderThatIsRemoved) {
+  zel_test::ScratchDir dir("zel-watch");
+  fs::create_directory(dir / "elsewhere");
+  write(dir / "elsewhere" / "model.dat", "1\n0 0 0\n0\n");
+  fs::create_symlink((dir / "elsewhere" / "model.dat").string(), dir / "model.dat");
+  auto watch = watch_of(dir / "model.dat");
+  ASSERT_TRUE(watch);
+  fs::remove_all(dir / "elsewhere");
+  EXPECT_TRUE(change_within(*watch, 5000));
+  fs::create_directory(dir / "elsewhere");
+  write(dir / "elsewhere" / "model.dat", "2\n0 0 0\n1 1 1\n0\n");
+  EXPECT_TRUE(change_within(*watch, 5000));
+}
+
 }  // namespace

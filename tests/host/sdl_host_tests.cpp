@@ -257,20 +257,20 @@ TEST_F(SdlHostTest, WatchedFileChangesAndProblemsReachTheProgramAndTheTitle) {
   zel_test::ScratchDir dir("zel-sdl-watch");
   const std::string path = (dir / "cube.dat").string();
   std::ofstream(path) << "1";
-  EXPECT_FALSE(host->file_changed(machine));
-  host->watch_file(machine, path);
-  EXPECT_FALSE(host->file_changed(machine));
+  EXPECT_FALSE(zel::host::window_events(*host).file_changed());
+  zel::host::window_events(*host).watch_file(path);
+  EXPECT_FALSE(zel::host::window_events(*host).file_changed());
   std::ofstream(path) << "2";
   // inotify queues the notice as the file is closed, so it waits already.
-  EXPECT_TRUE(host->file_changed(machine));
-  EXPECT_FALSE(host->file_changed(machine));
-  host->file_problem(machine, "line 2: the x of point 1 is missing");
+  EXPECT_TRUE(zel::host::window_events(*host).file_changed());
+  EXPECT_FALSE(zel::host::window_events(*host).file_changed());
+  zel::host::window_events(*host).file_problem("line 2: the x of point 1 is missing");
   EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat - line 2: the x of point 1 is missing");
-  host->file_problem(machine, "");
+  zel::host::window_events(*host).file_problem("");
   EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat");
   // A problem is forgotten when the next SHOW watches the file again.
-  host->file_problem(machine, "line 1: the point count is 0");
-  host->watch_file(machine, path);
+  zel::host::window_events(*host).file_problem("line 1: the point count is 0");
+  zel::host::window_events(*host).watch_file(path);
   button_state();
   EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat");
 }
@@ -282,14 +282,14 @@ TEST_F(SdlHostTest, WatchedFileMessagesShowTheNameSafely) {
   const std::string path = (dir / "cube\x1b[2J.dat").string();
   std::ofstream(path) << "1";
   testing::internal::CaptureStderr();
-  host->watch_file(machine, path);
-  host->file_problem(machine, "line 1: the point count is 0");
+  zel::host::window_events(*host).watch_file(path);
+  zel::host::window_events(*host).file_problem("line 1: the point count is 0");
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
   EXPECT_NE(said.find("cube?[2J.dat: line 1: the point count is 0\n"), std::string::npos) << said;
 
   testing::internal::CaptureStderr();
-  host->watch_file(machine, (dir / "gone\x1b[2J" / "cube.dat").string());
+  zel::host::window_events(*host).watch_file((dir / "gone\x1b[2J" / "cube.dat").string());
   const std::string refused = testing::internal::GetCapturedStderr();
   EXPECT_EQ(refused.find('\x1b'), std::string::npos) << refused;
   EXPECT_NE(refused.find("gone?[2J"), std::string::npos) << refused;

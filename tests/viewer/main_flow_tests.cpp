@@ -373,7 +373,7 @@ class WatchFlowHost : public FlowHost {
  public:
   std::vector<std::string> watched;
   std::string write_when_watched;
-  void watch_file(Machine&, const std::string& path) override {
+  void watch_file(const std::string& path) override {
     watched.push_back(path);
     if (!write_when_watched.empty()) std::ofstream(path) << write_when_watched;
   }

@@ -37,12 +37,12 @@ class WatchingHost : public zel_test::FakeHost {
   int looks = 0;
   std::vector<std::string> problems;
 
-  void watch_file(Machine&, const std::string& path) override { watched.push_back(path); }
-  bool file_changed(Machine&) override {
+  void watch_file(const std::string& path) override { watched.push_back(path); }
+  bool file_changed() override {
     const size_t step = static_cast<size_t>(looks++);
     return step < steps.size() && steps[step]();
   }
-  void file_problem(Machine&, const std::string& why) override { problems.push_back(why); }
+  void file_problem(const std::string& why) override { problems.push_back(why); }
 };
 
 struct Frame {

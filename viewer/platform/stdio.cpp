@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "viewer/platform/dos.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/pc.h"
 
 namespace zel {
@@ -27,7 +28,7 @@ std::string pending_file_error;
 // stream unless a graphics mode is on (the readout beside a view stays on the screen).
 void write_stream(int fd, std::string_view text) {
   machine::Machine& m = pc();
-  const bool mirror = m.stream_mirror && !m.graphics_mode_on();
+  const bool mirror = !m.graphics_mode_on();
   for (const char c : text) {
     machine::Regs r;
     r.ah = 0x0E;
@@ -40,7 +41,7 @@ void write_stream(int fd, std::string_view text) {
     r.al = static_cast<uint8_t>(c);
     int86(0x10, r);
   }
-  if (mirror) m.stream_mirror(fd, text);
+  if (mirror) program_events().stream_written(fd, text);
 }
 
 int puts(const char* text) {

@@ -4,7 +4,7 @@
 
 namespace zel {
 
-// Following the model file on disk while it is shown, through the platform's host.
+// Following the model file on disk while it is shown, through the program's listener.
 // Changes of the file a file-name record's text names are looked for from now on; those made
 // before are forgotten.
 void watch_file(const char* record_text);

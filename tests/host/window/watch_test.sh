@@ -74,10 +74,25 @@ eventually viewport_differs bad good || fail "the good write after a bad one was
 eventually title_is "ZEL - model.dat" || fail "the title still says \"$(xdotool getwindowname "$win")\""
 readout_same first good || fail "the angles changed after the bad write"
 
+# The file gone: the model stays, the title and stderr say so; written again, it is shown.
+shot before_gone || fail "no screenshot"
+rm "$work/model.dat"
+eventually grep -q "^zel: model.dat: No such file or directory" "$work/zel.err" ||
+  fail "the file's going was not reported on stderr"
+eventually title_is "ZEL - model.dat - No such file or directory" ||
+  fail "the title does not say the file is gone: \"$(xdotool getwindowname "$win")\""
+shot gone || fail "no screenshot"
+crops before_gone "$(viewport_area)" && crops gone "$(viewport_area)"
+[ "$(compare -metric AE "$work/before_gone-crop.png" "$work/gone-crop.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
+  fail "the model changed when the file went"
+cp "$work/first.dat" "$work/model.dat"
+eventually viewport_differs gone back_again || fail "the file written again was not shown"
+eventually title_is "ZEL - model.dat" || fail "the title still says \"$(xdotool getwindowname "$win")\""
+
 xdotool click 1  # back to the options screen
 eventually options_shown back || fail "a click did not return to the options screen"
 click_cell 43 21  # EXIT
 await_zel_exit 20 "EXIT did not end zel"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after EXIT"
-echo "PASSED: --show, writes in place and by rename, a bad write and a good one, EXIT with status 0"
+echo "PASSED: --show, writes in place and by rename, a bad write and a good one, the file gone and back, EXIT with status 0"

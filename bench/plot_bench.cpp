@@ -1,0 +1,143 @@
+// Plots: the bunny (glmark2's, imported as zel imports it) and the largest globe at view 20,30 in
+// EGA on an A4 page: the joining of each pen's segments, the ordering of the strokes (nearest end
+// first, then 2-opt), and the whole page with its fit; with the pen's travel in the air as a share
+// of the drawn length, in the model's order and after.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "import/import.h"
+#include "machine/font.h"
+#include "machine/machine.h"
+#include "plot/join.h"
+#include "plot/pen_path.h"
+#include "plot/plot.h"
+#include "plot/travel.h"
+#include "tools/model_generator.h"
+#include "vector/frame_drawing.h"
+#include "vector/frame_plot.h"
+#include "viewer/program.h"
+
+namespace {
+
+namespace plotter = zel::plotter;
+
+const std::string kBunny = "/usr/share/glmark2/models/bunny.obj";
+constexpr plotter::PageSize kA4{210, 297};
+constexpr plotter::PixelShape kEgaPixel{4.0 / 640, 3.0 / 350};
+
+// The EGA frame of a model file at view 20,30, as plotter segments on the screen.
+std::vector<plotter::Segment> frame_of(const std::string& model_text) {
+  const std::string path = "/tmp/zelbench-plot-" + std::to_string(::getpid()) + ".zel";
+  std::ofstream(path, std::ios::binary) << model_text;
+  zel::machine::Fonts fonts;
+  zel::machine::Machine machine(fonts);
+  zel::ProgramSettings settings;
+  const bool opened = zel::open_still(machine, settings, path);
+  std::filesystem::remove(path);
+  if (!opened) throw std::runtime_error("the viewer refused the model");
+  const zel::StillFrame frame =
+      zel::still_view(zel::units_of_degrees(30), zel::units_of_degrees(20), zel::Segments::kept);
+  std::vector<zel::vector::TargetSegment> target;
+  for (const zel::DrawnSegment& g : frame.segments) {
+    target.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+  }
+  const zel::vector::Drawing screen =
+      zel::vector::drawing_of_frame(1, target, "", zel::machine::Phosphor::white);
+  std::vector<plotter::Segment> segments;
+  for (size_t i = 0; i < screen.segments.size(); ++i) {
+    const zel::vector::Segment& s = screen.segments[i];
+    if ((target[i].colour & 15) != 0)
+      segments.push_back({{s.x1, s.y1}, {s.x2, s.y2}, target[i].colour & 15});
+  }
+  return segments;
+}
+
+const std::vector<plotter::Segment>& model_segments(int which) {
+  static std::map<int, std::vector<plotter::Segment>> cache;
+  auto found = cache.find(which);
+  if (found != cache.end()) return found->second;
+  std::string text;
+  if (which == 0) {
+    const auto imported = zel::import::import_mesh_file_here(kBunny);
+    if (!imported.ok) throw std::runtime_error(imported.reason);
+    text = imported.model;
+  } else {
+    text = zel_tools::globe_model(zel_tools::kMostPoints, zel_tools::kMostRecords);
+  }
+  return cache.emplace(which, frame_of(text)).first->second;
+}
+
+// The strokes of every pen, placed on the page as plot_of places them, in the joining's order.
+std::vector<std::vector<plotter::PageStroke>> placed_strokes(
+    const std::vector<plotter::Segment>& segments) {
+  const auto fit = plotter::fit_to_page(segments, kEgaPixel, kA4, plotter::kDefaultMargin);
+  std::map<int, std::vector<plotter::Segment>> by_pen;
+  for (const plotter::Segment& s : segments) by_pen[s.pen].push_back(s);
+  std::vector<std::vector<plotter::PageStroke>> layers;
+  for (const auto& [pen, own] : by_pen) {
+    auto& layer = layers.emplace_back();
+    for (const plotter::Stroke& s : plotter::strokes_of(own, kEgaPixel)) {
+      auto& p = layer.emplace_back();
+      for (const plotter::Point q : s.points) p.points.push_back(fit->at(q));
+    }
+  }
+  return layers;
+}
+
+void set_name(benchmark::State& state) {
+  state.SetLabel(state.range(0) == 0 ? "bunny" : "globe");
+}
+
+void BM_JoinStrokes(benchmark::State& state) {
+  set_name(state);
+  const auto& segments = model_segments(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto strokes = plotter::strokes_of(segments, kEgaPixel);
+    benchmark::DoNotOptimize(strokes.data());
+  }
+  state.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_JoinStrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The ordering alone: every layer from the joined strokes to the pen path.
+void BM_PenPath(benchmark::State& state) {
+  set_name(state);
+  const auto layers = placed_strokes(model_segments(static_cast<int>(state.range(0))));
+  double before = 0, after = 0, drawn = 0, strokes = 0;
+  for (auto _ : state) {
+    before = after = drawn = strokes = 0;
+    for (const auto& layer : layers) {
+      const auto ordered = plotter::pen_path(layer, {0, 0});
+      before += plotter::pen_up_travel(layer);
+      after += plotter::pen_up_travel(ordered);
+      drawn += plotter::drawn_length(ordered);
+      strokes += static_cast<double>(ordered.size());
+      benchmark::DoNotOptimize(ordered.data());
+    }
+  }
+  state.counters["strokes"] = strokes;
+  state.counters["joined_%"] = 100 * before / drawn;
+  state.counters["pen_up_%"] = 100 * after / drawn;
+}
+BENCHMARK(BM_PenPath)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole page: the fit, the joining and the ordering of every pen.
+void BM_Plot(benchmark::State& state) {
+  set_name(state);
+  const auto& segments = model_segments(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto plot = plotter::plot_of(segments, kEgaPixel, kA4, plotter::kDefaultMargin);
+    benchmark::DoNotOptimize(plot->layers.data());
+  }
+}
+BENCHMARK(BM_Plot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
