@@ -93,7 +93,7 @@ bool open_still(machine::Machine& machine, const ProgramSettings& settings,
   // no one sees.
   const Hotspot hotspots[kHotspots] = {};
   if (loadfile(record.c_str(), hotspots, still_persp) != 0) return false;
-  screen = 0;
+  drawing_page = 0;
   initgraphics(settings.mode);
   return true;
 }

@@ -24,7 +24,7 @@ double lat, lon;
 double mxfactor, myfactor;
 int16_t mx, my;
 uint16_t button;
-int16_t screen;
+int16_t drawing_page;
 uint16_t cga;
 uint16_t noherc;
 bool readout_shown = true;
@@ -70,7 +70,7 @@ void next_hidden_lines_frame(int16_t persp) {
 
 }  // namespace
 
-void update(double latitude, double longitude, int16_t page) {
+void print_readout(double latitude, double longitude, int16_t page) {
   if (noherc == 0 || !readout_shown) return;
   machine::Regs r;
   r.ah = 0x02;
@@ -109,9 +109,9 @@ void turn() {
 
 void show_frame(int16_t persp) {
   build_matrix();
-  plot(tr, np, points, nl, lines, pixel, screen, persp);
-  update(lat, lon, screen);
-  screen = screen == 0 ? 1 : 0;
+  plot(tr, np, points, nl, lines, pixel, drawing_page, persp);
+  print_readout(lat, lon, drawing_page);
+  drawing_page = drawing_page == 0 ? 1 : 0;
 }
 
 void open_next_view_at(int lon_units, int lat_units) {
