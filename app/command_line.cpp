@@ -273,7 +273,7 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::show>},
     {"--hidden", 0, "MODE", "meshes: show, remove or dashed lines behind faces (F10 cycles)",
      "show remove dashed", set_hidden},
-    {"--angle", 0, "DEG", "meshes: leave out edges between faces nearer in plane (1)", nullptr,
+    {"--angle", 0, "DEG", "meshes: leave out edges between faces meeting at less (1)", nullptr,
      set_angle},
     {"--up", 0, "AXIS", "meshes: their up axis, +x -x +y -y +z -z (STL, 3MF +z; others +y)",
      "+x -x +y -y +z -z", set_up},
