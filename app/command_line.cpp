@@ -273,7 +273,7 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::show>},
     {"--hidden", 0, "MODE", "meshes: show, remove or dashed lines behind faces (F10 cycles)",
      "show remove dashed", set_hidden},
-    {"--angle", 0, "DEG", "meshes: leave out edges between faces nearer in plane (1)", nullptr,
+    {"--angle", 0, "DEG", "meshes: leave out edges between faces meeting at less (1)", nullptr,
      set_angle},
     {"--up", 0, "AXIS", "meshes: their up axis, +x -x +y -y +z -z (STL, 3MF +z; others +y)",
      "+x -x +y -y +z -z", set_up},
@@ -407,6 +407,10 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
     }
     if (is_plot(line) && line.crop) {
       error.message = "--crop and --page exclude each other: a page holds the drawing already";
+      return std::nullopt;
+    }
+    if (is_plot(line) && line.hidden == "dashed") {
+      error.message = "--hidden dashed is for pictures; a page takes show or remove";
       return std::nullopt;
     }
     if (is_plot(line) &&

@@ -12,6 +12,7 @@
 #include "viewer/loader.h"
 #include "viewer/model.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/mouse.h"
 #include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
@@ -62,9 +63,8 @@ void reread(int16_t persp) {
 
 // F10: the view drawn again with the next way of drawing hidden lines, at the same angles.
 void next_hidden_lines_frame(int16_t persp) {
-  pc().hidden_lines_asked = false;
   hidden_lines = next_hidden_lines(hidden_lines);
-  pc().hidden_lines_drawn = hidden_lines_name(hidden_lines);
+  program_events().hidden_lines_drawn(hidden_lines_name(hidden_lines));
   show_frame(persp);
 }
 
@@ -143,7 +143,7 @@ void view(int16_t mode, int16_t persp) {
     mouse_motion(mx, my);
     if (button != 0) break;
     if (watched_model != nullptr && file_changed()) reread(persp);
-    if (pc().hidden_lines_asked) next_hidden_lines_frame(persp);
+    if (program_events().hidden_lines_asked()) next_hidden_lines_frame(persp);
   }
   exitgraphics(mode);
 }

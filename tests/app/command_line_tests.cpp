@@ -191,6 +191,10 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output", "x.hpgl", "--crop", "m"},
        "--crop and --page exclude each other: a page holds the drawing already"},
       {{"--output", "x.plt", "--native", "m"}, "--native is for .png and .gif outputs, not .hpgl"},
+      {{"--output", "x.svg", "--page", "a4", "--hidden", "dashed", "m"},
+       "--hidden dashed is for pictures; a page takes show or remove"},
+      {{"--output", "x.hpgl", "--hidden", "dashed", "m"},
+       "--hidden dashed is for pictures; a page takes show or remove"},
   };
   for (const Case& c : cases) {
     UsageError error;
