@@ -170,6 +170,21 @@ bool set_angle(CommandLine& line, std::string_view value) {
   return true;
 }
 
+// As zelimport takes it: "+z", "-Y", "x" (meaning +x).
+bool set_up(CommandLine& line, std::string_view value) {
+  static constexpr std::string_view kAxes[] = {"+x", "-x", "+y", "-y", "+z", "-z"};
+  std::string word;
+  for (const char c : value) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (word.size() == 1) word = "+" + word;
+  for (const std::string_view axis : kAxes) {
+    if (word == axis) {
+      line.up = std::string(axis);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool set_output(CommandLine& line, std::string_view value) {
   if (value.empty()) return false;
   // The name many programs take for standard output is standard output here too, not a file to
@@ -258,8 +273,10 @@ constexpr Option kOptions[] = {
      set_flag<&CommandLine::show>},
     {"--hidden", 0, "MODE", "meshes: show, remove or dashed lines behind faces (F10 cycles)",
      "show remove dashed", set_hidden},
-    {"--angle", 0, "DEG", "meshes: leave out edges between faces nearer in plane (1)", nullptr,
+    {"--angle", 0, "DEG", "meshes: leave out edges between faces meeting at less (1)", nullptr,
      set_angle},
+    {"--up", 0, "AXIS", "meshes: their up axis, +x -x +y -y +z -z (STL, 3MF +z; others +y)",
+     "+x -x +y -y +z -z", set_up},
     {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
     {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
 };
@@ -390,6 +407,10 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
     }
     if (is_plot(line) && line.crop) {
       error.message = "--crop and --page exclude each other: a page holds the drawing already";
+      return std::nullopt;
+    }
+    if (is_plot(line) && line.hidden == "dashed") {
+      error.message = "--hidden dashed is for pictures; a page takes show or remove";
       return std::nullopt;
     }
     if (is_plot(line) &&

@@ -40,6 +40,7 @@ struct CommandLine {
   bool show = false;                          // the window opens in the view
   std::string hidden;                         // --hidden: "show", "remove" or "dashed"; "": show
   std::optional<double> angle;                // --angle, in degrees, for meshes
+  std::optional<std::string> up;              // --up, the meshes' up axis: "+z" and the like
   bool help = false;
   bool version = false;
 };

@@ -67,6 +67,14 @@ class DesktopEvents final : public zel::machine::ProgramEvents {
   void file_problem(const std::string& why) override {
     if (window) window->file_problem(why);
   }
+  bool hidden_lines_asked() override { return window && window->hidden_lines_asked(); }
+  void hidden_lines_drawn(std::string_view how) override {
+    if (window) window->hidden_lines_drawn(how);
+  }
+  void note(std::string_view text) override {
+    const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));
+    std::fprintf(stderr, "zel: %s\n", shown.c_str());
+  }
 };
 
 int run(int argc, char** argv) {
@@ -108,10 +116,8 @@ int run(int argc, char** argv) {
   settings.mesh_reader = zel::host::read_model_source;
   settings.events = &events;
   if (line->angle) zel::host::set_mesh_angle(*line->angle);
-  settings.hidden_lines_note = [](const char* text) {
-    const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));
-    std::fprintf(stderr, "zel: %s\n", shown.c_str());
-  };
+  if (line->up) zel::host::set_mesh_up(*line->up);
+  zel::host::set_mesh_machine(&machine);
   // The adapter of the picture or of the opening view; in the window, one given.
   const bool definite = !line->output.empty() || line->show || line->adapter;
   if (line->phosphor && definite && (settings.mode == 1 || settings.mode == 3)) {

@@ -2,11 +2,16 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <exception>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "host/module_loader.h"
 #include "import/mesh_module.h"
 #include "machine/cp437.h"
+#include "machine/machine.h"
 #include "message/shown_text.h"
 
 namespace zel::host {
@@ -40,11 +45,30 @@ std::string screen_text(std::string_view utf8) {
 }
 
 import::MeshRequest request;
+machine::Machine* waiting_machine = nullptr;
+
+// Each note once a run: a mesh read again at SHOW or on a change says it once.
+void say_once(const std::vector<std::string>& notes) {
+  static std::set<std::string> said;
+  for (const std::string& note : notes) {
+    if (said.insert(note).second) {
+      std::fprintf(stderr, "zel: %s\n", message::shown_text(note).c_str());
+    }
+  }
+}
 
 }  // namespace
 
 void set_mesh_angle(double degrees) {
   request.angle = degrees;
+}
+
+void set_mesh_up(std::string_view axis) {
+  request.up = axis;
+}
+
+void set_mesh_machine(machine::Machine* machine) {
+  waiting_machine = machine;
 }
 
 MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
@@ -56,13 +80,31 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
     reason = screen_text("cannot be imported: " + why);
     return MeshRead::refused;
   }
+  // While the mesh is imported the host goes on: a closed window or a stop signal ends the run at
+  // once, by what the host throws, which must not cross the module: it is kept and thrown here.
+  std::exception_ptr stop;
+  import::MeshRequest asked = request;
+  asked.keep_waiting = [&stop] {
+    if (waiting_machine == nullptr || waiting_machine->host == nullptr) return true;
+    try {
+      waiting_machine->host->between_file_reads(*waiting_machine);
+    } catch (...) {
+      stop = std::current_exception();
+      return false;
+    }
+    return true;
+  };
   std::string said;
   std::string faces_read;
-  switch (import_mesh(path, request, text, faces_read, said)) {
+  std::vector<std::string> notes;
+  const import::MeshAnswer answer = import_mesh(path, asked, text, faces_read, notes, said);
+  if (stop) std::rethrow_exception(stop);
+  switch (answer) {
     case import::MeshAnswer::not_a_mesh:
       return MeshRead::not_a_mesh;
     case import::MeshAnswer::imported:
       if (faces != nullptr) *faces = std::move(faces_read);
+      say_once(notes);
       return MeshRead::imported;
     case import::MeshAnswer::refused:
       break;

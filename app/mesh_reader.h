@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "machine/machine.h"
 #include "viewer/program.h"
 
 namespace zel::host {
@@ -11,11 +13,21 @@ namespace zel::host {
 // module, zel_mesh.so, is loaded once and asked. A refusal's reason (the import's, less the file's
 // name) is quoted for the screen: code page 437, "?" for a control code or a character it lacks.
 // Without the module, a name that could be a mesh is refused with the module's reason. With
-// `faces`, an imported mesh's faces come too.
+// `faces`, an imported mesh's faces come too. The notes of an import (a missing material file) go
+// to standard error, each once a run. While the import runs, the host's between_file_reads (of
+// the machine set_mesh_machine gives) is called about ten times a second, and what it throws ends
+// the import and comes out of here.
 MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
                    std::string* faces = nullptr);
 
 // The angle of the feature edges every later import uses (zel's --angle), in degrees.
 void set_mesh_angle(double degrees);
+
+// The up axis every later import takes the meshes to have (zel's --up: "+z", as zelimport's);
+// empty for each format's own.
+void set_mesh_up(std::string_view axis);
+
+// The machine whose host goes on while a mesh is imported; none (the default) for no host.
+void set_mesh_machine(machine::Machine* machine);
 
 }  // namespace zel::host

@@ -92,7 +92,7 @@ std::string plot_of_view(machine::Machine& machine, const CommandLine& line, int
   std::vector<vector::TargetSegment> segments;
   segments.reserve(frame.segments.size());
   for (const DrawnSegment& g : frame.segments)
-    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
   const std::optional<vector::FramePlot> plot = vector::plot_of_frame(
       adapter, segments, machine.phosphor, plot_page(line), plot_margin(line));
   if (!plot) return {};

@@ -120,7 +120,7 @@ View::View(int16_t mode, int records, int16_t perspective)
   zel::DRAW = draw;
   zel::DISPLAY = display;
 
-  zel::screen = 0;
+  zel::drawing_page = 0;
   zel::initgraphics(mode);
 }
 
@@ -138,9 +138,9 @@ void View::set_direction(size_t k) {
 
 void View::frame() {
   set_direction(next_);
-  zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, zel::screen,
+  zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, zel::drawing_page,
             perspective_);
-  zel::screen = static_cast<int16_t>(zel::screen == 0 ? 1 : 0);
+  zel::drawing_page = static_cast<int16_t>(zel::drawing_page == 0 ? 1 : 0);
   next_ = (next_ + 1) % kDirections;
 }
 
@@ -150,7 +150,7 @@ void View::projection_frame() {
   zel::DRAW = no_draw;
   zel::DISPLAY = no_display;
   set_direction(next_);
-  zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, zel::screen,
+  zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, zel::drawing_page,
             perspective_);
   zel::DRAW = draw;
   zel::DISPLAY = display;
@@ -159,9 +159,9 @@ void View::projection_frame() {
 
 void View::raster_frame() {
   for (const Segment& s : segments_[next_])
-    zel::DRAW(s.x1, s.y1, s.x2, s.y2, s.colour, zel::screen);
-  zel::DISPLAY(zel::screen);
-  zel::screen = static_cast<int16_t>(zel::screen == 0 ? 1 : 0);
+    zel::DRAW(s.x1, s.y1, s.x2, s.y2, s.colour, zel::drawing_page);
+  zel::DISPLAY(zel::drawing_page);
+  zel::drawing_page = static_cast<int16_t>(zel::drawing_page == 0 ? 1 : 0);
   next_ = (next_ + 1) % kDirections;
 }
 

@@ -8,6 +8,7 @@
 // here, where the fuzzer sees what they cover.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@
 #include "import/guards.h"
 #include "import/import.h"
 #include "import/mesh.h"
+#include "import/stl_reader.h"
+#include "import/weld.h"
 #include "picture/write_all.h"
 
 namespace {
@@ -272,6 +275,27 @@ zel::import::Mesh mesh_of(std::span<const unsigned char> bytes) {
   return mesh;
 }
 
+// A binary STL that our own reader takes: read from a file in memory, it must give what the
+// library's reading welded gives, when the library read it too.
+void check_stl_reader(std::span<const unsigned char> bytes,
+                      const std::optional<zel::import::Mesh>& library) {
+  if (!zel::import::is_plain_binary_stl(bytes, bytes.size())) return;
+  const int fd = ::memfd_create("fuzz.stl", MFD_CLOEXEC);
+  check(fd >= 0, "no file in memory");
+  check(zel::picture::write_all(fd, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}),
+        "file in memory not written");
+  const zel::import::MeshRead ours =
+      zel::import::read_binary_stl("/proc/self/fd/" + std::to_string(fd));
+  ::close(fd);
+  if (!library) return;
+  check(ours.problem.empty(), "STL reader refused what the library read");
+  const zel::import::Mesh welded = zel::import::weld_points(*library);
+  check(ours.mesh.points == welded.points, "STL reader's points differ from the weld's");
+  check(ours.mesh.polygons.indices == welded.polygons.indices &&
+            ours.mesh.polygons.starts == welded.polygons.starts,
+        "STL reader's triangles differ from the weld's");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -293,6 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static Reader reader;
   const std::optional<zel::import::Mesh> mesh = reader.read(bytes, extension);
+  if (std::string_view(extension) == "stl") check_stl_reader(bytes, mesh);
   if (!mesh) return 0;
   zel::import::ImportOptions options;
   options.up = static_cast<zel::import::Up>(size % 6);

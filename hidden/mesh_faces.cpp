@@ -22,7 +22,8 @@ bool take(std::string_view& in, std::vector<T>& values) {
   in.remove_prefix(sizeof count);
   if (count > in.size() / sizeof(T)) return false;
   values.resize(count);
-  std::memcpy(values.data(), in.data(), count * sizeof(T));
+  // An empty vector's data() may be null, which memcpy may not be given even for no bytes.
+  if (count != 0) std::memcpy(values.data(), in.data(), count * sizeof(T));
   in.remove_prefix(count * sizeof(T));
   return true;
 }

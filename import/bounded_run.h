@@ -25,9 +25,9 @@ struct Bounds {
 };
 
 struct BoundedResult {
-  bool done = false;    // the job ran to its end
-  std::string output;   // what it gave
-  std::string failure;  // why it did not end: the deadline, memory, a signal
+  bool done = false;     // the job ran to its end
+  std::string output;    // what it gave
+  std::string failure;   // why it did not end: the deadline, memory, a signal
   bool stopped = false;  // keep_waiting said to stop
 };
 

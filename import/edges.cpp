@@ -1,8 +1,11 @@
 #include "import/edges.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
+
+#include "import/invariants.h"
 
 namespace zel::import {
 
@@ -108,6 +111,7 @@ std::vector<Edge> feature_edges(const Mesh& mesh, double angle_degrees) {
   std::merge(edges.begin(), edges.end(), segments.begin(), segments.end(), std::back_inserter(all),
              by_points);
   all.erase(std::unique(all.begin(), all.end(), same_points), all.end());
+  assert(edges_hold(all, mesh.points.size()));
   return all;
 }
 

@@ -98,6 +98,7 @@ class Simplifier {
   }
 
   std::size_t index_count() const { return triangles_.indices.size(); }
+  const float* positions() const { return reinterpret_cast<const float*>(trial_.points.data()); }
 
   // A first coarse pass: the mesh clustered (each cell of a grid to one of its points, the one the
   // cell's faces fit best) down to about target indices, and the points left unused dropped, so
@@ -106,7 +107,7 @@ class Simplifier {
   void cluster_first(std::size_t target) {
     std::vector<uint32_t>& indices = triangles_.indices;
     const std::size_t count =
-        meshopt_simplifySloppy(indices.data(), indices.data(), indices.size(), &trial_.points[0].x,
+        meshopt_simplifySloppy(indices.data(), indices.data(), indices.size(), positions(),
                                trial_.points.size(), sizeof(Point), target, kAnyError, nullptr);
     indices.resize(count);
     indices.shrink_to_fit();
@@ -119,7 +120,8 @@ class Simplifier {
   // is much quicker than starting from the whole mesh again, and as close to it.
   Fitted lines_at(std::size_t target) {
     const std::vector<uint32_t>& source = target <= kept_.size() ? kept_ : triangles_.indices;
-    const float* positions = &trial_.points[0].x;
+    target = std::min(target, source.size());  // the library asserts it
+    const float* positions = this->positions();
     const std::size_t n = trial_.points.size();
     output_.resize(source.size());
     std::size_t count = meshopt_simplify(output_.data(), source.data(), source.size(), positions, n,
@@ -187,7 +189,7 @@ Fitted lines_within(const Mesh& mesh, double angle_degrees, const Limits& limits
 }
 
 // How much the mesh itself, every side of its faces drawn, is over the limits: 1 or less when
-// it fits. A mesh of more points than the limit is over without counting its sides.
+// it fits. A mesh of more points than the limit is counted by an estimate, not by its sides.
 double fullness_of_mesh(const Mesh& mesh, const Limits& limits) {
   const std::size_t points = mesh.points.size();
   const double sides = static_cast<double>(mesh.polygons.indices.size());
@@ -227,9 +229,8 @@ Fitted lines_of(const Mesh& mesh, double angle_degrees) {
 }
 
 Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
-  const double mesh_fullness = fullness_of_mesh(mesh, limits);
-  if (mesh_fullness <= 1.0) {
-    // Within the limits: the lines of the faces as they are.
+  if (mesh.points.size() <= limits.points) {
+    // Points within the limit: the lines of the faces as they are, where they fit.
     Fitted whole = lines_within(mesh, angle_degrees, limits);
     if (whole.edges.empty()) {
       whole.problem = no_edges_problem(mesh, angle_degrees);
@@ -241,7 +242,9 @@ Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
     }
   }
   // Over the limits: the mesh is simplified first and the lines are those of the result at the
-  // angle, since faces that meet at less than the angle in a dense mesh need not in a coarse one.
+  // angle, since faces that meet at less than the angle in a dense mesh need not in a coarse one
+  // (a smooth sphere of a million faces would otherwise show a few seams, or nothing).
+  const double mesh_fullness = fullness_of_mesh(mesh, limits);
   const std::string original = counts(mesh);
   if (mesh.polygons.size() == 0) {
     Fitted lines = lines_of(mesh, angle_degrees);
@@ -260,7 +263,7 @@ Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
   std::size_t high = all;
   if (all > 8 * guess) {
     simplifier.cluster_first(static_cast<std::size_t>(4 * guess));
-    high = simplifier.index_count() + 3;
+    high = simplifier.index_count();
   }
   std::size_t low = 0;
   bool any_edges = false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "import/colours.h"
 #include "import/fit.h"
 #include "import/guards.h"
+#include "import/invariants.h"
 #include "import/mesh_module.h"
 #include "import/model_text.h"
 #include "import/off_reader.h"
@@ -183,11 +185,14 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   // Turning the axes moves no two points onto one, nor apart (-0 and +0 are one position).
   change_axes(mesh, options.up.value_or(Up::plus_y));
   if (!welded) mesh = weld_points(std::move(mesh));
+  assert(mesh_holds(mesh));
   if (mesh.polygons.size() == 0 && mesh.polylines.size() == 0) {
     return refused(name, "has no faces or lines to draw");
   }
   const Fitted fitted = fit_limits(std::move(mesh), options.angle);
   if (!fitted.problem.empty()) return refused(name, fitted.problem);
+  assert(mesh_holds(fitted.mesh));
+  assert(fitted.records <= kMaxRecords);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
   ImportResult r;
   r.ok = true;

@@ -6,19 +6,23 @@
 
 extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_import_mesh(
     const std::string& path, const zel::import::MeshRequest& request, std::string& text,
-    std::string& faces, std::string& reason) {
+    std::string& faces, std::vector<std::string>& notes, std::string& reason) {
   using zel::import::MeshAnswer;
   if (!zel::import::is_mesh_name(path)) return MeshAnswer::not_a_mesh;
   zel::import::ImportOptions options;
   options.angle = request.angle;
+  options.up = zel::import::up_named(request.up);
+  zel::import::Bounds bounds;
+  bounds.keep_waiting = request.keep_waiting;
   options.faces = true;
-  zel::import::ImportResult result = zel::import::import_mesh_file(path, options);
+  zel::import::ImportResult result = zel::import::import_mesh_file(path, options, bounds);
   if (!result.ok) {
     reason = std::move(result.reason);
     return MeshAnswer::refused;
   }
   text = std::move(result.model);
   faces = std::move(result.faces);
+  notes = std::move(result.notes);
   return MeshAnswer::imported;
 }
 

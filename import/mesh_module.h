@@ -4,8 +4,10 @@
 // that could be a mesh: linking it costs every process start some 5 ms.
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zel::import {
 
@@ -19,16 +21,21 @@ inline bool is_model_file_name(std::string_view path) {
 
 enum class MeshAnswer { not_a_mesh, imported, refused };
 
-// What the program asks of the import: the angle of the feature edges, in degrees.
+// What the program asks of the import.
 struct MeshRequest {
-  double angle = 1.0;
+  double angle = 1.0;  // of the feature edges, in degrees
+  std::string up;      // the mesh's up axis ("+z", as zelimport's --up); empty: its format's
+  // Asked about ten times a second while the mesh is imported: false stops the import at once.
+  std::function<bool()> keep_waiting;
 };
 
 // The module's entry: whether the file at path is a mesh by its name, and if so its model file's
-// text and its faces (hidden::bytes_of), or why it is refused (naming the file). Imported with the
-// default options and bounds but the request's.
+// text, its faces (hidden::bytes_of) and the notes of its import (each naming the file: a missing
+// material file), or why it is refused (naming the file). Imported with the default options and
+// bounds but the request's.
 using ImportMeshEntry = MeshAnswer (*)(const std::string& path, const MeshRequest& request,
-                                       std::string& text, std::string& faces, std::string& reason);
+                                       std::string& text, std::string& faces,
+                                       std::vector<std::string>& notes, std::string& reason);
 inline constexpr const char* kImportMeshEntry = "zel_import_mesh";
 
 }  // namespace zel::import

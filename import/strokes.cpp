@@ -1,7 +1,10 @@
 #include "import/strokes.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
+
+#include "import/invariants.h"
 
 namespace zel::import {
 
@@ -144,6 +147,7 @@ std::vector<Stroke> strokes_of(std::span<const Edge> edges, std::size_t n_points
     if (circuit.edges.empty()) continue;
     cut(circuit, graph, strokes);
   }
+  assert(strokes_hold(strokes, edges));
   return strokes;
 }
 

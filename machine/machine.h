@@ -55,12 +55,6 @@ class Machine : public Bus {
     phosphor = p;
     ++generation;
   }
-
-  // F10 in the window: the person asks for the next way of drawing a mesh's hidden lines, which
-  // the program takes in its view; then how it draws them ("show", "remove" or "dashed"), for the
-  // window's title.
-  bool hidden_lines_asked = false;
-  std::string hidden_lines_drawn;
 };
 
 }  // namespace zel::machine

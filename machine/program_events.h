@@ -25,6 +25,15 @@ class ProgramEvents {
   // The model shown is no longer the file's: why, for the person at the screen. Empty: it is
   // again.
   virtual void file_problem(const std::string& /*why*/) {}
+
+  // Whether the person asked for the next way of drawing a mesh's hidden lines (F10 in the
+  // window) since the program last asked.
+  virtual bool hidden_lines_asked() { return false; }
+  // How the view now draws hidden lines: "show", "remove" or "dashed".
+  virtual void hidden_lines_drawn(std::string_view /*how*/) {}
+  // A note for the person, besides the screen, in code page 437: hidden lines asked of a model
+  // that has no faces.
+  virtual void note(std::string_view /*text*/) {}
 };
 
 }  // namespace zel::machine

@@ -61,12 +61,15 @@ void PointGrid::build(const std::vector<int>& ids) {
   }
 }
 
+// Clamped while still a double: a point far off the grid has a cell number no int holds.
 int PointGrid::cell_x(double x) const {
-  return std::clamp(static_cast<int>(std::floor((x - left_) / cell_)), 0, columns_ - 1);
+  const double cell = std::floor((x - left_) / cell_);
+  return static_cast<int>(std::clamp(cell, 0.0, static_cast<double>(columns_ - 1)));
 }
 
 int PointGrid::cell_y(double y) const {
-  return std::clamp(static_cast<int>(std::floor((y - top_) / cell_)), 0, rows_ - 1);
+  const double cell = std::floor((y - top_) / cell_);
+  return static_cast<int>(std::clamp(cell, 0.0, static_cast<double>(rows_ - 1)));
 }
 
 void PointGrid::remove(int id) {

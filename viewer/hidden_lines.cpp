@@ -14,12 +14,12 @@
 #include "viewer/adapters/walk_pixels.h"
 #include "viewer/display_modes.h"
 #include "viewer/loader.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/pc.h"
 
 namespace zel {
 
 HiddenLines hidden_lines = HiddenLines::show;
-void (*hidden_lines_note)(const char* text) = nullptr;
 bool hidden_lines_noted = false;
 MeshView mesh_view;
 
@@ -156,11 +156,11 @@ void set_mesh_view(hidden::MeshFaces&& faces, std::vector<Point3>&& face_points,
 bool hidden_frame_wanted() {
   if (hidden_lines == HiddenLines::show) return false;
   if (mesh_view.present()) return true;
-  if (!hidden_lines_noted && hidden_lines_note != nullptr) {
+  if (!hidden_lines_noted) {
     hidden_lines_noted = true;
     const std::string text =
         loaded_model_name + ": a model file has no faces, so no line is hidden: drawn whole";
-    hidden_lines_note(text.c_str());
+    program_events().note(text);
   }
   return false;
 }

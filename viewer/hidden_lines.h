@@ -19,10 +19,9 @@ const char* hidden_lines_name(HiddenLines mode);
 // show, remove, dashed, then show again: what F10 gives.
 HiddenLines next_hidden_lines(HiddenLines mode);
 
-// Told once a run when hidden lines are asked of a model without faces (a model file), with the
-// note's text in code page 437 (the model's name first); null: no one is told.
-extern void (*hidden_lines_note)(const char* text);
-// Whether it has been told this run.
+// Hidden lines asked of a model without faces (a model file) are a note to the program's listener
+// once a run, its text in code page 437, the model's name first. Whether it has been told this
+// run:
 extern bool hidden_lines_noted;
 
 // The faces of the mesh the model was imported from, centred and scaled as its points are; none

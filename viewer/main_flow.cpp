@@ -98,7 +98,7 @@ void main(int argc, char** argv) {
       fname[1] = 0;
       continue;
     }
-    screen = 0;
+    drawing_page = 0;
     initgraphics(mode);
     view(mode, persp);
   }

@@ -36,7 +36,6 @@ void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
   mesh_reader = settings.mesh_reader;
   listen_to_program(settings.events);
   hidden_lines = settings.hidden_lines;
-  hidden_lines_note = settings.hidden_lines_note;
 }
 
 // The motion that brings a view's angles from its first frame to the given units.
@@ -93,7 +92,7 @@ bool open_still(machine::Machine& machine, const ProgramSettings& settings,
   // no one sees.
   const Hotspot hotspots[kHotspots] = {};
   if (loadfile(record.c_str(), hotspots, still_persp) != 0) return false;
-  screen = 0;
+  drawing_page = 0;
   initgraphics(settings.mode);
   return true;
 }

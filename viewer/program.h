@@ -46,9 +46,6 @@ struct ProgramSettings {
   machine::ProgramEvents* events = nullptr;
   // How a mesh's hidden lines are drawn; F10 in the window cycles them.
   HiddenLines hidden_lines = HiddenLines::show;
-  // Told once a run when hidden lines are asked of a model without faces (a model file), with the
-  // note's text in code page 437; null: no one is told.
-  void (*hidden_lines_note)(const char* text) = nullptr;
 };
 
 // Byte 3285 of the program's own executable if it is 1 to 4 (zelsetup writes it), else 1.

@@ -12,6 +12,7 @@
 #include "viewer/loader.h"
 #include "viewer/model.h"
 #include "viewer/platform/dos.h"
+#include "viewer/platform/events.h"
 #include "viewer/platform/mouse.h"
 #include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
@@ -24,7 +25,7 @@ double lat, lon;
 double mxfactor, myfactor;
 int16_t mx, my;
 uint16_t button;
-int16_t screen;
+int16_t drawing_page;
 uint16_t cga;
 uint16_t noherc;
 bool readout_shown = true;
@@ -62,15 +63,14 @@ void reread(int16_t persp) {
 
 // F10: the view drawn again with the next way of drawing hidden lines, at the same angles.
 void next_hidden_lines_frame(int16_t persp) {
-  pc().hidden_lines_asked = false;
   hidden_lines = next_hidden_lines(hidden_lines);
-  pc().hidden_lines_drawn = hidden_lines_name(hidden_lines);
+  program_events().hidden_lines_drawn(hidden_lines_name(hidden_lines));
   show_frame(persp);
 }
 
 }  // namespace
 
-void update(double latitude, double longitude, int16_t page) {
+void print_readout(double latitude, double longitude, int16_t page) {
   if (noherc == 0 || !readout_shown) return;
   machine::Regs r;
   r.ah = 0x02;
@@ -109,9 +109,9 @@ void turn() {
 
 void show_frame(int16_t persp) {
   build_matrix();
-  plot(tr, np, points, nl, lines, pixel, screen, persp);
-  update(lat, lon, screen);
-  screen = screen == 0 ? 1 : 0;
+  plot(tr, np, points, nl, lines, pixel, drawing_page, persp);
+  print_readout(lat, lon, drawing_page);
+  drawing_page = drawing_page == 0 ? 1 : 0;
 }
 
 void open_next_view_at(int lon_units, int lat_units) {
@@ -143,7 +143,7 @@ void view(int16_t mode, int16_t persp) {
     mouse_motion(mx, my);
     if (button != 0) break;
     if (watched_model != nullptr && file_changed()) reread(persp);
-    if (pc().hidden_lines_asked) next_hidden_lines_frame(persp);
+    if (program_events().hidden_lines_asked()) next_hidden_lines_frame(persp);
   }
   exitgraphics(mode);
 }

@@ -9,11 +9,12 @@ extern double lat, lon;
 extern double mxfactor, myfactor;
 extern int16_t mx, my;
 extern uint16_t button;
-extern int16_t screen;
+// The page the next frame is drawn on (the program's `screen`), 0 or 1; the other is shown.
+extern int16_t drawing_page;
 extern uint16_t cga;
 extern uint16_t noherc;
-// False leaves the strip beside the picture empty: update prints nothing. True unless a picture
-// without the readout is asked for.
+// False leaves the strip beside the picture empty: print_readout prints nothing. True unless a
+// picture without the readout is asked for.
 extern bool readout_shown;
 
 // The model file of the view, when it is followed on disk (null: it is not). The view then reads
@@ -36,16 +37,17 @@ void set_mode(int16_t mode);
 // The steps of a view, for the loop above and for pictures made without the mouse. begin_view
 // sets the factors and the angles of a view's start, with the one unit of longitude that forces
 // the first frame as the pending motion; turn adds the pending motion (mx, my) to the angles;
-// show_frame draws the frame of the current angles on page screen, shows it, prints the readout
+// show_frame draws the frame of the current angles on drawing_page, shows it, prints the readout
 // and flips the page.
 void begin_view();
 void turn();
 void show_frame(int16_t persp);
 
-// Prints the latitude and longitude, in whole degrees, in the strip left of the picture.
-void update(double latitude, double longitude, int16_t page);
+// Prints the latitude and longitude, in whole degrees, in the strip left of the picture (the
+// program's `update`).
+void print_readout(double latitude, double longitude, int16_t page);
 
-// The text update prints, lines ended by "\n", in code page 437 (the degree sign is F8h).
+// The text print_readout prints, lines ended by "\n", in code page 437 (the degree sign is F8h).
 std::string readout_text(double latitude, double longitude);
 
 }  // namespace zel

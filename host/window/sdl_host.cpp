@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/file_watch.h"
 #include "host/hosts.h"
@@ -114,6 +115,13 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
 
   // The title names the model last loaded.
   void model_loaded(std::string_view name) override { model_ = machine::cp437_to_utf8(name); }
+
+  // F10 asks; the view answers with how it now draws hidden lines, which the title tells a while.
+  bool hidden_lines_asked() override { return std::exchange(hidden_lines_asked_, false); }
+  void hidden_lines_drawn(std::string_view how) override {
+    notice_ = "hidden lines " + std::string(how);
+    notice_until_ = Clock::now() + kNoticeTime;
+  }
 
   // A new watch begins with the file as the next load finds it: an earlier problem is forgotten.
   void watch_file(const std::string& path) override {
@@ -292,7 +300,7 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
     // The next way of drawing a mesh's hidden lines, which the viewer takes in its view.
     if (e.keysym.sym == SDLK_F10) {
       if (e.repeat) return false;
-      m.hidden_lines_asked = true;
+      hidden_lines_asked_ = true;
       return true;
     }
     // The next phosphor for the two-colour modes, as a monitor's switch would give it.
@@ -343,12 +351,7 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
     return text;
   }
 
-  void update_title(machine::Machine& m) {
-    if (m.hidden_lines_drawn != hidden_lines_drawn_) {
-      hidden_lines_drawn_ = m.hidden_lines_drawn;
-      notice_ = "hidden lines " + hidden_lines_drawn_;
-      notice_until_ = Clock::now() + kNoticeTime;
-    }
+  void update_title(machine::Machine&) {
     if (!notice_.empty() && Clock::now() >= notice_until_) notice_.clear();
     const std::string text = title();
     if (text == shown_title_) return;
@@ -409,7 +412,7 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
   machine::Machine& machine_;
   std::string model_;
   std::string notice_;
-  std::string hidden_lines_drawn_;  // the viewer's hidden lines the title last told
+  bool hidden_lines_asked_ = false;  // F10 since the viewer last asked
   Clock::time_point notice_until_;
   std::string shown_title_;
   std::string problem_;

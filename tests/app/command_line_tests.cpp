@@ -62,6 +62,30 @@ TEST(CommandLine, ValuesOfEachOption) {
   EXPECT_FALSE(line->perspective.has_value());
 }
 
+// The meshes' up axis as zelimport takes it; an axis it has no name for is a usage error.
+TEST(CommandLine, TheMeshesUpAxis) {
+  struct Case {
+    std::string_view value;
+    std::optional<std::string> up;
+  };
+  const Case cases[] = {
+      {"+z", "+z"},         {"-X", "-x"},       {"y", "+y"},           {"-z", "-z"},
+      {"+w", std::nullopt}, {"", std::nullopt}, {"+zz", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto line = parse({"--up", c.value, "m.obj"}, error);
+    EXPECT_EQ(line.has_value(), c.up.has_value()) << c.value;
+    if (line) {
+      EXPECT_EQ(line->up, c.up);
+    } else {
+      EXPECT_TRUE(error.message.starts_with("--up: bad value")) << error.message;
+    }
+  }
+  UsageError error;
+  EXPECT_FALSE(parse({"m.obj"}, error)->up.has_value()) << "each format's own";
+}
+
 TEST(CommandLine, AModelThatLooksLikeAnOptionAfterTheEnd) {
   UsageError error;
   const auto line = parse({"--", "--ortho"}, error);
@@ -167,6 +191,10 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output", "x.hpgl", "--crop", "m"},
        "--crop and --page exclude each other: a page holds the drawing already"},
       {{"--output", "x.plt", "--native", "m"}, "--native is for .png and .gif outputs, not .hpgl"},
+      {{"--output", "x.svg", "--page", "a4", "--hidden", "dashed", "m"},
+       "--hidden dashed is for pictures; a page takes show or remove"},
+      {{"--output", "x.hpgl", "--hidden", "dashed", "m"},
+       "--hidden dashed is for pictures; a page takes show or remove"},
   };
   for (const Case& c : cases) {
     UsageError error;

@@ -145,6 +145,65 @@ TEST_F(MeshOpen, ATypedMeshNameIsShownAndARefusedOneReported) {
   EXPECT_TRUE(bytes_of(dir_ / "after.png") == bytes_of(dir_ / "start.png"));
 }
 
+// --up and --angle hold for every import of the run, as zelimport's do for its one: the picture,
+// and each SHOW of the window (a watched change imports through the same reader).
+TEST_F(MeshOpen, UpAndAngleHoldForEveryImportOfTheRun) {
+  copy(fixture("axes.obj"), "axes.obj");
+  copy(fixture("axes.stl"), "axes.stl");
+  copy(fixture("cube_triangles.stl"), "cube.stl");
+  struct Case {
+    std::string mesh;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"axes.obj", {"--up", "+z"}},
+      {"axes.obj", {"--up", "-x", "--angle", "30"}},
+      {"axes.stl", {"--up", "+y"}},
+      {"cube.stl", {"--angle", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mesh + " " + testing::PrintToString(c.options));
+    std::vector<std::string> convert = c.options;
+    convert.insert(convert.end(), {c.mesh, "converted.zel"});
+    ASSERT_EQ(run("zelimport", convert).status, 0);
+    std::vector<std::string> picture = {"--output", "mesh.png", "--view", "20,30"};
+    picture.insert(picture.end(), c.options.begin(), c.options.end());
+    picture.push_back(c.mesh);
+    const Outcome m = zel(picture);
+    ASSERT_EQ(m.status, 0) << m.err;
+    ASSERT_EQ(zel({"--output", "model.png", "--view", "20,30", "converted.zel"}).status, 0);
+    ASSERT_EQ(zel({"--output", "default.png", "--view", "20,30", c.mesh}).status, 0);
+    EXPECT_TRUE(bytes_of(dir_ / "mesh.png") == bytes_of(dir_ / "model.png"));
+    EXPECT_TRUE(bytes_of(dir_ / "mesh.png") != bytes_of(dir_ / "default.png"));
+
+    const std::string script = "click 22 21\nsnap first.png\nclick\nclick 22 21\nsnap again.png\n";
+    std::vector<std::string> window = c.options;
+    window.push_back(c.mesh);
+    const Outcome shown = scripted(script, window);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    fs::rename(dir_ / "first.png", dir_ / "mesh-first.png");
+    fs::rename(dir_ / "again.png", dir_ / "mesh-again.png");
+    ASSERT_EQ(scripted(script, {"converted.zel"}).status, 0);
+    EXPECT_TRUE(bytes_of(dir_ / "mesh-first.png") == bytes_of(dir_ / "first.png"));
+    EXPECT_TRUE(bytes_of(dir_ / "mesh-again.png") == bytes_of(dir_ / "first.png"));
+  }
+}
+
+// A note of the import (a missing material file) goes to stderr once a run, however often the
+// mesh is read again.
+TEST_F(MeshOpen, ANoteOfTheImportIsSaidOnce) {
+  copy(fixture("boat.obj"), "boat.obj");
+  const std::string note =
+      "zel: boat.obj: material file \"boat.mtl\" not found; lines in colour 15\n";
+  const Outcome picture = zel({"--output", "boat.png", "boat.obj"});
+  EXPECT_EQ(picture.status, 0);
+  EXPECT_EQ(picture.err, note);
+  const Outcome shown =
+      scripted("click 22 21\nsnap a.png\nclick\nclick 22 21\nsnap b.png\n", {"boat.obj"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.err, note);
+}
+
 // The dynamic loader names every library it loads: a model file's name loads neither the mesh
 // module nor assimp; a mesh's loads both; a name the module does not take as a mesh is read as a
 // model file.

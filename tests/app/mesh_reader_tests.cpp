@@ -63,6 +63,41 @@ TEST(MeshReader, AReasonSaysWhatIsWrongWithoutTheName) {
   EXPECT_EQ(text, "");
 }
 
+// A host that ends the run at its first chance while the loader waits: a closed window, SIGTERM.
+class EndingHost : public zel::machine::Host {
+ public:
+  void wait_for_key(zel::machine::Machine&) override {}
+  void between_file_reads(zel::machine::Machine&) override {
+    ++calls;
+    throw zel::machine::ProgramExit{7};
+  }
+  int calls = 0;
+};
+
+// What the host throws while a mesh is imported ends the import at once and comes out of the
+// reader; without a machine, or after, the import is read as ever.
+TEST(MeshReader, TheHostMayEndTheRunWhileAMeshIsImported) {
+  zel_test::ScratchDir dir{"zel-mesh-reader"};
+  fs::copy_file(fixture("cube_quads.obj"), dir / "cube.obj");
+  zel_test::TestMachine tm;
+  EndingHost host;
+  tm.machine.host = &host;
+  zel::host::set_mesh_machine(&tm.machine);
+  std::string text;
+  std::string reason;
+  try {
+    zel::host::read_mesh((dir / "cube.obj").string(), text, reason);
+    ADD_FAILURE() << "the host's end did not come out";
+  } catch (const zel::machine::ProgramExit& e) {
+    EXPECT_EQ(e.status, 7);
+  }
+  EXPECT_EQ(host.calls, 1);
+  EXPECT_EQ(text, "");
+  zel::host::set_mesh_machine(nullptr);
+  EXPECT_EQ(zel::host::read_mesh((dir / "cube.obj").string(), text, reason), MeshRead::imported);
+  EXPECT_EQ(text, model_text_of(fixture("cube_quads.obj")));
+}
+
 using zel_test::loaded_model;
 using zel_test::LoadedModel;
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -300,8 +301,13 @@ TEST_F(PictureOutput, TheBytesAreOnTheDiskBeforeTheName) {
     if (!unnamed) args.insert(args.end(), {"-e", "inject=linkat:error=ENOENT"});
     args.insert(args.end(),
                 {std::string(ZEL_BIN_DIR) + "/zel", "--output", "synced.png", "globe.dat"});
-    const Outcome r =
-        zel_test::run_child("/usr/bin/strace", args, {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}});
+    // LeakSanitizer cannot run under ptrace; in a sanitized build the traced zel goes without it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string no_leaks = std::string("ASAN_OPTIONS=") +
+                                 (asan != nullptr ? std::string(asan) + ":" : "") +
+                                 "detect_leaks=0";
+    const Outcome r = zel_test::run_child("/usr/bin/strace", args,
+                                          {.dir = dir_.path(), .env = {"ZEL_SCRIPT", no_leaks}});
     if (r.status != 0 && r.err.find("ptrace") != std::string::npos) {
       GTEST_SKIP() << "strace cannot trace here: " << r.err;
     }

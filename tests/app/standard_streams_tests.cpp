@@ -60,6 +60,7 @@ TEST_F(StandardStreams, PicturesOfStandardInputAndToStandardOutput) {
       {{"--adapter", "cga-low", "--view", "20,30"}, "p.png"},
       {{"--adapter", "hercules", "--crop"}, "p.svg"},
       {{"--frames", "3", "--adapter", "ega"}, "p.gif"},
+      {{"--adapter", "cga-low", "--view", "top"}, "p.hpgl"},
   };
   for (const Case& c : cases) {
     const std::string kind = c.file.substr(2);

@@ -98,6 +98,24 @@ TEST_F(Confined, GeometryOutsideTheFolderIsARefusalThatNamesIt) {
   }
 }
 
+// A buffer in a data: URI is in the file itself, and one that declares more bytes than its text
+// holds is refused before anything of that size is made.
+TEST_F(Confined, ABufferInADataUriIsBoundedByTheFile) {
+  const std::string data =
+      "data:application/octet-stream;base64,AADgQAAAAEEAABBBAAAgQQAAMEEAAEBB"
+      "AABQQQAAYEEAAIBB";
+  const std::string path = write("x.gltf", gltf_with_buffer(data));
+  const auto r = import_mesh_file(path);
+  ASSERT_TRUE(r.ok) << r.reason;
+  EXPECT_NE(r.model.find("13 16 14"), std::string::npos) << r.model;
+  std::string text = gltf_with_buffer("data:application/octet-stream;base64,AAAA");
+  text.replace(text.rfind("36"), 2, "4000000000");
+  const std::string big = write("big.gltf", text);
+  const auto refused = import_mesh_file(big);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.reason.find("expected 4000000000 bytes"), std::string::npos) << refused.reason;
+}
+
 TEST_F(Confined, AMaterialFileOutsideOrNotRegularIsMissingWithOneNote) {
   link("link.mtl", dir_ / "secret.mtl");
   ASSERT_EQ(::mkfifo((mesh_dir_ / "fifo.mtl").c_str(), 0600), 0);

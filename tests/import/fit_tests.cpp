@@ -330,3 +330,33 @@ TEST(Fit, MeshOfManySharpEdgesOverThePointLimitIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Points within the limit and lines that fit: the lines are those of the faces as they are, though
+// every side of the faces would be over the records' limit.
+TEST(Fit, MeshOfFewPointsWhoseLinesFitIsNotSimplified) {
+  constexpr uint32_t kSide = 30;
+  Mesh grid;  // a flat square of kSide x kSide points: only its rim is drawn at a degree
+  for (uint32_t y = 0; y < kSide; ++y) {
+    for (uint32_t x = 0; x < kSide; ++x) {
+      grid.points.push_back({static_cast<float>(x), static_cast<float>(y), 0});
+    }
+  }
+  for (uint32_t y = 0; y + 1 < kSide; ++y) {
+    for (uint32_t x = 0; x + 1 < kSide; ++x) {
+      const uint32_t p = y * kSide + x;
+      grid.polygons.add(std::vector<uint32_t>{p, p + 1, p + kSide + 1}, 0);
+      grid.polygons.add(std::vector<uint32_t>{p, p + kSide + 1, p + kSide}, 0);
+    }
+  }
+  const Limits limits{1000, 500};
+  const Fitted f = fit_limits(grid, 1.0, limits);
+  ASSERT_TRUE(f.problem.empty()) << f.problem;
+  EXPECT_TRUE(f.simplified.empty()) << f.simplified;
+  EXPECT_EQ(f.edges.size(), 4u * (kSide - 1));
+  EXPECT_EQ(f.points, 4u * (kSide - 1));
+  EXPECT_EQ(f.mesh.polygons.size(), grid.polygons.size());
+}
+
+}  // namespace

@@ -311,7 +311,7 @@ class ViewerFrame {
     EXPECT_TRUE(loaded_);
     perspective_ = perspective;
     std::memset(zel::scrnbuff, 0, sizeof zel::scrnbuff);
-    zel::screen = 0;
+    zel::drawing_page = 0;
     zel::initgraphics(mode);
   }
   ~ViewerFrame() {
@@ -329,9 +329,9 @@ class ViewerFrame {
     caught = &received;
     zel::DRAW = catch_segment;
     zel::frame_segments = &tapped;
-    zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, zel::screen,
+    zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, zel::drawing_page,
               perspective_);
-    zel::update(lat, lon, zel::screen);
+    zel::print_readout(lat, lon, zel::drawing_page);
     zel::frame_segments = nullptr;
     zel::DRAW = line_routine;
     caught = nullptr;
@@ -481,8 +481,8 @@ bool cell_shows(const Image& shown, const Font& font, int column, int row, uint8
   return true;
 }
 
-// The readout text the drawing holds is what update printed on the screen: every cell of the strip
-// read back from the display shows the drawing's character there, or a blank.
+// The readout text the drawing holds is what print_readout printed on the screen: every cell of the
+// strip read back from the display shows the drawing's character there, or a blank.
 TEST(SvgFrame, ReadoutTextIsWhatTheStripShows) {
   struct Case {
     int16_t mode;
@@ -501,7 +501,7 @@ TEST(SvgFrame, ReadoutTextIsWhatTheStripShows) {
     zel_test::TestMachine t;
     zel::set_mode(c.mode);
     zel::initgraphics(c.mode);
-    zel::update(c.latitude, c.longitude, 0);
+    zel::print_readout(c.latitude, c.longitude, 0);
     const Image shown = render_display(t.machine);
     const Drawing d = zel::vector::drawing_of_frame(
         c.mode, {}, zel::readout_text(c.latitude, c.longitude), Phosphor::white);
@@ -533,10 +533,10 @@ TEST(SvgFrame, NoReadoutLeavesTheStripEmpty) {
   zel::set_mode(1);
   zel::initgraphics(1);
   zel::readout_shown = false;
-  zel::update(0.4, 0.7, 0);
+  zel::print_readout(0.4, 0.7, 0);
   zel::readout_shown = true;
   const Image empty = render_display(t.machine);
-  zel::update(0.4, 0.7, 0);
+  zel::print_readout(0.4, 0.7, 0);
   const Image shown = render_display(t.machine);
   int lit_empty = 0, lit_shown = 0;
   for (int y = 0; y < 350; ++y) {

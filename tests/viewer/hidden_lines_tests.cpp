@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -113,7 +114,6 @@ class HiddenFrames : public testing::Test {
   ~HiddenFrames() override {
     zel::mesh_reader = nullptr;
     zel::hidden_lines = zel::HiddenLines::show;
-    zel::hidden_lines_note = nullptr;
     with_faces = true;
     zel::free_model();
   }
@@ -121,7 +121,7 @@ class HiddenFrames : public testing::Test {
   // The cube from above and to the side, its far corner hidden, as --view 25,30 shows it.
   static Image frame(int16_t mode, int16_t persp, zel::HiddenLines lines,
                      std::vector<zel::DrawnSegment>* segments = nullptr,
-                     void (*note)(const char*) = nullptr) {
+                     zel::machine::ProgramEvents* events = nullptr) {
     zel_test::TestMachine t;
     std::memset(zel::scrnbuff, 0, sizeof zel::scrnbuff);
     zel::ProgramSettings settings;
@@ -129,7 +129,7 @@ class HiddenFrames : public testing::Test {
     settings.perspective = persp != 0;
     settings.mesh_reader = cube_reader;
     settings.hidden_lines = lines;
-    settings.hidden_lines_note = note;
+    settings.events = events;
     EXPECT_TRUE(zel::open_still(t.machine, settings, "cube.mesh"));
     const int lon = zel::units_of_degrees(30), lat = zel::units_of_degrees(25);
     zel::StillFrame still = zel::still_view(lon, lat, zel::Segments::kept);
@@ -192,16 +192,19 @@ TEST_F(HiddenFrames, TheFramesSegmentsCarryTheirHiddenParts) {
 }
 
 TEST_F(HiddenFrames, AModelWithoutFacesIsNotedOnce) {
-  static std::vector<std::string> notes;
-  const auto note = [](const char* text) { notes.push_back(text); };
+  struct Notes : zel::machine::ProgramEvents {
+    std::vector<std::string> said;
+    void note(std::string_view text) override { said.emplace_back(text); }
+  } notes;
   zel::hidden_lines_noted = false;
-  frame(1, 1, zel::HiddenLines::show, nullptr, note);
-  EXPECT_TRUE(notes.empty());
+  frame(1, 1, zel::HiddenLines::show, nullptr, &notes);
+  EXPECT_TRUE(notes.said.empty());
   with_faces = false;
-  frame(1, 1, zel::HiddenLines::remove, nullptr, note);
-  frame(2, 0, zel::HiddenLines::dashed, nullptr, note);
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0], "cube.mesh: a model file has no faces, so no line is hidden: drawn whole");
+  frame(1, 1, zel::HiddenLines::remove, nullptr, &notes);
+  frame(2, 0, zel::HiddenLines::dashed, nullptr, &notes);
+  ASSERT_EQ(notes.said.size(), 1u);
+  EXPECT_EQ(notes.said[0],
+            "cube.mesh: a model file has no faces, so no line is hidden: drawn whole");
 }
 
 }  // namespace

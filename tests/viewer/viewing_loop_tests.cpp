@@ -89,7 +89,7 @@ class ViewingLoop : public ::testing::Test {
     zel::set_mode(mode);
     zel::DRAW = count_segment;
     zel::DISPLAY = record_frame;
-    zel::screen = 0;
+    zel::drawing_page = 0;
     zel::initgraphics(mode);
     zel::view(mode, 1);
   }
@@ -134,14 +134,14 @@ TEST_F(ViewingLoop, MotionTurnsAndPagesAlternate) {
   EXPECT_DOUBLE_EQ(frames[3].lat, 0.018);
   const int16_t pages[] = {0, 1, 0, 1};
   for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].page, pages[i]) << i;
-  EXPECT_EQ(zel::screen, 0);
+  EXPECT_EQ(zel::drawing_page, 0);
 }
 
 TEST_F(ViewingLoop, PassesWithoutMotionDrawNothing) {
   run_view(1, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
   EXPECT_EQ(frames.size(), 1u);
   EXPECT_EQ(host().button_read_count, 5);
-  EXPECT_EQ(zel::screen, 1);
+  EXPECT_EQ(zel::drawing_page, 1);
 }
 
 TEST_F(ViewingLoop, ButtonEndsTheViewAndDropsItsMotion) {
@@ -227,7 +227,7 @@ TEST_F(ViewingLoop, ReadoutInWholeDegrees) {
   zel::set_mode(1);
   for (const Case& c : cases) {
     set_video_mode(kEgaMode);
-    zel::update(c.lat, c.lon, 0);
+    zel::print_readout(c.lat, c.lon, 0);
     Image image;
     render_ega(machine().ega, 0, image);
     EXPECT_EQ(readout(image, machine().fonts.text), expected_readout(c.latitude, c.longitude))
@@ -239,7 +239,7 @@ TEST_F(ViewingLoop, ReadoutOnTheEgaPageGiven) {
   zel::set_mode(1);
   set_video_mode(kEgaMode);
   select_page(1);
-  zel::update(-0.15, 0.3, 1);
+  zel::print_readout(-0.15, 0.3, 1);
   Image shown;
   Image hidden;
   render_ega(machine().ega, 1, shown);
@@ -253,7 +253,7 @@ TEST_F(ViewingLoop, ReadoutOnCgaPageZero) {
   zel::set_mode(2);
   for (const uint8_t mode : {kCgaHighMode, kCgaLowMode}) {
     set_video_mode(mode);
-    zel::update(-0.15, 0.3, 1);
+    zel::print_readout(-0.15, 0.3, 1);
     EXPECT_EQ(machine().video.cursor[1].row, 0) << int{mode};
     Image image;
     if (mode == kCgaHighMode) {
@@ -269,7 +269,7 @@ TEST_F(ViewingLoop, ReadoutOnCgaPageZero) {
 TEST_F(ViewingLoop, NoReadoutOnHercules) {
   zel::set_mode(4);
   set_video_mode(kEgaMode);
-  zel::update(-0.15, 0.3, 0);
+  zel::print_readout(-0.15, 0.3, 0);
   for (int page = 0; page < 2; ++page) {
     EXPECT_EQ(machine().video.cursor[page].row, 0);
     EXPECT_EQ(machine().video.cursor[page].column, 0);

@@ -73,7 +73,7 @@ class WatchedView : public ::testing::Test {
     zel::initgraphics(1);
     zel::DRAW = count_segment;
     zel::DISPLAY = record_frame;
-    zel::screen = 0;
+    zel::drawing_page = 0;
     frames.clear();
     segments = 0;
   }
