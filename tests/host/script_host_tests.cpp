@@ -23,6 +23,8 @@ using namespace zel::machine;
 using zel_test::Image;
 using zel_test::render_display;
 using namespace zel::host;
+using zel_test::read_png;
+using zel_test::write_png;
 
 namespace fs = std::filesystem;
 
