@@ -19,7 +19,7 @@
 #include "app/picture_output.h"
 #include "app/standard_input.h"
 #include "app/version.h"
-#include "host/hosts.h"
+#include "host/script/script_host.h"
 #include "host/window/window_module.h"
 #include "machine/cp437.h"
 #include "machine/machine.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/hosts.h"
+#include "host/script/script_host.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/regs.h"
