@@ -27,9 +27,10 @@ struct Fitted {
 // limits; else the feature edges of the mesh simplified as little as the search finds, taken on
 // the simplified faces. Quadric edge collapse (triangulated, searching the target index count),
 // after a clustering to a few times the limits for a mesh many times over them; clustering where
-// collapse stalls, as on open meshes of many parts, and smaller targets until the lines fit, so
-// that only polylines over the limits by themselves are refused. Polylines stay as they are. The
-// mesh is taken over: a caller that moves it in keeps no copy.
+// collapse stalls, as on open meshes of many parts, and smaller targets until the lines fit: what
+// is refused is polylines over the limits by themselves, or faces none of whose simplified forms
+// has an edge at the angle. Polylines stay as they are. The mesh is taken over: a caller that
+// moves it in keeps no copy.
 Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits = {});
 
 // The lines of a mesh with no simplification, counted.
