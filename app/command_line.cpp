@@ -10,7 +10,7 @@
 
 #include "message/shown_text.h"
 
-namespace zel::host {
+namespace zel::app {
 
 namespace {
 
@@ -409,6 +409,10 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
       error.message = "--crop and --page exclude each other: a page holds the drawing already";
       return std::nullopt;
     }
+    if (is_plot(line) && line.hidden == "dashed") {
+      error.message = "--hidden dashed is for pictures; a page takes show or remove";
+      return std::nullopt;
+    }
     if (is_plot(line) &&
         2 * plot_margin(line) >= std::min(plot_page(line).width, plot_page(line).height)) {
       error.message = "--margin " + message::shown_word(number_text(plot_margin(line))) +
@@ -507,4 +511,4 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
   return settings;
 }
 
-}  // namespace zel::host
+}  // namespace zel::app

@@ -29,7 +29,7 @@
 #include "vector/svg.h"
 #include "viewer/program.h"
 
-namespace zel::host {
+namespace zel::app {
 
 namespace {
 
@@ -92,7 +92,7 @@ std::string plot_of_view(machine::Machine& machine, const CommandLine& line, int
   std::vector<vector::TargetSegment> segments;
   segments.reserve(frame.segments.size());
   for (const DrawnSegment& g : frame.segments)
-    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
   const std::optional<vector::FramePlot> plot = vector::plot_of_frame(
       adapter, segments, machine.phosphor, plot_page(line), plot_margin(line));
   if (!plot) return {};
@@ -181,4 +181,4 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
   return written ? 0 : cannot_write(line, reason);
 }
 
-}  // namespace zel::host
+}  // namespace zel::app

@@ -45,13 +45,24 @@ bool prepare(const ViewPoint& p, const ViewPoint& q, const ViewPoint& r, uint32_
   return true;
 }
 
+// The float at or below (down) or at or above (up) a double, so that a box in floats holds the
+// box in doubles.
+float float_down(double v) {
+  const float f = static_cast<float>(v);
+  return static_cast<double>(f) > v ? std::nextafter(f, -INFINITY) : f;
+}
+float float_up(double v) {
+  const float f = static_cast<float>(v);
+  return static_cast<double>(f) < v ? std::nextafter(f, INFINITY) : f;
+}
+
 int cell_of(double value, double origin, double cell, int count) {
   const double k = std::floor((value - origin) / cell);
   return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(count - 1)));
 }
 
 // Keeps of [low, high] the parameters where f0 + t (f1 - f0) >= 0.
-void keep_where_not_negative(double f0, double f1, double& low, double& high) {
+inline void keep_where_not_negative(double f0, double f1, double& low, double& high) {
   if (f0 >= 0.0 && f1 >= 0.0) return;
   if (f0 < 0.0 && f1 < 0.0) {
     high = -1.0;
@@ -75,9 +86,17 @@ bool lies_on(const Faces& faces, uint32_t face, uint32_t a, uint32_t b) {
   return has_a && has_b;
 }
 
-// The part of the segment behind triangle t, or an empty interval (to < from).
+// The part of the segment behind triangle t, or an empty interval (to < from). The depth first:
+// most triangles near a segment lie beside it on the surface, not in front of it.
 Interval behind(const CoverTriangle& t, const Segment& s, double tolerance) {
+  const auto plane = [&t](const ViewPoint& p) {
+    return t.depth0 + t.depth_dx * (p.x - t.x[0]) + t.depth_dy * (p.y - t.y[0]);
+  };
+  const double g0 = plane(s.from) - s.from.depth - tolerance;
+  const double g1 = plane(s.to) - s.to.depth - tolerance;
+  if (g0 < 0.0 && g1 < 0.0) return {1.0, 0.0};
   double low = 0.0, high = 1.0;
+  keep_where_not_negative(g0, g1, low, high);
   for (int i = 0; i < 3 && low < high; ++i) {
     const int j = i == 2 ? 0 : i + 1;
     const double ex = t.x[j] - t.x[i], ey = t.y[j] - t.y[i];
@@ -85,12 +104,6 @@ Interval behind(const CoverTriangle& t, const Segment& s, double tolerance) {
     const double f1 = ex * (s.to.y - t.y[i]) - ey * (s.to.x - t.x[i]);
     keep_where_not_negative(f0, f1, low, high);
   }
-  if (!(low < high)) return {1.0, 0.0};
-  const auto plane = [&t](const ViewPoint& p) {
-    return t.depth0 + t.depth_dx * (p.x - t.x[0]) + t.depth_dy * (p.y - t.y[0]);
-  };
-  keep_where_not_negative(plane(s.from) - s.from.depth - tolerance,
-                          plane(s.to) - s.to.depth - tolerance, low, high);
   return {low, high};
 }
 
@@ -111,11 +124,14 @@ bool line_meets_cell(const Segment& s, double x_low, double y_low, double size) 
 }  // namespace
 
 void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
-                      CoverGrid& grid) {
+                      CoverGrid& grid, std::span<const int8_t> windings,
+                      std::span<const int8_t> turns) {
+  const bool cull = !windings.empty() && !turns.empty();
   grid.triangles.clear();
   grid.triangles.reserve(triangles.size());
   double depth_low = INFINITY, depth_high = -INFINITY;
   for (const Triangle& t : triangles) {
+    if (cull && windings[t.face] * turns[t.face] > 0) continue;
     CoverTriangle c;
     if (!prepare(points[t.a], points[t.b], points[t.c], t.face, c)) continue;
     grid.triangles.push_back(c);
@@ -164,11 +180,13 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
     each_cell(t, [&grid](std::size_t k) { ++grid.cell_starts[k + 1]; });
   }
   for (std::size_t k = 0; k < cells; ++k) grid.cell_starts[k + 1] += grid.cell_starts[k];
-  grid.cell_triangles.resize(grid.cell_starts[cells]);
+  grid.cell_entries.resize(grid.cell_starts[cells]);
   std::vector<uint32_t> next(grid.cell_starts.begin(), grid.cell_starts.end() - 1);
   for (std::size_t i = 0; i < grid.triangles.size(); ++i) {
-    each_cell(grid.triangles[i],
-              [&](std::size_t k) { grid.cell_triangles[next[k]++] = static_cast<uint32_t>(i); });
+    const CoverTriangle& t = grid.triangles[i];
+    const CellEntry entry{float_down(t.x_low), float_up(t.x_high),  float_down(t.y_low),
+                          float_up(t.y_high),  float_up(t.nearest), static_cast<uint32_t>(i)};
+    each_cell(t, [&](std::size_t k) { grid.cell_entries[next[k]++] = entry; });
   }
 }
 
@@ -187,7 +205,9 @@ void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segm
   const Segment& s = segment;
   const double x_low = std::min(s.from.x, s.to.x), x_high = std::max(s.from.x, s.to.x);
   const double y_low = std::min(s.from.y, s.to.y), y_high = std::max(s.from.y, s.to.y);
-  const double farthest = std::min(s.from.depth, s.to.depth);
+  // Only a triangle with a point nearer than the segment's farthest end by the tolerance can hide
+  // any of it.
+  const double nearest_needed = std::min(s.from.depth, s.to.depth) + grid.depth_tolerance;
   if (x_high < grid.x0 || y_high < grid.y0 || x_low > grid.x0 + grid.columns * grid.cell ||
       y_low > grid.y0 + grid.rows * grid.cell) {
     return;
@@ -208,12 +228,15 @@ void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segm
       }
       const std::size_t k = static_cast<std::size_t>(r) * grid.columns + c;
       for (uint32_t i = grid.cell_starts[k]; i < grid.cell_starts[k + 1]; ++i) {
-        const uint32_t index = grid.cell_triangles[i];
-        if (scratch.seen[index] == scratch.question) continue;
-        scratch.seen[index] = scratch.question;
-        const CoverTriangle& t = grid.triangles[index];
-        if (t.nearest <= farthest + grid.depth_tolerance) continue;
-        if (t.x_high < x_low || t.x_low > x_high || t.y_high < y_low || t.y_low > y_high) continue;
+        const CellEntry& e = grid.cell_entries[i];
+        if (e.nearest <= nearest_needed || e.x_high < x_low || e.x_low > x_high ||
+            e.y_high < y_low || e.y_low > y_high) {
+          continue;
+        }
+        if (scratch.seen[e.triangle] == scratch.question) continue;
+        scratch.seen[e.triangle] = scratch.question;
+        const CoverTriangle& t = grid.triangles[e.triangle];
+        if (t.nearest <= nearest_needed) continue;
         if (lies_on(faces, t.face, s.a, s.b)) continue;
         const Interval part = behind(t, s, grid.depth_tolerance);
         if (part.from < part.to) found.push_back(part);

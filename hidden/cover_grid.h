@@ -21,12 +21,19 @@ struct CoverTriangle {
   uint32_t face;
 };
 
+// A triangle's entry in a cell: its box and nearest depth, so that most triangles a segment
+// cannot meet are passed over without reading the triangle itself (rounded outwards to floats).
+struct CellEntry {
+  float x_low, x_high, y_low, y_high, nearest;
+  uint32_t triangle;
+};
+
 struct CoverGrid {
   std::vector<CoverTriangle> triangles;  // those with an area on the screen
   double x0 = 0.0, y0 = 0.0, cell = 1.0;
   int columns = 0, rows = 0;
-  std::vector<uint32_t> cell_starts;  // columns x rows + 1 entries into cell_triangles
-  std::vector<uint32_t> cell_triangles;
+  std::vector<uint32_t> cell_starts;  // columns x rows + 1 entries into cell_entries
+  std::vector<CellEntry> cell_entries;
   // How much nearer a face must be than a point of a segment to hide it: a small part of the
   // view's whole depth, so that a point on a face (an edge of the mesh ends on its neighbours'
   // corners) is not hidden by rounding.
@@ -34,9 +41,12 @@ struct CoverGrid {
 };
 
 // Builds the grid of the triangles in this view. Triangles seen edge-on cover nothing and are
-// left out.
+// left out. Given the faces' closed_windings and their face_turns in this view, so are those of
+// closed parts turned away from the eye. (face_turns' +1, anticlockwise on the screen, is a face
+// whose winding goes round a normal pointing away from the eye.)
 void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
-                      CoverGrid& grid);
+                      CoverGrid& grid, std::span<const int8_t> windings = {},
+                      std::span<const int8_t> turns = {});
 
 // A segment to draw: its ends on the screen, and the mesh points they are (kNoPoint for an end
 // that is none). A face that has both points is one the segment lies on, and never hides it.

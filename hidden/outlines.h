@@ -23,6 +23,14 @@ void face_turns(std::span<const ViewPoint> points, const Faces& faces, std::vect
 // of three or more faces, is not.
 bool is_outline(const MeshEdge& edge, std::span<const int8_t> turns);
 
+// Per face, how it is wound if it belongs to a closed part of the mesh (every edge of the part
+// between exactly two of its faces, wound alike across each): +1 when the part's faces are wound
+// anticlockwise seen from outside (its signed volume is positive), -1 when from inside; 0 for a
+// face of any other part. Within a closed part, a face turned away from the eye never hides
+// anything that a face turned towards it does not: a ray that enters the part leaves it again.
+std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Faces& faces,
+                                    std::span<const MeshEdge> edges);
+
 // The indices in `edges` of the outline's edges, in order.
 void outline_edges(std::span<const MeshEdge> edges, std::span<const int8_t> turns,
                    std::vector<uint32_t>& outline);

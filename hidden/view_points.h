@@ -17,6 +17,13 @@ struct ViewPoint {
   double depth = 0.0;
 };
 
+// A point of the mesh in its own coordinates (any right-handed ones: the viewer's integer ones).
+struct ModelPoint {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
 // The faces: polygon k is indices[starts[k]] up to indices[starts[k + 1]], at least three points
 // each. starts has one entry more than there are faces.
 struct Faces {

@@ -20,8 +20,10 @@ struct FramePlot {
 
 // The lines of a frame of mode 1 to 4 (as drawing_of_frame places them on the screen, in the
 // monitor's pixel shape) on a page: no background, no readout, colours the screen shows as black
-// left out, a segment that leaves the screen cut at its edge (at the nearest pixel), one layer per
-// pen (pen_of_colour), joined and ordered by plot_of. Nothing when the margins leave no room.
+// left out, of a segment with hidden parts only the parts in sight (slivers shorter than a
+// twentieth of a pixel left out too), a segment that leaves the
+// screen cut at its edge, one layer per pen (pen_of_colour), joined and ordered by plot_of.
+// Nothing when the margins leave no room.
 std::optional<FramePlot> plot_of_frame(int16_t mode, std::span<const TargetSegment> segments,
                                        machine::Phosphor phosphor, plotter::PageSize page,
                                        double margin);

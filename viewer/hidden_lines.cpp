@@ -140,6 +140,12 @@ void set_mesh_view(hidden::MeshFaces&& faces, std::vector<Point3>&& face_points,
   v.triangles = hidden::triangles_of(v.faces());
   v.edges = hidden::mesh_edges_of(v.faces());
   v.drawn.assign(v.edges.size(), 0);
+  std::vector<hidden::ModelPoint> model(v.points.size());
+  for (std::size_t k = 0; k < model.size(); ++k) {
+    model[k] = {static_cast<double>(v.points[k].x), static_cast<double>(v.points[k].y),
+                static_cast<double>(v.points[k].z)};
+  }
+  v.windings = hidden::closed_windings(model, v.faces(), v.edges);
   int16_t pen = 0;
   for (int i = 0; i < n_lines; ++i) {
     const LineRecord r = lns[i];
@@ -165,18 +171,20 @@ bool hidden_frame_wanted() {
   return false;
 }
 
-void draw_hidden_frame(const int16_t* matrix, int16_t n_lines, const LineRecord* lns,
-                       const Point2* screen_points, int16_t page, int16_t perspective,
-                       std::vector<DrawnSegment>* tap) {
+void find_hidden_frame(const int16_t* matrix, int16_t n_lines, const LineRecord* lns,
+                       const Point2* screen_points, int16_t perspective, HiddenFrame& frame) {
   const MeshView& v = mesh_view;
-  const bool dashed = hidden_lines == HiddenLines::dashed;
+  frame.segments.clear();
+  frame.parts.clear();
   view_points(matrix, perspective, work.view);
-  hidden::build_cover_grid(work.view, v.triangles, work.grid);
+  hidden::face_turns(work.view, v.faces(), work.turns);
+  hidden::build_cover_grid(work.view, v.triangles, work.grid, v.windings, work.turns);
   const auto segment = [&](Point2 from, Point2 to, int16_t colour, uint32_t a, uint32_t b) {
     hidden::hidden_parts(work.grid, v.faces(), {work.view[a], work.view[b], a, b}, work.scratch,
                          work.parts);
-    draw_parts(from, to, colour, page, work.parts, dashed);
-    if (tap != nullptr) tap->push_back({from.x, from.y, to.x, to.y, colour, work.parts});
+    frame.segments.push_back({from, to, colour, static_cast<uint32_t>(frame.parts.size()),
+                              static_cast<uint32_t>(work.parts.size())});
+    frame.parts.insert(frame.parts.end(), work.parts.begin(), work.parts.end());
   };
 
   // The records as plot draws them: the pen starts at the first record that names a point.
@@ -193,7 +201,6 @@ void draw_hidden_frame(const int16_t* matrix, int16_t n_lines, const LineRecord*
   }
 
   // The outline's edges that no record draws, from the lower point number to the higher.
-  hidden::face_turns(work.view, v.faces(), work.turns);
   hidden::outline_edges(v.edges, work.turns, work.outline);
   for (const uint32_t k : work.outline) {
     if (v.drawn[k] != 0) continue;
@@ -202,6 +209,21 @@ void draw_hidden_frame(const int16_t* matrix, int16_t n_lines, const LineRecord*
     if (colour == 0) continue;
     segment(screen_point(matrix, v.points[e.a], perspective),
             screen_point(matrix, v.points[e.b], perspective), colour, e.a, e.b);
+  }
+}
+
+void draw_hidden_frame(const int16_t* matrix, int16_t n_lines, const LineRecord* lns,
+                       const Point2* screen_points, int16_t page, int16_t perspective,
+                       std::vector<DrawnSegment>* tap) {
+  static HiddenFrame frame;
+  find_hidden_frame(matrix, n_lines, lns, screen_points, perspective, frame);
+  const bool dashed = hidden_lines == HiddenLines::dashed;
+  for (const HiddenSegment& s : frame.segments) {
+    const std::span<const hidden::Interval> parts(frame.parts.data() + s.first, s.count);
+    draw_parts(s.from, s.to, s.colour, page, parts, dashed);
+    if (tap != nullptr) {
+      tap->push_back({s.from.x, s.from.y, s.to.x, s.to.y, s.colour, {parts.begin(), parts.end()}});
+    }
   }
 }
 

@@ -34,7 +34,8 @@ struct MeshView {
   std::vector<uint32_t> model_points;  // the face point that model point k + 1 is
   std::vector<hidden::Triangle> triangles;
   std::vector<hidden::MeshEdge> edges;
-  std::vector<uint8_t> drawn;  // per edge: 1 when a line record draws it
+  std::vector<uint8_t> drawn;    // per edge: 1 when a line record draws it
+  std::vector<int8_t> windings;  // per face: hidden::closed_windings
 
   bool present() const { return starts.size() > 1; }
   hidden::Faces faces() const { return {indices, starts}; }
@@ -50,6 +51,21 @@ void clear_mesh_view();
 // Whether the frame is drawn by draw_hidden_frame: hidden lines asked for and faces present.
 // Tells the note once when they are asked for and there are none.
 bool hidden_frame_wanted();
+
+// The segments of a frame with hidden lines: the records' (screen points already projected), then
+// the outline's edges that no record draws, each with its parts behind the faces:
+// parts[first] up to parts[first + count], sorted and disjoint. The visibility step of a frame.
+struct HiddenSegment {
+  Point2 from, to;
+  int16_t colour;
+  uint32_t first, count;
+};
+struct HiddenFrame {
+  std::vector<HiddenSegment> segments;
+  std::vector<hidden::Interval> parts;
+};
+void find_hidden_frame(const int16_t* matrix, int16_t n_lines, const LineRecord* lns,
+                       const Point2* screen_points, int16_t perspective, HiddenFrame& frame);
 
 // Draws the records (screen points already projected) and the outline through DRAW, each
 // segment's parts behind the faces left out (remove) or dashed (dashed), every pixel from the

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/rgb_image.h"
 #include "machine/palette.h"
 #include "tests/child_process.h"
 #include "tests/png_writer.h"
+#include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
 
 namespace {
@@ -227,9 +227,11 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
     }
   }
   // A dot is drawn where no segment of its colour ends; elsewhere that segment draws it.
-  for (auto& [c, steps] : expected) {
-    std::erase_if(steps,
-                  [&](const Step& s) { return s.first == s.second && ends[c].contains(s.first); });
+  for (auto& [colour, steps] : expected) {
+    const auto& colour_ends = ends[colour];
+    std::erase_if(steps, [&colour_ends](const Step& s) {
+      return s.first == s.second && colour_ends.contains(s.first);
+    });
   }
   ASSERT_GE(expected.size(), 5u);
   // A pixel's shape on the 4:3 monitor: 640 across, 350 down.
@@ -308,25 +310,145 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
 TEST_F(PlotOutput, ThePensTravelInTheAirIsShort) {
   struct Case {
     std::string model;
+    std::string hidden;
     double at_most;  // the share of the drawn length
   };
-  std::vector<Case> cases = {{"globe.zel", 0.05}};
-  if (fs::exists(kBunny)) cases.push_back({kBunny, 0.05});
+  std::vector<Case> cases = {{"globe.zel", "show", 0.05}};
+  if (fs::exists(kBunny)) {
+    cases.push_back({kBunny, "show", 0.05});
+    // The lines in sight only: shorter, in more pieces.
+    cases.push_back({kBunny, "remove", 0.10});
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.model);
-    written({"--output", "screen.svg", "--view", "20,30", "--no-readout", c.model});
-    written({"--output", "page.svg", "--view", "20,30", "--page", "a4", c.model});
+    SCOPED_TRACE(c.model + " " + c.hidden);
+    written({"--output", "screen.svg", "--view", "20,30", "--no-readout", "--hidden", c.hidden,
+             c.model});
+    written(
+        {"--output", "page.svg", "--view", "20,30", "--page", "a4", "--hidden", c.hidden, c.model});
     const std::vector<Line> screen = screen_lines(text("screen.svg"));
     const Travel before = travel_of(screen);
     const Travel after = travel_of(all_lines(page_of(text("page.svg"))));
     std::printf(
-        "[ figures  ] %s: pen up %.1f%% of the drawn length in the model's order, %.2f%% "
-        "on the page\n",
-        fs::path(c.model).filename().c_str(), 100 * before.share(), 100 * after.share());
+        "[ figures  ] %s, hidden lines %s: pen up %.1f%% of the drawn length in the "
+        "model's order, %.2f%% on the page\n",
+        fs::path(c.model).filename().c_str(), c.hidden.c_str(), 100 * before.share(),
+        100 * after.share());
     EXPECT_LE(after.share(), c.at_most);
     EXPECT_LT(after.share(), before.share() / 10);
   }
   if (!fs::exists(kBunny)) GTEST_SKIP() << kBunny << " missing (Debian package glmark2-data)";
+}
+
+// With hidden lines removed a page holds the parts of the lines in sight, each once: those the
+// screen's SVG draws, cut where they pass behind a face (matched here within 0.02 pixels).
+TEST_F(PlotOutput, WithHiddenLinesRemovedAPageHoldsThePartsInSight) {
+  if (!fs::exists(kBunny)) GTEST_SKIP() << kBunny << " missing (Debian package glmark2-data)";
+  written(
+      {"--output", "screen.svg", "--view", "20,30", "--no-readout", "--hidden", "remove", kBunny});
+  written(
+      {"--output", "page.svg", "--view", "20,30", "--page", "a4", "--hidden", "remove", kBunny});
+  // The screen's parts in sight, in pixels.
+  struct Part {
+    Place a, b;
+  };
+  std::vector<Part> screen;
+  std::vector<Place> dots;
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  for (const Line& l : screen_lines(text("screen.svg"))) {
+    std::vector<Place> pixels;
+    for (const auto& [x, y] : l.points)
+      pixels.emplace_back(x * 640 / 1280 - 0.5, y * 350 / 960 - 0.5);
+    // A dot (a segment of zero length, within the file's rounding) at a line's end is drawn by
+    // that line; the others are parts.
+    for (size_t i = 1; i < pixels.size(); ++i) {
+      if (distance(pixels[i - 1], pixels[i]) > 0.003) {
+        screen.push_back({pixels[i - 1], pixels[i]});
+      } else {
+        dots.push_back(pixels[i]);
+      }
+    }
+    for (const Place& p : pixels) {
+      left = std::min(left, p.first);
+      right = std::max(right, p.first);
+      top = std::min(top, p.second);
+      bottom = std::max(bottom, p.second);
+    }
+  }
+  ASSERT_GT(screen.size(), 1000u);
+  // Each screen part by its ends, in cells of a tenth of a pixel.
+  const auto cell = [](Place p) {
+    return std::pair{static_cast<int>(std::floor(p.first * 10)),
+                     static_cast<int>(std::floor(p.second * 10))};
+  };
+  std::multimap<std::pair<int, int>, size_t> by_end;
+  for (size_t i = 0; i < screen.size(); ++i) {
+    by_end.emplace(cell(screen[i].a), i);
+    by_end.emplace(cell(screen[i].b), i);
+  }
+  const Page page = page_of(text("page.svg"));
+  double min_x = 1e9, max_x = -1e9, min_y = 1e9;
+  for (const Line& l : all_lines(page)) {
+    for (const auto& [x, y] : l.points) {
+      min_x = std::min(min_x, x);
+      max_x = std::max(max_x, x);
+      min_y = std::min(min_y, y);
+    }
+  }
+  const double pixel_w = 4.0 / 640, pixel_h = 3.0 / 350;
+  const double k = (max_x - min_x) / ((right - left) * pixel_w);
+  std::vector<bool> matched(screen.size(), false);
+  size_t page_parts = 0;
+  for (const Line& l : all_lines(page)) {
+    for (size_t i = 1; i < l.points.size(); ++i) {
+      const auto back = [&](Place p) {
+        return Place{left + (p.first - min_x) / (k * pixel_w),
+                     top + (p.second - min_y) / (k * pixel_h)};
+      };
+      const Place a = back(l.points[i - 1]), b = back(l.points[i]);
+      ++page_parts;
+      bool found = false;
+      const auto [cx, cy] = cell(a);
+      // Every screen part it draws is matched: two edges in the same place are one.
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const auto range = by_end.equal_range({cx + dx, cy + dy});
+          for (auto it = range.first; it != range.second; ++it) {
+            const Part& s = screen[it->second];
+            if ((distance(a, s.a) < 0.02 && distance(b, s.b) < 0.02) ||
+                (distance(a, s.b) < 0.02 && distance(b, s.a) < 0.02)) {
+              found = true;
+              matched[it->second] = true;
+            }
+          }
+        }
+      }
+      ASSERT_TRUE(found) << "a part of the page not in sight on the screen: " << a.first << ","
+                         << a.second << " to " << b.first << "," << b.second;
+    }
+  }
+  // A sliver shorter than a twentieth of a pixel may be left out.
+  for (size_t i = 0; i < screen.size(); ++i) {
+    if (distance(screen[i].a, screen[i].b) < 0.05 + 0.01) matched[i] = true;
+  }
+  // Every part in sight is on the page; duplicates of the screen are drawn once; a dot lies at the
+  // end of a part drawn.
+  for (const Place& d : dots) {
+    bool drawn = false;
+    const auto [cx, cy] = cell(d);
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const auto range = by_end.equal_range({cx + dx, cy + dy});
+        for (auto it = range.first; it != range.second; ++it) {
+          const Part& s = screen[it->second];
+          drawn |= matched[it->second] && (distance(d, s.a) < 0.02 || distance(d, s.b) < 0.02);
+        }
+      }
+    }
+    EXPECT_TRUE(drawn) << "a dot at " << d.first << "," << d.second;
+  }
+  EXPECT_EQ(std::count(matched.begin(), matched.end(), false), 0);
+  EXPECT_LE(page_parts, screen.size());
+  EXPECT_GT(page_parts, screen.size() * 9 / 10);
 }
 
 // Ink of a picture: pixels darker than `level` (0 to 255, as the darkest channel).
@@ -421,9 +543,9 @@ TEST_F(PlotOutput, HpglDrawsTheSameLinesAsThePagesSvg) {
         {"-b", "white", "-d", "100", "-p", "100", "-o", path("svg.png"), path("page.svg")});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     std::string error;
-    const auto a = zel::host::read_png(path("hpgl.png"), error);
+    const auto a = zel_test::read_png(path("hpgl.png"), error);
     ASSERT_TRUE(a) << error;
-    const auto b = zel::host::read_png(path("svg.png"), error);
+    const auto b = zel_test::read_png(path("svg.png"), error);
     ASSERT_TRUE(b) << error;
     const int w = std::min(a->width, b->width), h = std::min(a->height, b->height);
     EXPECT_NEAR(w, c.width_mm / 25.4 * 100, 3);

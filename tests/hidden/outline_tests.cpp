@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -95,7 +96,7 @@ TEST(Outlines, OpenBordersAlwaysAndEdgeOnFacesNever) {
 
 TEST(CoverGrid, ManyCellsGiveTheSameAnswersAsOne) {
   // The torus's triangles filed in a fine grid, against the same test run on every triangle: the
-  // grid only ever leaves out triangles that cannot cover a segment.
+  // grid and its entries' quick tests only ever leave out triangles that cannot cover a segment.
   const Scene t = torus(2.0, 0.7, 30, 14);
   const Camera camera{{0.2, 3, 1.3}, 9.0};
   const auto view = camera.view(t.points);
@@ -109,8 +110,11 @@ TEST(CoverGrid, ManyCellsGiveTheSameAnswersAsOne) {
   one.x0 -= 1;
   one.y0 -= 1;
   one.cell_starts = {0, static_cast<uint32_t>(one.triangles.size())};
-  one.cell_triangles.resize(one.triangles.size());
-  for (uint32_t k = 0; k < one.triangles.size(); ++k) one.cell_triangles[k] = k;
+  // Entries that pass every quick test: only the exact one decides.
+  one.cell_entries.clear();
+  for (uint32_t k = 0; k < one.triangles.size(); ++k) {
+    one.cell_entries.push_back({-INFINITY, INFINITY, -INFINITY, INFINITY, INFINITY, k});
+  }
   zel::hidden::CoverScratch scratch, scratch_one;
   std::vector<Interval> fine, whole;
   int hidden_somewhere = 0;
@@ -126,6 +130,42 @@ TEST(CoverGrid, ManyCellsGiveTheSameAnswersAsOne) {
     }
   }
   EXPECT_GT(hidden_somewhere, 100);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zel_test;
+
+std::vector<int8_t> windings_of(const Scene& s) {
+  std::vector<zel::hidden::ModelPoint> model;
+  for (const Vec3& p : s.points) model.push_back({p.x, p.y, p.z});
+  return zel::hidden::closed_windings(model, s.faces(), zel::hidden::mesh_edges_of(s.faces()));
+}
+
+TEST(ClosedWindings, ClosedPartsWoundAlikeAreKnownInsideOut) {
+  Scene cube;
+  add_box(cube, {-1, -1, -1}, {1, 1, 1});
+  EXPECT_EQ(windings_of(cube), std::vector<int8_t>(6, 1));
+  Scene inside_out = cube;
+  std::reverse(inside_out.indices.begin(), inside_out.indices.end());
+  std::reverse(inside_out.starts.begin(), inside_out.starts.end());
+  for (uint32_t& s : inside_out.starts) s = static_cast<uint32_t>(inside_out.indices.size()) - s;
+  EXPECT_EQ(windings_of(inside_out), std::vector<int8_t>(6, -1));
+  // One face wound against its neighbours: the part is not known, nothing may be left out.
+  Scene mixed = cube;
+  std::reverse(mixed.indices.begin(), mixed.indices.begin() + 4);
+  EXPECT_EQ(windings_of(mixed), std::vector<int8_t>(6, 0));
+  // An open part (a face gone) beside a closed one: only the closed one is known.
+  Scene two;
+  add_box(two, {-1, -1, -1}, {1, 1, 1});
+  add_box(two, {3, 0, 0}, {4, 1, 1});
+  two.indices.resize(two.indices.size() - 4);
+  two.starts.pop_back();
+  const std::vector<int8_t> expected = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(windings_of(two), expected);
+  EXPECT_EQ(windings_of(sphere(6, 8)), std::vector<int8_t>(sphere(6, 8).faces().size(), 1));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hidden/outlines.h"
 #include "tests/hidden/scenes.h"
 
 namespace zel_test {
@@ -27,8 +28,14 @@ inline Checked check_against_rays(const Scene& s, const Camera& c, int samples =
   out.edges = zel::hidden::mesh_edges_of(s.faces());
   const std::vector<ViewPoint> view = c.view(s.points);
   const auto triangles = zel::hidden::triangles_of(s.faces());
+  // The faces of closed parts turned away from the eye left out, as the viewer leaves them out.
+  std::vector<zel::hidden::ModelPoint> model;
+  for (const Vec3& p : s.points) model.push_back({p.x, p.y, p.z});
+  std::vector<int8_t> turns;
+  zel::hidden::face_turns(view, s.faces(), turns);
+  const auto windings = zel::hidden::closed_windings(model, s.faces(), out.edges);
   zel::hidden::CoverGrid grid;
-  zel::hidden::build_cover_grid(view, triangles, grid);
+  zel::hidden::build_cover_grid(view, triangles, grid, windings, turns);
   zel::hidden::CoverScratch scratch;
   for (std::size_t k = 0; k < out.edges.size(); ++k) {
     const auto& e = out.edges[k];
