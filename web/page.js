@@ -189,8 +189,6 @@
     const script = document.createElement("script");
     script.src = "zel.js";
     document.body.appendChild(script);
-    // Without scrolling, focusing asks for no layout of the page before zel.js runs.
-    canvas.focus({ preventScroll: true });
   };
   start();
 })();

@@ -541,9 +541,9 @@ TEST_F(PlotOutput, HpglDrawsTheSameLinesAsThePagesSvg) {
         {"-b", "white", "-d", "100", "-p", "100", "-o", path("svg.png"), path("page.svg")});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     std::string error;
-    const auto a = zel::host::read_png(path("hpgl.png"), error);
+    const auto a = zel_test::read_png(path("hpgl.png"), error);
     ASSERT_TRUE(a) << error;
-    const auto b = zel::host::read_png(path("svg.png"), error);
+    const auto b = zel_test::read_png(path("svg.png"), error);
     ASSERT_TRUE(b) << error;
     const int w = std::min(a->width, b->width), h = std::min(a->height, b->height);
     EXPECT_NEAR(w, c.width_mm / 25.4 * 100, 3);

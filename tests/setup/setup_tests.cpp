@@ -19,8 +19,8 @@
 
 namespace {
 
-using zel::host::read_png;
 using zel_test::Image;
+using zel_test::read_png;
 
 using setup_support::Outcome;
 using setup_support::read_bytes;
