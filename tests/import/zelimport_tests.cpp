@@ -57,6 +57,22 @@ TEST(Zelimport, WritesTheModelAndSaysWhatItHolds) {
   EXPECT_NE(turned.out, to_stdout.out);
 }
 
+// An OUT of - is standard output, as zel's --output - is, not a file named "-"; ./- is that file.
+TEST(Zelimport, AnOutOfDashIsStandardOutput) {
+  zel_test::ScratchDir dir("zelimport");
+  const std::string in = import_fixture("cube_quads.obj");
+  const auto plain = run_child(kZelimport, {in});
+  const auto dash = run_child(kZelimport, {in, "-"}, in_folder(dir));
+  EXPECT_EQ(dash.status, 0) << dash.err;
+  EXPECT_EQ(dash.out, plain.out);
+  EXPECT_EQ(dash.err, plain.err);
+  EXPECT_TRUE(names_in(dir.path()).empty());
+  const auto file = run_child(kZelimport, {in, "./-"}, in_folder(dir));
+  EXPECT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(file.out, "");
+  EXPECT_EQ(contents(dir / "-"), plain.out);
+}
+
 // Names in its messages show control codes as "?", as every message of zel's programs does, so a
 // file name cannot act on the terminal.
 TEST(Zelimport, NamesInMessagesShowControlCodes) {
