@@ -57,6 +57,15 @@ TEST(Zelimport, WritesTheModelAndSaysWhatItHolds) {
   EXPECT_NE(turned.out, to_stdout.out);
 }
 
+// The summary counts in words that agree with the count: one line is "1 edge, 1 stroke".
+TEST(Zelimport, TheSummarySaysOneInTheSingular) {
+  zel_test::ScratchDir dir("zelimport");
+  std::ofstream(dir / "line.obj") << "v 0 0 0\nv 1 0 0\nl 1 2\n";
+  const auto r = run_child(kZelimport, {"line.obj"}, in_folder(dir));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "line.obj: 2 points, 1 edge, 1 stroke, 2 records\n");
+}
+
 // An OUT of - is standard output, as zel's --output - is, not a file named "-"; ./- is that file.
 TEST(Zelimport, AnOutOfDashIsStandardOutput) {
   zel_test::ScratchDir dir("zelimport");
@@ -146,7 +155,7 @@ TEST(Zelimport, AMissingMaterialFileIsANoteAndTheLinesAreWhite) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "zelimport: " + in +
                        ": material file \"boat.mtl\" not found; lines in colour 15\n" + in +
-                       ": 4 points, 4 edges, 1 strokes, 5 records\n");
+                       ": 4 points, 4 edges, 1 stroke, 5 records\n");
   EXPECT_EQ(contents(dir / "boat.dat"),
             "4\n0 0 0\n1 0 0\n1 0 1\n0 0 1\n5\n1 0\n4 15\n3 15\n2 15\n1 15\n");
   const auto forced = run_child(kZelimport, {"--colour", "9", in}, in_folder(dir));
