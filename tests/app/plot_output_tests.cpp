@@ -227,9 +227,11 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
     }
   }
   // A dot is drawn where no segment of its colour ends; elsewhere that segment draws it.
-  for (auto& [c, steps] : expected) {
-    std::erase_if(steps,
-                  [&](const Step& s) { return s.first == s.second && ends[c].contains(s.first); });
+  for (auto& [colour, steps] : expected) {
+    const auto& colour_ends = ends[colour];
+    std::erase_if(steps, [&colour_ends](const Step& s) {
+      return s.first == s.second && colour_ends.contains(s.first);
+    });
   }
   ASSERT_GE(expected.size(), 5u);
   // A pixel's shape on the 4:3 monitor: 640 across, 350 down.
