@@ -10,7 +10,7 @@
 
 #include "message/shown_text.h"
 
-namespace zel::host {
+namespace zel::app {
 
 namespace {
 
@@ -511,4 +511,4 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
   return settings;
 }
 
-}  // namespace zel::host
+}  // namespace zel::app

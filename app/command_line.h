@@ -12,7 +12,7 @@
 
 // The viewer's command line, `zel [OPTIONS] [MODEL]`: one table of options, read in one place, so
 // that the usage text, the manual page and the shell completion are all made from it.
-namespace zel::host {
+namespace zel::app {
 
 // The kinds of picture: by --output-format, else by the output's ending.
 enum class OutputFormat { png, gif, svg, hpgl };
@@ -95,4 +95,4 @@ bool is_plot(const CommandLine& line);
 plotter::PageSize plot_page(const CommandLine& line);
 double plot_margin(const CommandLine& line);
 
-}  // namespace zel::host
+}  // namespace zel::app

@@ -19,7 +19,7 @@
 #include "app/picture_output.h"
 #include "app/standard_input.h"
 #include "app/version.h"
-#include "host/hosts.h"
+#include "host/script/script_host.h"
 #include "host/window/window_module.h"
 #include "machine/cp437.h"
 #include "machine/machine.h"
@@ -78,14 +78,14 @@ class DesktopEvents final : public zel::machine::ProgramEvents {
 };
 
 int run(int argc, char** argv) {
-  const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
+  const std::optional<zel::app::CommandLine> line = zel::app::read_command_line(argc, argv);
   if (!line) return 2;
   if (line->help) {
-    std::fputs(zel::host::usage_text().c_str(), stdout);
+    std::fputs(zel::app::usage_text().c_str(), stdout);
     return 0;
   }
   if (line->version) {
-    std::printf("zel %s\n", zel::host::kVersion);
+    std::printf("zel %s\n", zel::app::kVersion);
     return 0;
   }
   const bool to_standard_output = line->output == "-";
@@ -95,7 +95,7 @@ int run(int argc, char** argv) {
   }
   if (line->model == "-") {
     std::string reason;
-    if (!zel::host::take_standard_input(line->input_format, reason)) {
+    if (!zel::app::take_standard_input(line->input_format, reason)) {
       std::fprintf(stderr, "zel: cannot read standard input: %s\n", reason.c_str());
       return 1;
     }
@@ -112,12 +112,12 @@ int run(int argc, char** argv) {
   DesktopEvents events;
   events.picture_on_standard_output = to_standard_output;
   if (line->phosphor) machine.set_phosphor(*line->phosphor);
-  zel::ProgramSettings settings = zel::host::settings_of(*line, zel::mode_byte_of_program());
-  settings.mesh_reader = zel::host::read_model_source;
+  zel::ProgramSettings settings = zel::app::settings_of(*line, zel::mode_byte_of_program());
+  settings.mesh_reader = zel::app::read_model_source;
   settings.events = &events;
-  if (line->angle) zel::host::set_mesh_angle(*line->angle);
-  if (line->up) zel::host::set_mesh_up(*line->up);
-  zel::host::set_mesh_machine(&machine);
+  if (line->angle) zel::app::set_mesh_angle(*line->angle);
+  if (line->up) zel::app::set_mesh_up(*line->up);
+  zel::app::set_mesh_machine(&machine);
   // The adapter of the picture or of the opening view; in the window, one given.
   const bool definite = !line->output.empty() || line->show || line->adapter;
   if (line->phosphor && definite && (settings.mode == 1 || settings.mode == 3)) {
@@ -125,7 +125,7 @@ int run(int argc, char** argv) {
   }
 
   try {
-    if (!line->output.empty()) return zel::host::write_picture(machine, *line, settings);
+    if (!line->output.empty()) return zel::app::write_picture(machine, *line, settings);
     const char* script = std::getenv("ZEL_SCRIPT");
     std::unique_ptr<zel::machine::Host> host;
     if (script && *script) {

@@ -14,7 +14,7 @@
 #include "machine/machine.h"
 #include "message/shown_text.h"
 
-namespace zel::host {
+namespace zel::app {
 
 namespace {
 
@@ -28,7 +28,7 @@ using MeshEntry = import::ImportMeshEntry;
 MeshEntry entry(std::string& why) {
   static std::string failure;
   static const MeshEntry found = [] {
-    void* module = load_module(kModuleName, failure);
+    void* module = host::load_module(kModuleName, failure);
     if (module == nullptr) return MeshEntry{nullptr};
     const auto symbol = reinterpret_cast<MeshEntry>(::dlsym(module, import::kImportMeshEntry));
     if (symbol == nullptr) failure = ::dlerror();
@@ -116,4 +116,4 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
   return MeshRead::refused;
 }
 
-}  // namespace zel::host
+}  // namespace zel::app

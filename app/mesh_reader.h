@@ -6,7 +6,7 @@
 #include "machine/machine.h"
 #include "viewer/program.h"
 
-namespace zel::host {
+namespace zel::app {
 
 // The program's mesh reader for the viewer's model files. A name with no extension, or ending
 // .zel or .dat (case ignored), is no mesh, told without loading anything; for any other the mesh
@@ -30,4 +30,4 @@ void set_mesh_up(std::string_view axis);
 // The machine whose host goes on while a mesh is imported; none (the default) for no host.
 void set_mesh_machine(machine::Machine* machine);
 
-}  // namespace zel::host
+}  // namespace zel::app

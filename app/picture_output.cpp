@@ -29,7 +29,7 @@
 #include "vector/svg.h"
 #include "viewer/program.h"
 
-namespace zel::host {
+namespace zel::app {
 
 namespace {
 
@@ -181,4 +181,4 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
   return written ? 0 : cannot_write(line, reason);
 }
 
-}  // namespace zel::host
+}  // namespace zel::app

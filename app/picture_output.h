@@ -9,7 +9,7 @@ namespace zel::machine {
 class Machine;
 }
 
-namespace zel::host {
+namespace zel::app {
 
 // `zel --output FILE MODEL`: the model drawn as SHOW draws it, on the given machine with no window,
 // and FILE written whole (a 4:3 or native PNG, or a GIF turntable). A model that is not loaded or
@@ -17,4 +17,4 @@ namespace zel::host {
 // The adapter and the projection are the settings'.
 int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSettings settings);
 
-}  // namespace zel::host
+}  // namespace zel::app

@@ -12,7 +12,7 @@
 
 #include "app/mesh_reader.h"
 
-namespace zel::host {
+namespace zel::app {
 
 namespace {
 
@@ -100,4 +100,4 @@ MeshRead read_model_source(const std::string& path, std::string& text, std::stri
   return read_mesh(path, text, reason, faces);
 }
 
-}  // namespace zel::host
+}  // namespace zel::app

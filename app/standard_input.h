@@ -6,7 +6,7 @@
 
 // The model name "-": standard input, read once at the start and kept, so that every SHOW of "-"
 // shows the same model again.
-namespace zel::host {
+namespace zel::app {
 
 // Reads standard input to its end and keeps it: a model file's text, or with mesh_extension
 // ("stl") a mesh of that kind, imported now as a file of that name would be (a refusal is kept
@@ -19,4 +19,4 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason)
 MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,
                            std::string* faces);
 
-}  // namespace zel::host
+}  // namespace zel::app

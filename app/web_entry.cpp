@@ -34,7 +34,7 @@ constexpr const char* kTextFont = "/fonts/Uni2-VGA14.psf";
 constexpr const char* kSmallFont = "/fonts/Uni2-VGA8.psf";
 
 int run(int argc, char** argv) {
-  const std::optional<zel::host::CommandLine> line = zel::host::read_command_line(argc, argv);
+  const std::optional<zel::app::CommandLine> line = zel::app::read_command_line(argc, argv);
   if (!line) return 2;
 
   std::string error;
@@ -56,7 +56,7 @@ int run(int argc, char** argv) {
   machine.host = host.get();
   try {
     // The page has no mode byte: the first adapter is EGA unless the URL says.
-    zel::ProgramSettings settings = zel::host::settings_of(*line, 1);
+    zel::ProgramSettings settings = zel::app::settings_of(*line, 1);
     settings.events = &events;
     zel::run_program(machine, settings, line->model);
   } catch (const zel::machine::ProgramExit& e) {

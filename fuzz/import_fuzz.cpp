@@ -30,6 +30,8 @@
 #include "import/guards.h"
 #include "import/import.h"
 #include "import/mesh.h"
+#include "import/off_reader.h"
+#include "import/ply_reader.h"
 #include "import/stl_reader.h"
 #include "import/weld.h"
 #include "picture/write_all.h"
@@ -315,8 +317,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!zel::import::declared_counts_problem(extension, bytes.first(head), bytes.size()).empty()) {
     return 0;
   }
+  // OFF and PLY are read by readers of our own, here in this process: they must never fault.
   static Reader reader;
-  const std::optional<zel::import::Mesh> mesh = reader.read(bytes, extension);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view kind = extension;
+  std::optional<zel::import::Mesh> mesh;
+  if (kind == "off" || kind == "ply") {
+    zel::import::MeshRead read =
+        kind == "off" ? zel::import::read_off_text(text) : zel::import::read_ply_bytes(text);
+    check(read.problem.empty() || read.mesh.points.empty(), "a refusal with a mesh");
+    if (read.problem.empty()) mesh = std::move(read.mesh);
+  } else {
+    mesh = reader.read(bytes, extension);
+  }
   if (std::string_view(extension) == "stl") check_stl_reader(bytes, mesh);
   if (!mesh) return 0;
   zel::import::ImportOptions options;

@@ -23,10 +23,14 @@ struct Fitted {
   std::string problem;      // why no lines within the limits came out; empty when they did
 };
 
-// The mesh's feature edges and strokes as they are, when they fit within the limits; else those of
-// the mesh simplified as little as the search finds. Quadric edge collapse first (triangulated,
-// searching the target index count); clustering where that stalls, as on open meshes of many
-// parts. Polylines stay as they are.
+// The mesh's feature edges and strokes as they are, when its points and lines fit within the
+// limits; else the feature edges of the mesh simplified as little as the search finds, taken on
+// the simplified faces. Quadric edge collapse (triangulated, searching the target index count),
+// after a clustering to a few times the limits for a mesh many times over them; clustering where
+// collapse stalls, as on open meshes of many parts, and smaller targets until the lines fit: what
+// is refused is polylines over the limits by themselves, or faces none of whose simplified forms
+// has an edge at the angle. Polylines stay as they are. The mesh is taken over: a caller that
+// moves it in keeps no copy.
 Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits = {});
 
 // The lines of a mesh with no simplification, counted.

@@ -1,5 +1,6 @@
 #include "import/off_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
@@ -42,6 +43,7 @@ class Words {
     return words;
   }
   std::size_t line() const { return line_; }
+  std::size_t size() const { return text_.size(); }
 
  private:
   static bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -170,10 +172,12 @@ class OffReader {
     words_.rest_of_line(0);  // the count of edges, which nothing needs
     if (*points > UINT32_MAX) return "has more than 4294967295 points";
 
-    // The guards have checked the counts against the file's size.
-    mesh.points.reserve(*points);
+    // No more is reserved than the text can hold (each point takes at least 6 bytes), whatever
+    // the counts claim.
+    const uint64_t room = std::min<uint64_t>(*points, words_.size() / 6 + 1);
+    mesh.points.reserve(room);
     std::vector<std::optional<Rgb>> point_colours;
-    if (colours_) point_colours.reserve(*points);
+    if (colours_) point_colours.reserve(room);
     for (uint64_t k = 0; k < *points; ++k) {
       double p[3];
       for (double& c : p) {

@@ -279,6 +279,7 @@ class PlyReader {
         double scale = 1.0;
         bool coloured = false;
         uint32_t ends[2] = {0, 0};
+        int ends_read = 0;
         corners.clear();
         for (const Property& p : e.properties) {
           if (p.list) {
@@ -322,6 +323,7 @@ class PlyReader {
                 return "has an edge with a point it does not have";
               }
               ends[p.role == Role::second] = static_cast<uint32_t>(*v);
+              ends_read |= p.role == Role::second ? 2 : 1;
               break;
             default:
               break;
@@ -333,7 +335,7 @@ class PlyReader {
         if (is_vertex) {
           if (std::string problem = add_point(xyz, mesh); !problem.empty()) return problem;
           point_colours.push_back(colour);
-        } else if (e.name == "edge") {
+        } else if (e.name == "edge" && ends_read == 3) {
           mesh.polylines.add(ends, 0);
         } else if (e.name == "face" || e.name == "tristrips") {
           add_faces(corners, colour, point_colours, e.name == "tristrips", colour_materials,

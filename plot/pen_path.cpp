@@ -12,6 +12,8 @@ namespace {
 
 // The neighbours of each end looked at by the 2-opt; more finds little on drawings.
 constexpr int kNeighbours = 8;
+// The longest run of strokes that Or-opt moves.
+constexpr int kLongestMove = 1;
 
 // The closed stroke started at its k-th point.
 void start_at(PageStroke& s, size_t k) {
@@ -21,11 +23,11 @@ void start_at(PageStroke& s, size_t k) {
   s.points.push_back(s.points.front());
 }
 
-// 2-opt over an open path of strokes whose first start and last end are free. The strokes stay
-// where they are; the order and which way each is drawn change.
-class TwoOpt {
+// 2-opt and Or-opt over an open path of strokes whose first start and last end are free. The
+// strokes stay where they are; the order and which way each is drawn change.
+class PathImprovement {
  public:
-  explicit TwoOpt(const std::vector<PageStroke>& strokes) : strokes_(strokes) {
+  explicit PathImprovement(const std::vector<PageStroke>& strokes) : strokes_(strokes) {
     const int n = static_cast<int>(strokes.size());
     std::vector<PagePoint> ends;
     ends.reserve(2 * n);
@@ -58,6 +60,9 @@ class TwoOpt {
       for (int i = 0; i < n; ++i) {
         if (++checks % 64 == 0 && std::chrono::steady_clock::now() > deadline) return;
         improved |= improve_at(i);
+        for (int length = 1; length <= kLongestMove && i + length <= n; ++length) {
+          improved |= move_from(i, length);
+        }
       }
     }
   }
@@ -139,6 +144,68 @@ class TwoOpt {
     return true;
   }
 
+  // The travel between two places, none where one of them is off either end of the path.
+  double gap(int from_end, int to_end) const {
+    if (from_end < 0 || to_end < 0) return 0;
+    return distance(point(from_end), point(to_end));
+  }
+  int finish_at(int p) const { return p < 0 ? -1 : finish_end(order_[p]); }
+  int start_at(int p) const {
+    return p >= static_cast<int>(order_.size()) ? -1 : start_end(order_[p]);
+  }
+
+  // Or-opt: the run of `length` strokes at position i taken out and put between two strokes
+  // elsewhere, forwards or backwards, next to one of the nearest ends of its own two ends; makes
+  // the best such move that saves travel.
+  bool move_from(int i, int length) {
+    const int j = i + length - 1;  // the run's last position
+    const int first = start_end(order_[i]), last = finish_end(order_[j]);
+    const double taken_out = link(i - 1) + link(j) - gap(finish_at(i - 1), start_at(j + 1));
+    double best = 1e-9;
+    int best_p = -2;
+    bool best_reversed = false;
+    // Between the strokes at p and p + 1 (p = -1: before the first), entered at `in`, left at
+    // `out`.
+    const auto consider = [&](int p, bool reversed) {
+      if (p >= i - 1 && p <= j) return;
+      const int in = reversed ? last : first, out = reversed ? first : last;
+      const double put_in = gap(finish_at(p), in) + gap(out, start_at(p + 1)) - link(p);
+      if (taken_out - put_in > best) {
+        best = taken_out - put_in;
+        best_p = p;
+        best_reversed = reversed;
+      }
+    };
+    for (const int e : neighbours_[first]) {
+      const int p = position_[e / 2];
+      if (e == finish_end(e / 2)) consider(p, false);    // after p, forwards
+      if (e == start_end(e / 2)) consider(p - 1, true);  // before p, backwards
+    }
+    for (const int e : neighbours_[last]) {
+      const int p = position_[e / 2];
+      if (e == start_end(e / 2)) consider(p - 1, false);  // before p, forwards
+      if (e == finish_end(e / 2)) consider(p, true);      // after p, backwards
+    }
+    if (best_p < -1) return false;
+    move(i, j, best_p, best_reversed);
+    return true;
+  }
+
+  void move(int i, int j, int p, bool reversed) {
+    if (reversed) reverse(i, j);
+    int low = 0, high = 0;
+    if (p < i) {
+      std::rotate(order_.begin() + p + 1, order_.begin() + i, order_.begin() + j + 1);
+      low = p + 1;
+      high = j;
+    } else {
+      std::rotate(order_.begin() + i, order_.begin() + j + 1, order_.begin() + p + 1);
+      low = i;
+      high = p;
+    }
+    for (int k = low; k <= high; ++k) position_[order_[k]] = k;
+  }
+
   const std::vector<PageStroke>& strokes_;
   std::vector<std::vector<int>> neighbours_;
   std::vector<int> order_;     // the stroke at each position
@@ -185,9 +252,9 @@ std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint
   return ordered;
 }
 
-std::vector<PageStroke> two_opt(const std::vector<PageStroke>& strokes,
+std::vector<PageStroke> improve_order(const std::vector<PageStroke>& strokes,
                                 std::chrono::steady_clock::time_point deadline) {
-  TwoOpt improvement(strokes);
+  PathImprovement improvement(strokes);
   improvement.run(deadline);
   return improvement.result();
 }
@@ -197,7 +264,7 @@ std::vector<PageStroke> pen_path(std::vector<PageStroke> strokes, PagePoint star
   const auto deadline = std::chrono::steady_clock::now() + budget;
   std::vector<PageStroke> first = nearest_first(strokes, start);
   if (pen_up_travel(strokes) < pen_up_travel(first)) first = std::move(strokes);
-  return two_opt(first, deadline);
+  return improve_order(first, deadline);
 }
 
 }  // namespace zel::plotter

@@ -15,15 +15,16 @@ inline constexpr std::chrono::microseconds kOrderBudget{40000};
 // at any of its points, to keep the pen's travel in the air short (pen_up_travel). Nearest end
 // first: from `start`, the stroke with the nearest end (or point, if closed) comes next, and so
 // on from where it ends; where the order given is shorter already (strokes_of gives one), that one
-// is kept. Then 2-opt: reversing a run of strokes (each then drawn backwards) where that shortens
-// the travel, the candidates taken from each end's 8 nearest ends, until no such reversal is left
-// or the budget is spent.
+// is kept. Then 2-opt and Or-opt: reversing a run of strokes (each then drawn backwards), or
+// moving one stroke between two others (either way round), where that shortens the travel, the
+// candidates taken from each end's 8 nearest ends, until no such change is left or the budget is
+// spent.
 std::vector<PageStroke> pen_path(std::vector<PageStroke> strokes, PagePoint start,
                                  std::chrono::microseconds budget = kOrderBudget);
 
 // The two stages alone.
 std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint start);
-std::vector<PageStroke> two_opt(const std::vector<PageStroke>& strokes,
+std::vector<PageStroke> improve_order(const std::vector<PageStroke>& strokes,
                                 std::chrono::steady_clock::time_point deadline);
 
 }  // namespace zel::plotter

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace zel::host {
+namespace zel_test {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::optional<zel_test::Image> read_png(const std::string& path, std::string& er
   return image;
 }
 
-}  // namespace zel::host
+}  // namespace zel_test

@@ -5,7 +5,7 @@
 
 #include "tests/rgb_image.h"
 
-namespace zel::host {
+namespace zel_test {
 
 // Writes an RGB image as an 8-bit RGB PNG file. On failure returns false and says why.
 bool write_png(const std::string& path, const zel_test::Image& image, std::string& error);
@@ -14,4 +14,4 @@ bool write_png(const std::string& path, const zel_test::Image& image, std::strin
 // and says why.
 std::optional<zel_test::Image> read_png(const std::string& path, std::string& error);
 
-}  // namespace zel::host
+}  // namespace zel_test

@@ -6,8 +6,10 @@ namespace zel::vector {
 
 namespace {
 
-// Parts shorter than this are rounding at a segment's end, not a line to draw.
-constexpr double kShortest = 1e-9;
+// Parts shorter than this part of their segment (a twentieth of a pixel of the longest segment a
+// screen has) are the hidden parts' tolerance at a segment's end, where it meets a face nearer the
+// eye, not a line to draw.
+constexpr double kShortest = 1e-4;
 
 Point at(const Segment& s, double t) {
   return {s.x1 + t * (s.x2 - s.x1), s.y1 + t * (s.y2 - s.y1)};

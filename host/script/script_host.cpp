@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/hosts.h"
 #include "host/script/script.h"
+#include "host/script/script_host.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/renderer.h"

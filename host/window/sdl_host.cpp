@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "host/file_watch.h"
-#include "host/hosts.h"
+#include "host/window/sdl_host.h"
 #include "host/window/sdl_window.h"
 #include "host/window/window_input.h"
 #include "host/window/window_layout.h"

@@ -1,4 +1,4 @@
-#include "host/hosts.h"
+#include "host/window/sdl_host.h"
 #include "host/window/window_module.h"
 
 // The entries of the window module, zel_sdl.so: the names the program looks up in it.

@@ -8,9 +8,9 @@
 
 namespace {
 
-using zel::host::CommandLine;
-using zel::host::parse_command_line;
-using zel::host::UsageError;
+using zel::app::CommandLine;
+using zel::app::parse_command_line;
+using zel::app::UsageError;
 
 std::optional<CommandLine> parse(std::vector<std::string_view> arguments, UsageError& error) {
   return parse_command_line(arguments, error);
@@ -57,7 +57,7 @@ TEST(CommandLine, ValuesOfEachOption) {
   EXPECT_EQ(line->width, 640);
   EXPECT_EQ(line->height, 480);
   EXPECT_EQ(line->frames, 12);
-  EXPECT_TRUE(zel::host::is_turntable(*line));
+  EXPECT_TRUE(zel::app::is_turntable(*line));
   EXPECT_FALSE(line->native);
   EXPECT_FALSE(line->perspective.has_value());
 }
@@ -229,9 +229,9 @@ TEST(CommandLine, LimitsAtTheirValueAndOnePast) {
 
 // The usage text holds every option of the table, each once, with its help line.
 TEST(CommandLine, UsageTextFromTheTable) {
-  const std::string text = zel::host::usage_text();
+  const std::string text = zel::app::usage_text();
   std::set<std::string> names;
-  for (const auto& o : zel::host::options()) {
+  for (const auto& o : zel::app::options()) {
     EXPECT_TRUE(names.insert(o.name).second) << o.name;
     EXPECT_NE(text.find(o.name), std::string::npos) << o.name;
     EXPECT_NE(text.find(o.help), std::string::npos) << o.name;
@@ -284,7 +284,7 @@ TEST(CommandLine, PhosphorsReadoutWatchAndShow) {
   ASSERT_TRUE(picture) << error.message;
   EXPECT_TRUE(picture->no_readout);
   EXPECT_EQ(picture->output, "x.SVG");
-  EXPECT_FALSE(zel::host::is_turntable(*picture));
+  EXPECT_FALSE(zel::app::is_turntable(*picture));
 
   const auto window = parse({"m", "--watch", "--show"}, error);
   ASSERT_TRUE(window) << error.message;
@@ -300,7 +300,7 @@ TEST(CommandLine, PhosphorsReadoutWatchAndShow) {
 
 namespace {
 
-using zel::host::OutputFormat;
+using zel::app::OutputFormat;
 
 // The kind of picture: --output-format over the ending, png for standard output without one.
 TEST(CommandLine, KindOfPictureFromTheFormatOrTheEnding) {
@@ -326,10 +326,10 @@ TEST(CommandLine, KindOfPictureFromTheFormatOrTheEnding) {
     UsageError error;
     const auto line = parse(c.arguments, error);
     ASSERT_TRUE(line) << error.message;
-    EXPECT_EQ(zel::host::output_format(*line), c.format) << c.arguments[1];
-    EXPECT_EQ(zel::host::is_turntable(*line), c.format == OutputFormat::gif);
-    EXPECT_EQ(zel::host::is_vector(*line), c.format == OutputFormat::svg);
-    EXPECT_EQ(zel::host::is_plot(*line), c.format == OutputFormat::hpgl);
+    EXPECT_EQ(zel::app::output_format(*line), c.format) << c.arguments[1];
+    EXPECT_EQ(zel::app::is_turntable(*line), c.format == OutputFormat::gif);
+    EXPECT_EQ(zel::app::is_vector(*line), c.format == OutputFormat::svg);
+    EXPECT_EQ(zel::app::is_plot(*line), c.format == OutputFormat::hpgl);
   }
 }
 
@@ -357,11 +357,11 @@ TEST(CommandLine, PagesAndMargins) {
     UsageError error;
     const auto line = parse(c.arguments, error);
     ASSERT_TRUE(line) << error.message;
-    EXPECT_EQ(zel::host::is_plot(*line), c.plot) << c.arguments[1];
-    EXPECT_EQ(zel::host::is_vector(*line), !c.plot && !c.arguments[1].ends_with("hpgl"));
-    EXPECT_NEAR(zel::host::plot_page(*line).width, c.width, 1e-9);
-    EXPECT_NEAR(zel::host::plot_page(*line).height, c.height, 1e-9);
-    EXPECT_EQ(zel::host::plot_margin(*line), c.margin);
+    EXPECT_EQ(zel::app::is_plot(*line), c.plot) << c.arguments[1];
+    EXPECT_EQ(zel::app::is_vector(*line), !c.plot && !c.arguments[1].ends_with("hpgl"));
+    EXPECT_NEAR(zel::app::plot_page(*line).width, c.width, 1e-9);
+    EXPECT_NEAR(zel::app::plot_page(*line).height, c.height, 1e-9);
+    EXPECT_EQ(zel::app::plot_margin(*line), c.margin);
   }
 }
 

@@ -39,12 +39,12 @@ TEST(MeshReader, AMeshGivesItsImportedModelAndAnyOtherNameIsTheFile) {
   std::ofstream(dir / "notes.txt") << "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n1 0\n2 1\n";
   std::string text;
   std::string reason;
-  EXPECT_EQ(zel::host::read_mesh((dir / "CUBE.Obj").string(), text, reason), MeshRead::imported);
+  EXPECT_EQ(zel::app::read_mesh((dir / "CUBE.Obj").string(), text, reason), MeshRead::imported);
   EXPECT_EQ(text, model_text_of(fixture("cube_quads.obj")));
   EXPECT_EQ(reason, "");
   for (const char* name : {"model.zel", "globe", "MODEL.DAT", "notes.txt", ".obj"}) {
     std::string untouched = "-";
-    EXPECT_EQ(zel::host::read_mesh((dir / name).string(), untouched, untouched),
+    EXPECT_EQ(zel::app::read_mesh((dir / name).string(), untouched, untouched),
               MeshRead::not_a_mesh)
         << name;
     EXPECT_EQ(untouched, "-") << name;
@@ -58,7 +58,7 @@ TEST(MeshReader, AReasonSaysWhatIsWrongWithoutTheName) {
   fs::copy_file(fixture("huge.off"), dir / name);
   std::string text;
   std::string reason;
-  EXPECT_EQ(zel::host::read_mesh((dir / name).string(), text, reason), MeshRead::refused);
+  EXPECT_EQ(zel::app::read_mesh((dir / name).string(), text, reason), MeshRead::refused);
   EXPECT_EQ(reason, "declares 3535352353 points in 39 bytes");
   EXPECT_EQ(text, "");
 }
@@ -82,19 +82,19 @@ TEST(MeshReader, TheHostMayEndTheRunWhileAMeshIsImported) {
   zel_test::TestMachine tm;
   EndingHost host;
   tm.machine.host = &host;
-  zel::host::set_mesh_machine(&tm.machine);
+  zel::app::set_mesh_machine(&tm.machine);
   std::string text;
   std::string reason;
   try {
-    zel::host::read_mesh((dir / "cube.obj").string(), text, reason);
+    zel::app::read_mesh((dir / "cube.obj").string(), text, reason);
     ADD_FAILURE() << "the host's end did not come out";
   } catch (const zel::machine::ProgramExit& e) {
     EXPECT_EQ(e.status, 7);
   }
   EXPECT_EQ(host.calls, 1);
   EXPECT_EQ(text, "");
-  zel::host::set_mesh_machine(nullptr);
-  EXPECT_EQ(zel::host::read_mesh((dir / "cube.obj").string(), text, reason), MeshRead::imported);
+  zel::app::set_mesh_machine(nullptr);
+  EXPECT_EQ(zel::app::read_mesh((dir / "cube.obj").string(), text, reason), MeshRead::imported);
   EXPECT_EQ(text, model_text_of(fixture("cube_quads.obj")));
 }
 
@@ -108,7 +108,7 @@ TEST(MeshReader, AWatchedMeshIsImportedAgainAtEachChange) {
   zel_test::TestMachine tm;
   zel::gmode(1);
   struct Reader {
-    Reader() { zel::mesh_reader = zel::host::read_mesh; }
+    Reader() { zel::mesh_reader = zel::app::read_mesh; }
     ~Reader() {
       zel::mesh_reader = nullptr;
       zel::free_model();

@@ -69,7 +69,7 @@ class PictureOutput : public ::testing::Test {
 
   Image picture(const std::string& name) const {
     std::string error;
-    auto image = zel::host::read_png((dir_ / name).string(), error);
+    auto image = zel_test::read_png((dir_ / name).string(), error);
     if (!image) ADD_FAILURE() << error;
     return image ? *image : Image{};
   }

@@ -227,9 +227,11 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
     }
   }
   // A dot is drawn where no segment of its colour ends; elsewhere that segment draws it.
-  for (auto& [c, steps] : expected) {
-    std::erase_if(steps,
-                  [&](const Step& s) { return s.first == s.second && ends[c].contains(s.first); });
+  for (auto& [colour, steps] : expected) {
+    const auto& colour_ends = ends[colour];
+    std::erase_if(steps, [&colour_ends](const Step& s) {
+      return s.first == s.second && colour_ends.contains(s.first);
+    });
   }
   ASSERT_GE(expected.size(), 5u);
   // A pixel's shape on the 4:3 monitor: 640 across, 350 down.
@@ -541,9 +543,9 @@ TEST_F(PlotOutput, HpglDrawsTheSameLinesAsThePagesSvg) {
         {"-b", "white", "-d", "100", "-p", "100", "-o", path("svg.png"), path("page.svg")});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     std::string error;
-    const auto a = zel::host::read_png(path("hpgl.png"), error);
+    const auto a = zel_test::read_png(path("hpgl.png"), error);
     ASSERT_TRUE(a) << error;
-    const auto b = zel::host::read_png(path("svg.png"), error);
+    const auto b = zel_test::read_png(path("svg.png"), error);
     ASSERT_TRUE(b) << error;
     const int w = std::min(a->width, b->width), h = std::min(a->height, b->height);
     EXPECT_NEAR(w, c.width_mm / 25.4 * 100, 3);

@@ -40,7 +40,7 @@ class StandardStreams : public ::testing::Test {
 
   std::vector<uint8_t> pixels(const std::string& name) const {
     std::string error;
-    const auto image = zel::host::read_png((dir_ / name).string(), error);
+    const auto image = zel_test::read_png((dir_ / name).string(), error);
     EXPECT_TRUE(image) << name << ": " << error;
     return image ? image->rgb : std::vector<uint8_t>{};
   }

@@ -26,7 +26,7 @@ namespace {
 
 using namespace zel::machine;
 using zel_test::Image;
-using namespace zel::host;
+using zel_test::read_png;
 
 namespace fs = std::filesystem;
 

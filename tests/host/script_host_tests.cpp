@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/hosts.h"
+#include "host/script/script_host.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/regs.h"
@@ -23,6 +23,8 @@ using namespace zel::machine;
 using zel_test::Image;
 using zel_test::render_display;
 using namespace zel::host;
+using zel_test::read_png;
+using zel_test::write_png;
 
 namespace fs = std::filesystem;
 

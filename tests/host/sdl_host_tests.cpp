@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/hosts.h"
+#include "host/window/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "machine/regs.h"

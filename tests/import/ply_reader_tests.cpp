@@ -136,6 +136,13 @@ TEST(PlyReader, StripsAndEdges) {
   ASSERT_EQ(read.mesh.polylines.size(), 1u);
   EXPECT_EQ(std::vector<uint32_t>(read.mesh.polylines[0].begin(), read.mesh.polylines[0].end()),
             (std::vector<uint32_t>{0, 3}));
+  // An edge element that names one end only has no line (found by fuzzing).
+  const std::string one_end = std::string(kSquareHeader) +
+                              "element edge 1\nproperty int vertex1\nend_header\n"
+                              "0 0 0\n1 0 0\n0 1 0\n1 1 0\n2\n";
+  const auto half = read_ply_bytes(one_end);
+  EXPECT_EQ(half.problem, "");
+  EXPECT_EQ(half.mesh.polylines.size(), 0u);
   const std::string strip = std::string(kSquareHeader) +
                             "element tristrips 1\nproperty list int int vertex_indices\n"
                             "end_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n4 0 1 2 3\n";

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <map>
+#include <tuple>
+#include <vector>
+
 #include "tests/import/meshes.h"
 
 namespace {
@@ -55,6 +60,50 @@ TEST(Weld, RepeatsGoAndListsTooShortGoWithTheirPoints) {
   EXPECT_EQ(welded.polylines.size(), 0u);
   EXPECT_EQ(welded.points, (std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))
       << "unused points and those of dropped lists are gone, the rest in their first use's order";
+}
+
+}  // namespace
+
+namespace {
+
+// The table against a map, through many growths from its smallest size: every position gets the
+// number of its first look-up, -0 and +0 one number, points kept in that order.
+TEST(PointNumbering, NumbersPositionsInOrderOfFirstLookUpAsAMapDoes) {
+  zel::import::PointNumbering numbering;
+  std::map<std::tuple<float, float, float>, uint32_t> brute;
+  std::vector<Point> first_seen;
+  uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  };
+  std::vector<Point> batch;
+  std::vector<uint32_t> numbers;
+  for (int k = 0; k < 200000; ++k) {
+    // Few distinct values, so positions repeat often; zeros of both signs among them.
+    const auto value = [&] {
+      const int v = static_cast<int>(next() % 41) - 20;
+      return v == 0 && next() % 2 == 0 ? -0.0f : static_cast<float>(v) / 4;
+    };
+    const Point p{value(), value(), value()};
+    const auto key = std::make_tuple(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f);
+    const auto [it, added] = brute.try_emplace(key, static_cast<uint32_t>(brute.size()));
+    if (added) first_seen.push_back(p);
+    if (k % 2 == 0) {
+      ASSERT_EQ(numbering.number(p), it->second) << k;
+    } else {
+      batch.assign({p});
+      numbers.assign(1, 0);
+      numbering.number_all(batch, numbers.data());
+      ASSERT_EQ(numbers[0], it->second) << k;
+    }
+  }
+  EXPECT_EQ(numbering.size(), brute.size());
+  const std::vector<Point> points = numbering.take_points();
+  ASSERT_EQ(points.size(), first_seen.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(points[k].x), std::bit_cast<uint32_t>(first_seen[k].x));
+  }
 }
 
 }  // namespace

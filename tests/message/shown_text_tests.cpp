@@ -35,6 +35,8 @@ TEST(ShownText, ControlCodesAndBytesThatAreNoCharacterShowAsQuestionMarks) {
        "?a"},
       {"a cut-off character", "1\xe2\x80", "1??"},
       {"overlong", "\xc1\x81", "??"},
+      {"overlong in three bytes", "\xe0\x80\xaf", "???"},
+      {"overlong in four bytes", "\xf0\x8f\xbf\xbf", "????"},
       {"surrogate", "\xed\xa0\x80", "???"},
       {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
   };

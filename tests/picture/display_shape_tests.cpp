@@ -70,6 +70,48 @@ TEST(DisplayShape, EachPixelIsTheNativeOneUnderItsCentre) {
 
 // Lines one native pixel wide, across and down, stay unbroken at a size smaller than the native
 // one in neither direction; every output colour is one of the native picture's.
+// Known points of the 1280x960 picture of each adapter: which native row and column an output row
+// and column show, the pixel under the output pixel's centre (worked out by hand, e.g. EGA's row
+// 5: its centre 5.5 x 350 / 960 = 2.005 lies in native row 2, where sampling at the row's top
+// edge would give row 1).
+TEST(DisplayShape, RowsAndColumnsAtKnownPoints) {
+  struct Point {
+    int out, native;
+  };
+  struct Case {
+    Size native;
+    std::vector<Point> rows, columns;
+  };
+  const Case cases[] = {
+      {{640, 350},
+       {{0, 0}, {5, 2}, {8, 3}, {480, 175}, {959, 349}},
+       {{0, 0}, {1, 0}, {2, 1}, {1279, 639}}},
+      {{640, 200}, {{0, 0}, {4, 0}, {5, 1}, {14, 3}, {959, 199}}, {{1, 0}, {2, 1}, {1279, 639}}},
+      {{320, 200}, {{4, 0}, {14, 3}, {959, 199}}, {{3, 0}, {4, 1}, {1279, 319}}},
+      {{720, 348}, {{5, 1}, {8, 3}, {480, 174}, {959, 347}}, {{1, 0}, {2, 1}, {5, 3}, {1279, 719}}},
+  };
+  const std::vector<uint32_t> palette(256, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.native.w << "x" << c.native.h);
+    IndexedImage by_row(c.native.w, c.native.h, palette),
+        by_column(c.native.w, c.native.h, palette);
+    for (int y = 0; y < c.native.h; ++y) {
+      for (int x = 0; x < c.native.w; ++x) {
+        by_row.set(x, y, static_cast<uint8_t>(y % 251));
+        by_column.set(x, y, static_cast<uint8_t>(x % 251));
+      }
+    }
+    const IndexedImage rows = display_shape(by_row, {1280, 960});
+    const IndexedImage columns = display_shape(by_column, {1280, 960});
+    for (const Point& p : c.rows) {
+      EXPECT_EQ(rows.at(640, p.out), p.native % 251) << "output row " << p.out;
+    }
+    for (const Point& p : c.columns) {
+      EXPECT_EQ(columns.at(p.out, 480), p.native % 251) << "output column " << p.out;
+    }
+  }
+}
+
 TEST(DisplayShape, OnePixelLinesStayVisible) {
   for (const Adapter& a : kAdapters) {
     IndexedImage native(a.native.w, a.native.h, kFour);

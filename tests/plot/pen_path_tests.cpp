@@ -94,9 +94,9 @@ TEST(PenPath, UndoesTheZigzagOfNearestFirst) {
   EXPECT_NEAR(pen_up_travel(ordered), 6.5 + 10, 1e-9);
 }
 
-TEST(PenPath, FewStrokesEndAtALocalOptimumOfEveryReversal) {
+TEST(PenPath, FewStrokesEndAtALocalOptimumOfEveryReversalAndMove) {
   // With at most 4 strokes every end is among every other end's nearest, so no reversal of a run
-  // of strokes may shorten the result (checked here by trying them all).
+  // of strokes and no move of one stroke may shorten the result (checked here by trying them all).
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {
     const std::vector<PageStroke> given = random_strokes(random, 1 + round % 4, 100);
@@ -111,6 +111,17 @@ TEST(PenPath, FewStrokesEndAtALocalOptimumOfEveryReversal) {
           std::reverse(other[k].points.begin(), other[k].points.end());
         }
         EXPECT_GE(pen_up_travel(other), travel - 1e-9) << "round " << round;
+      }
+      // Nor may moving one stroke elsewhere, either way round.
+      for (size_t to = 0; to < ordered.size(); ++to) {
+        for (const bool backwards : {false, true}) {
+          std::vector<PageStroke> other = ordered;
+          PageStroke moved = other[i];
+          if (backwards) std::reverse(moved.points.begin(), moved.points.end());
+          other.erase(other.begin() + static_cast<std::ptrdiff_t>(i));
+          other.insert(other.begin() + static_cast<std::ptrdiff_t>(to), moved);
+          EXPECT_GE(pen_up_travel(other), travel - 1e-9) << "round " << round;
+        }
       }
     }
   }

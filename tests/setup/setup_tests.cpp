@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "setup/mode_argument.h"
+#include "setup/mode_block.h"
 #include "setup/mode_file.h"
 #include "tests/png_writer.h"
 #include "tests/rgb_image.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-using zel::host::read_png;
 using zel_test::Image;
+using zel_test::read_png;
 
 using setup_support::Outcome;
 using setup_support::read_bytes;
@@ -151,6 +152,9 @@ TEST(Zelsetup, RefusesAFileThatIsNotTheViewer) {
   auto moved_block = viewer_like(kViewerSize);
   const uint32_t short_descriptor = 2;  // the note's descriptor now ends before offset 3285
   std::memcpy(&moved_block[3264 + 4], &short_descriptor, sizeof short_descriptor);
+  auto ends_at_the_byte = viewer_like(kViewerSize);
+  const uint32_t five = 5;  // from 3280 up to 3285, which it does not hold
+  std::memcpy(&ends_at_the_byte[3264 + 4], &five, sizeof five);
   struct Case {
     const char* name;
     const std::vector<unsigned char>& bytes;
@@ -160,6 +164,8 @@ TEST(Zelsetup, RefusesAFileThatIsNotTheViewer) {
       {"text", text, "it is not a 64-bit ELF file"},
       {"another program", program, "it has no .note.zel.mode section"},
       {"block elsewhere", moved_block, "it has a mode block that does not hold offset 3285"},
+      {"block ending at 3285", ends_at_the_byte,
+       "it has a mode block that does not hold offset 3285"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +187,33 @@ TEST(Zelsetup, WritesTheLastByteOfAFileThatJustHoldsIt) {
   auto expected = before;
   expected[3285] = 4;
   EXPECT_EQ(read_bytes(dir / "zel.exe"), expected);
+}
+
+// A block of six bytes from 3280 ends just after the mode byte: it holds it.
+TEST(Zelsetup, WritesIntoABlockThatEndsJustAfterTheByte) {
+  ScratchDir dir;
+  auto before = viewer_like(kViewerSize);
+  const uint32_t six = 6;
+  std::memcpy(&before[3264 + 4], &six, sizeof six);
+  write_bytes(dir / "zel.exe", before);
+  const Outcome outcome = zelsetup(dir, {"3"});
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+  auto expected = before;
+  expected[3285] = 3;
+  EXPECT_EQ(read_bytes(dir / "zel.exe"), expected);
+}
+
+// Which offsets a block holds, at both of its ends and one past each.
+TEST(ModeBlock, HoldsFromItsStartUpToItsEnd) {
+  const zelsetup::ModeBlock block{3280, 3286};
+  struct Case {
+    uint64_t offset;
+    bool held;
+  };
+  const Case cases[] = {{3279, false}, {3280, true}, {3285, true}, {3286, false}};
+  for (const Case& c : cases) EXPECT_EQ(block.holds(c.offset), c.held) << c.offset;
+  EXPECT_FALSE((zelsetup::ModeBlock{3280, 3285}.holds(3285)));
+  EXPECT_TRUE((zelsetup::ModeBlock{3285, 3286}.holds(3285)));
 }
 
 TEST(Zelsetup, NamesADirectoryCalledZelExe) {

@@ -35,8 +35,8 @@
 namespace {
 
 using namespace zel::machine;
-using zel::host::read_png;
 using zel_test::Image;
+using zel_test::read_png;
 using zel_test::render_display;
 
 namespace fs = std::filesystem;

@@ -80,6 +80,19 @@ TEST(NumberReader, RealsRoundOnceToTheNearest32BitReal) {
       {"7.0064923216240853e-46", 0.0f},
       {"7.0064923216240854e-46", kSmallest},
       {"1e-60", 0.0f},
+      // Midpoints of many digits whose ties go up, to the even neighbour: 1.5 times the smallest
+      // real (106 significant digits), and the midpoint between the largest subnormal real and
+      // the smallest normal one (113 digits, about the most a midpoint has). Cut short, either
+      // would lie below its midpoint and round down.
+      {"2.10194769648722560638559437493487419692039291281477365763560242583468662402879090222995"
+       "7282543182373046875e-45",
+       2 * kSmallest},
+      {"1.17549428075736429172788299103576651332285899275899042768296311842500306496517303855853"
+       "24256680905818939208984375e-38",
+       std::numeric_limits<float>::min()},
+      // More whole digits than are kept: the point still stands after all of them.
+      {"1" + std::string(200, '0') + "e-200", 1.0f},
+      {"15" + std::string(199, '0') + "e-200", 1.5f},
       // Any length of digits.
       {"0." + std::string(300, '0') + "1e302", 10.0f},
       {std::string(300, '0') + "1.5", 1.5f},

@@ -8,12 +8,6 @@
 
 namespace zel::host {
 
-// The scripted host (ZEL_SCRIPT): reads the whole script first; a malformed line ends the run with
-// status 2 and "script: line N: ..." on stderr (thrown as ProgramExit). A script that begins with
-// nomouse takes the mouse out of the machine.
-std::unique_ptr<machine::Host> open_script_host(machine::Machine& machine,
-                                                const std::string& script_path);
-
 // The window. model_name goes into the title. Without a display to open a window on, says so on
 // stderr and ends with status 1 (thrown as ProgramExit).
 std::unique_ptr<machine::Host> open_sdl_host(machine::Machine& machine,

@@ -1,0 +1,163 @@
+// zel --hidden through the built program: show is the picture without the option, remove and
+// dashed draw only pixels of it in every adapter and projection, SVG cuts the hidden parts out or
+// dashes them, a model file is drawn whole with one note, and bad values are usage errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/child_process.h"
+#include "tests/png_writer.h"
+#include "tests/rgb_image.h"
+#include "tests/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HiddenOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(std::string(ZEL_SOURCE_DIR) + "/models/cube.obj", dir_ / "cube.obj");
+    fs::copy_file(std::string(ZEL_SOURCE_DIR) + "/models/house.zel", dir_ / "house.zel");
+  }
+
+  zel_test::ChildResult zel(std::vector<std::string> args) const {
+    return zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel", args,
+                               {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}});
+  }
+
+  std::string text(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  zel_test::Image picture(const std::string& name) const {
+    std::string error;
+    auto image = zel_test::read_png((dir_ / name).string(), error);
+    if (!image) ADD_FAILURE() << error;
+    return image ? *image : zel_test::Image{};
+  }
+
+  zel_test::ScratchDir dir_{"zel-hidden-output"};
+};
+
+// How many pixels are lit, and whether every one lit in `part` is lit alike in `whole`.
+int lit(const zel_test::Image& image) {
+  int n = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) n += image.at(x, y) != 0;
+  }
+  return n;
+}
+bool within(const zel_test::Image& part, const zel_test::Image& whole) {
+  for (int y = 0; y < part.height; ++y) {
+    for (int x = 0; x < part.width; ++x) {
+      if (part.at(x, y) != 0 && part.at(x, y) != whole.at(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(HiddenOutput, ShowIsTheDrawingAndRemoveAndDashedDrawOnlyItsPixels) {
+  for (const char* adapter : {"ega", "cga-high", "cga-low", "hercules"}) {
+    for (const char* projection : {"--perspective", "--ortho"}) {
+      SCOPED_TRACE(std::string(adapter) + " " + projection);
+      const std::vector<std::string> common = {"--native", "--adapter", adapter,   projection,
+                                               "--view",   "25,30",     "cube.obj"};
+      const auto run = [&](const std::string& out, const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"--output", out};
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), common.begin(), common.end());
+        const auto r = zel(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+      };
+      run("plain.png", {});
+      run("show.png", {"--hidden", "show"});
+      run("remove.png", {"--hidden", "remove"});
+      run("dashed.png", {"--hidden=dashed"});
+      EXPECT_EQ(text("show.png"), text("plain.png"));
+      const auto show = picture("show.png"), remove = picture("remove.png");
+      const auto dashed = picture("dashed.png");
+      EXPECT_TRUE(within(remove, dashed));
+      EXPECT_TRUE(within(dashed, show));
+      EXPECT_LT(lit(remove), lit(dashed));
+      EXPECT_LT(lit(dashed), lit(show));
+    }
+  }
+}
+
+TEST_F(HiddenOutput, SvgLeavesOutOrDashesTheHiddenParts) {
+  for (const char* way : {"show", "remove", "dashed"}) {
+    const auto r = zel(
+        {"--output", std::string(way) + ".svg", "--hidden", way, "--view", "25,30", "cube.obj"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  const std::string show = text("show.svg"), remove = text("remove.svg");
+  const std::string dashed = text("dashed.svg");
+  const auto count = [](const std::string& s, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(show, "stroke-dasharray"), 0);
+  EXPECT_EQ(count(remove, "stroke-dasharray"), 0);
+  // The three edges at the far corner, each a dashed path of its own.
+  EXPECT_EQ(count(dashed, "stroke-dashoffset"), 3);
+  // The cube's twelve edges whole, then nine: a polyline of k points is k - 1 segments.
+  const auto segments = [](const std::string& svg) {
+    int n = 0;
+    for (std::size_t at = svg.find("<polyline stroke=\"#FFFFFF\" points=\"");
+         at != std::string::npos; at = svg.find("<polyline stroke=\"#FFFFFF\" points=\"", at + 1)) {
+      const std::size_t start = svg.find("points=\"", at) + 8;
+      const std::string points = svg.substr(start, svg.find('"', start) - start);
+      n += static_cast<int>(std::count(points.begin(), points.end(), ' '));
+    }
+    return n;
+  };
+  EXPECT_EQ(segments(show), 12);
+  EXPECT_EQ(segments(remove), 9);
+  // dashed is remove's drawing, then the dashes.
+  EXPECT_EQ(dashed.substr(0, dashed.find("<g stroke-dasharray")),
+            remove.substr(0, remove.find("</g>")));
+}
+
+TEST_F(HiddenOutput, AModelFileIsDrawnWholeWithOneNote) {
+  const auto plain = zel({"--output", "plain.png", "house.zel"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const auto r = zel({"--output", "remove.png", "--hidden", "remove", "house.zel"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "zel: house.zel: a model file has no faces, so no line is hidden: drawn whole\n");
+  EXPECT_EQ(text("remove.png"), text("plain.png"));
+  // A turntable draws many frames and says it once.
+  const auto gif =
+      zel({"--output", "turn.gif", "--frames", "3", "--hidden", "dashed", "house.zel"});
+  ASSERT_EQ(gif.status, 0) << gif.err;
+  EXPECT_EQ(gif.err,
+            "zel: house.zel: a model file has no faces, so no line is hidden: drawn whole\n");
+}
+
+TEST_F(HiddenOutput, BadValuesAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--hidden", "hide", "cube.obj"},
+       "zel: --hidden: bad value hide (meshes: show, remove or dashed lines behind faces (F10 "
+       "cycles))"},
+      {{"--hidden"}, "zel: --hidden needs a value: MODE"},
+  };
+  for (const Case& c : cases) {
+    const auto r = zel(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+  }
+}
+
+}  // namespace
