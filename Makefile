@@ -109,14 +109,16 @@ clean-deb:
 
 # Side by side, each command timed in the same run (hyperfine, medians), each ratio printed beside
 # its goal: a picture of the densest model file by zel, by the least program that does the same
-# job and by f3d, all at 1280x960 (bench/compare_model_file.sh); the page's first picture after
-# load (bench/web_bench.mjs). Release builds.
+# job and by f3d, all at 1280x960 (bench/compare_model_file.sh); meshes of 100k, 1M and 3M
+# triangles by zel and by f3d at 1280x960, with zel's peak memory a triangle
+# (bench/compare_meshes.sh); the page's first picture after load (bench/web_bench.mjs). Release
+# builds.
 .PHONY: compare
 COMPARE_DIR ?= $(BENCH_BUILD)/compare
 compare: web
 	@scripts/install-deps.sh compare
 	cmake --preset bench -B $(BENCH_BUILD)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_mesh zel_make_model zel_make_sphere \
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_mesh zelimport zel_make_model zel_make_sphere \
 	  zel_reference_picture
 	bench/compare_model_file.sh $(BENCH_BUILD) $(COMPARE_DIR)/model-file
 	bench/compare_meshes.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes

@@ -4,7 +4,7 @@
 # size (1280x960), timed by hyperfine (medians). f3d renders through one X server started before any
 # timing, so no run pays for a server's start. Prints each ratio beside its goal, and zel's peak
 # memory (the import child's, which is the largest process) per triangle: of the whole, and above
-# what zel takes for a mesh of 20 triangles.
+# what zel takes for a mesh of 20 triangles; and zelimport's, the import without the picture.
 # Usage: bench/compare_meshes.sh BUILD_DIR WORK_DIR   (COMPARE_RUNS: runs a command, default 5)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -25,6 +25,10 @@ peak_of() {
     >/dev/null | tail -n 1
 }
 own_kib=$(peak_of 20)
+# zelimport's peak in KiB for the mesh: the import alone, without the picture and the viewer.
+import_peak_of() {
+  /usr/bin/time -f %M "$build/bin/zelimport" "sphere-$1.stl" "zelimport-$1.zel" 2>&1 | tail -n 1
+}
 
 rm -f display
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null &
@@ -51,12 +55,14 @@ for n in "${sizes[@]}"; do
   f3d_time=$(jq '.results[0].median' "times-$n.json")
   zel_time=$(jq '.results[1].median' "times-$n.json")
   peak_kib=$(peak_of "$n")
+  import_kib=$(import_peak_of "$n")
   results+=("$(awk -v n="$triangles" -v z="$zel_time" -v f="$f3d_time" -v g="${goal[$n]}" \
-    -v k="$peak_kib" -v own="$own_kib" 'BEGIN {
+    -v k="$peak_kib" -v own="$own_kib" -v i="$import_kib" 'BEGIN {
       printf "mesh %d triangles: zel %.3f s, f3d %.3f s, zel/f3d %.2f (goal at most %.2f); ", n, z, f, z / f, g
       printf "zel peaks at %.1f MiB, %.0f bytes a triangle, %.0f above its own %.1f MiB ", \
         k / 1024, k * 1024 / n, (k - own) * 1024 / n, own / 1024
-      printf "(goal at most 120)\n"
+      printf "(goal at most 120); zelimport peaks at %.1f MiB, %.0f bytes a triangle\n", \
+        i / 1024, i * 1024 / n
     }')")
 done
 printf '%s\n' "${results[@]}"

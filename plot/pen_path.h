@@ -7,9 +7,10 @@
 
 namespace zel::plotter {
 
-// How long the 2-opt improvement may go on at most. It ends sooner, at a local optimum, on any
-// drawing the viewer can make, so the order does not depend on the machine's speed there.
-inline constexpr std::chrono::microseconds kOrderBudget{40000};
+// How long the improvement may go on at most: a bound for any input, not a target. It ends sooner,
+// at a local optimum, on the drawings the viewer makes (the bunny's in about 20 ms, 150 ms in a
+// debug build), so that a plot does not depend on the machine's speed or load.
+inline constexpr std::chrono::microseconds kOrderBudget{500000};
 
 // The strokes in the order to draw them, each drawn forwards or backwards and a closed one started
 // at any of its points, to keep the pen's travel in the air short (pen_up_travel). Nearest end

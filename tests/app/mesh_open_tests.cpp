@@ -1,7 +1,12 @@
 // zel opening meshes, through the built programs: every picture of a mesh is its zelimport file's,
 // byte for byte; a refused mesh is a File error with nothing written; and the mesh module (with
 // assimp) is loaded only for a name that could be a mesh.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <filesystem>
@@ -121,6 +126,20 @@ TEST_F(MeshOpen, ARefusedMeshIsAFileErrorAndNoPicture) {
                          " not loaded; no picture written\n");
     EXPECT_EQ(dir_.names(), before);
   }
+}
+
+// A mesh name that is a FIFO is refused from its status: zel neither waits on it nor opens it, so
+// a writer waiting on it stays waiting.
+TEST_F(MeshOpen, AMeshThatIsAFifoIsRefusedUnopened) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.obj").c_str(), 0600), 0);
+  const Outcome r = zel({"--output", "x.png", "pipe.obj"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "File error: pipe.obj: is not a regular file\nzel: pipe.obj not loaded; no picture "
+            "written\n");
+  const int writer = ::open((dir_ / "pipe.obj").c_str(), O_WRONLY | O_NONBLOCK);
+  EXPECT_EQ(writer, -1) << "a reader still holds the FIFO open";
+  EXPECT_EQ(errno, ENXIO);
 }
 
 // The FILE field: a mesh shows its converted file's view; a refused one is reported on the

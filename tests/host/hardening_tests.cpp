@@ -195,6 +195,11 @@ TEST_F(Program, AScriptLargerThan64MiBIsRefused) {
   r = run({}, {"ZEL_SCRIPT=/dev/zero"});
   EXPECT_EQ(r.err, "script: \"/dev/zero\" is larger than 64 MiB\n");
   EXPECT_EQ(r.status, 2);
+  // Exactly 64 MiB is read: blank lines, then the end of the script ends the run.
+  write("largest.txt", std::string(std::size_t{64} << 20, '\n'));
+  r = run({}, {"ZEL_SCRIPT=largest.txt"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
 }
 
 // Two million commands take a few bytes each once read.

@@ -214,6 +214,17 @@ TEST(ImportFiles, ColoursFromTheMaterialsOrForced) {
   for (const auto& [line, colour] : plain.lines) EXPECT_EQ(colour, 15) << "no material";
 }
 
+// Colours at the points, as the import library reads them (here from OBJ), times the material's
+// diffuse colour; the library's default material is none.
+TEST(ImportFiles, ColoursOfThePointsTimesTheMaterials) {
+  const auto model = read_model_text(imported(import_fixture("vertex_colours.obj")).model);
+  std::map<int, std::set<int>> colours;
+  for (const auto& [line, colour] : model.lines) {
+    colours[static_cast<int>(line.first[0]) / 3].insert(colour);
+  }
+  EXPECT_EQ(colours, (std::map<int, std::set<int>>{{0, {4}}, {1, {1}}}));
+}
+
 TEST(ImportFiles, NamesOfMeshes) {
   struct Case {
     const char* name;

@@ -400,6 +400,7 @@ TEST_F(Loader, RefusedFileKeepsTheModelBefore) {
       {"8\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 1\n3\n1 0\n40 1\n3 1\n",
        "line 12: point number 40 is not between 1 and 8"},
       {"2 0 0 0 1 1 1\n2\n1 0\n0 1", "line 4: point number 0 is not between 1 and 2"},
+      {"2 0 0 0 1 1 1\n2\n1 0\n3 1", "line 4: point number 3 is not between 1 and 2"},
       {"2 0 0 0 1 1 1\n2\n1 0\n-1 1", "line 4: point number -1 is not between 1 and 2"},
       {"2 0 0 0 1 1 1\n1\n2 32768", "line 3: colour 32768 is not between -32768 and 32767"},
       {"2 0 0 0 1 1 1\n1\n2 -32769", "line 3: colour -32769 is not between -32768 and 32767"},
