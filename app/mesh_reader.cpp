@@ -67,6 +67,10 @@ void set_mesh_up(std::string_view axis) {
   request.up = axis;
 }
 
+void set_mesh_outline(bool alone) {
+  request.outline_alone = alone;
+}
+
 void set_mesh_machine(machine::Machine* machine) {
   waiting_machine = machine;
 }

@@ -27,6 +27,10 @@ void set_mesh_angle(double degrees);
 // empty for each format's own.
 void set_mesh_up(std::string_view axis);
 
+// Whether hidden lines are on for every later import (zel's --hidden remove or dashed): a mesh
+// with no edge at the angle is then imported for its outline alone, not refused.
+void set_mesh_outline(bool alone);
+
 // The machine whose host goes on while a mesh is imported; none (the default) for no host.
 void set_mesh_machine(machine::Machine* machine);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "machine/font.h"
 #include "machine/host.h"
@@ -18,6 +19,7 @@
 #include "viewer/display_modes.h"
 #include "viewer/loader.h"
 #include "viewer/model.h"
+#include "viewer/number_reader.h"
 #include "viewer/options_screen.h"
 #include "viewer/platform/pc.h"
 
@@ -73,9 +75,47 @@ void check_model() {
   check(std::isfinite(zel::scale) && zel::scale >= 0.0f, "scale not finite");
 }
 
+// The numbers of the input as the reader gives them, reals and integers in turn, one way of
+// reading: a character at a time, or in blocks (as the loader reads a regular file).
+struct Reading {
+  zel::NumberReader::Result result;
+  uint32_t bits;  // of a real, or the low half of an integer
+  int line;
+  std::string word;
+  bool operator==(const Reading&) const = default;
+};
+
+std::vector<Reading> readings(const uint8_t* data, size_t size, bool ahead) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<Reading> out;
+  std::FILE* file = ::fmemopen(text.data(), text.size(), "r");
+  if (file == nullptr) return out;
+  zel::NumberReader reader(file, ahead);
+  for (size_t k = 0;; ++k) {
+    Reading r{};
+    if (k % 3 == 2) {
+      int64_t value = 0;
+      r.result = reader.integer(value);
+      r.bits = static_cast<uint32_t>(value);
+    } else {
+      float value = 0.0f;
+      r.result = reader.real(value);
+      std::memcpy(&r.bits, &value, sizeof r.bits);
+    }
+    r.line = reader.line();
+    r.word = std::string(reader.word());
+    out.push_back(r);
+    if (r.result != zel::NumberReader::Result::ok) break;
+  }
+  std::fclose(file);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  check(readings(data, size, false) == readings(data, size, true),
+        "the reader in blocks and a character at a time disagree");
   static Bench bench;
   std::FILE* file = std::fopen(bench.path.c_str(), "wb");
   if (file == nullptr) return 0;

@@ -234,6 +234,7 @@ Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
     Fitted whole = lines_within(mesh, angle_degrees, limits);
     if (whole.edges.empty()) {
       whole.problem = no_edges_problem(mesh, angle_degrees);
+      whole.mesh = std::move(mesh);
       return whole;
     }
     if (fits(whole, limits)) {

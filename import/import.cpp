@@ -189,8 +189,16 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   if (mesh.polygons.size() == 0 && mesh.polylines.size() == 0) {
     return refused(name, "has no faces or lines to draw");
   }
-  const Fitted fitted = fit_limits(std::move(mesh), options.angle);
-  if (!fitted.problem.empty()) return refused(name, fitted.problem);
+  Fitted fitted = fit_limits(std::move(mesh), options.angle);
+  const bool outline_alone = options.faces && options.lines_optional && fitted.edges.empty() &&
+                             fitted.mesh.polygons.size() > 0 && !fitted.mesh.points.empty();
+  if (!fitted.problem.empty() && !outline_alone) return refused(name, fitted.problem);
+  if (outline_alone) {
+    // The viewer takes no model without a point and a record: the first point, the pen on it.
+    fitted.strokes = {Stroke{{0}, {}}};
+    fitted.points = 1;
+    fitted.records = 1;
+  }
   assert(mesh_holds(fitted.mesh));
   assert(fitted.records <= kMaxRecords);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);

@@ -21,6 +21,9 @@ struct ImportOptions {
   double angle = 1.0;         // degrees: an edge between faces nearer in plane than this goes
   std::optional<int> colour;  // 1 to 15: every line in this colour, not the materials'
   bool faces = false;         // also the faces the lines are of, for hidden lines
+  // With faces: a mesh within the point limit with no edge at the angle is imported all the same,
+  // its model one point and no line, for a drawing of its outline alone.
+  bool lines_optional = false;
 };
 
 struct ImportResult {

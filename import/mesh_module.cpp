@@ -15,6 +15,7 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
   zel::import::Bounds bounds;
   bounds.keep_waiting = request.keep_waiting;
   options.faces = true;
+  options.lines_optional = request.outline_alone;
   zel::import::ImportResult result = zel::import::import_mesh_file(path, options, bounds);
   if (!result.ok) {
     reason = std::move(result.reason);

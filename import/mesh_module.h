@@ -25,6 +25,8 @@ enum class MeshAnswer { not_a_mesh, imported, refused };
 struct MeshRequest {
   double angle = 1.0;  // of the feature edges, in degrees
   std::string up;      // the mesh's up axis ("+z", as zelimport's --up); empty: its format's
+  // Hidden lines are on: a mesh with no edge at the angle is drawn as its outline alone.
+  bool outline_alone = false;
   // Asked about ten times a second while the mesh is imported: false stops the import at once.
   std::function<bool()> keep_waiting;
 };

@@ -58,9 +58,13 @@ int run(int argc, char** argv) {
 
   std::FILE* file = std::fopen(zelsetup::kViewerFile, "r+");
   if (!file) return open_failure(errno);
-  std::string failure = zelsetup::put_mode_byte(file, mode);
-  if (std::fclose(file) != 0 && failure.empty()) failure = zelsetup::write_failure(errno);
-  if (failure.empty()) return 0;
+  std::string failure;
+  bool written = zelsetup::put_mode_byte(file, mode, failure);
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    failure = zelsetup::write_failure(errno);
+  }
+  if (written) return 0;
   std::fputs(failure.c_str(), stdout);
   return 1;
 }

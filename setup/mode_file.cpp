@@ -13,7 +13,10 @@ std::string write_failure(int error) {
          "\n";
 }
 
-std::string put_mode_byte(std::FILE* file, int16_t mode) {
+namespace {
+
+// The message of put_mode_byte's failure; empty when the byte was written.
+std::string mode_byte_failure(std::FILE* file, int16_t mode) {
   // Reading the byte first proves it exists: a write past the end would extend a file that is
   // too short to be the viewer.
   if (std::fseek(file, kModeOffset, SEEK_SET) != 0) return write_failure(errno);
@@ -36,6 +39,13 @@ std::string put_mode_byte(std::FILE* file, int16_t mode) {
     return write_failure(errno);
   }
   return {};
+}
+
+}  // namespace
+
+bool put_mode_byte(std::FILE* file, int16_t mode, std::string& failure) {
+  failure = mode_byte_failure(file, mode);
+  return failure.empty();
 }
 
 }  // namespace zelsetup

@@ -301,7 +301,8 @@ NumberReader::Result NumberReader::integer(int64_t& value) {
   if (*p == '+' || *p == '-') ++p;
   const char* const digits = p;
   int64_t magnitude = 0;
-  for (; p < end && p - digits < kExactDigits; ++p) {
+  const char* const last = std::min(end, digits + kExactDigits);
+  for (; p < last; ++p) {
     const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (digit > 9) break;
     magnitude = magnitude * 10 + digit;
@@ -312,6 +313,10 @@ NumberReader::Result NumberReader::integer(int64_t& value) {
     value = negative ? -magnitude : magnitude;
     return Result::ok;
   }
+  return integer_in_full(value);
+}
+
+NumberReader::Result NumberReader::integer_in_full(int64_t& value) {
   IntegerScan scan;
   const bool number = scan_word([&scan](char c) { return scan.take(c); });
   if (!number || !scan.complete()) return Result::not_a_number;
@@ -331,6 +336,10 @@ NumberReader::Result NumberReader::real(float& value) {
     value = *quick;
     return Result::ok;
   }
+  return real_in_full(value);
+}
+
+NumberReader::Result NumberReader::real_in_full(float& value) {
   RealScan scan;
   const bool number = scan_word([&scan](char c) { return scan.take(c); });
   if (!number || !scan.complete()) {

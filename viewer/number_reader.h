@@ -42,6 +42,10 @@ class NumberReader {
   std::string_view word() const { return word_; }
 
  private:
+  // The word at at_ read by the exact general way, for what the quick one does not take. Kept out
+  // of line, so that the quick way needs few registers.
+  [[gnu::noinline]] Result integer_in_full(int64_t& value);
+  [[gnu::noinline]] Result real_in_full(float& value);
   static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   // Skips white space up to the next word; false at the end of the file.
   bool start_word() {

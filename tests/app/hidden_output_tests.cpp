@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -140,6 +141,60 @@ TEST_F(HiddenOutput, AModelFileIsDrawnWholeWithOneNote) {
   ASSERT_EQ(gif.status, 0) << gif.err;
   EXPECT_EQ(gif.err,
             "zel: house.zel: a model file has no faces, so no line is hidden: drawn whole\n");
+}
+
+// A UV sphere as an OBJ: 12 rings of 24 quads, triangles at the poles.
+std::string sphere_obj() {
+  std::string obj;
+  const double pi = 3.14159265358979323846;
+  obj += "v 0 -1 0\n";
+  for (int r = 1; r < 12; ++r) {
+    for (int k = 0; k < 24; ++k) {
+      const double v = -pi / 2 + pi * r / 12, u = 2 * pi * k / 24;
+      obj += "v " + std::to_string(std::cos(v) * std::cos(u)) + " " + std::to_string(std::sin(v)) +
+             " " + std::to_string(std::cos(v) * std::sin(u)) + "\n";
+    }
+  }
+  obj += "v 0 1 0\n";
+  const auto at = [](int r, int k) { return std::to_string(2 + (r - 1) * 24 + k % 24); };
+  for (int k = 0; k < 24; ++k) {
+    obj += "f 1 " + at(1, k) + " " + at(1, k + 1) + "\n";
+    for (int r = 1; r < 11; ++r) {
+      obj +=
+          "f " + at(r, k) + " " + at(r + 1, k) + " " + at(r + 1, k + 1) + " " + at(r, k + 1) + "\n";
+    }
+    obj += "f " + at(11, k + 1) + " " + at(11, k) + " " + std::to_string(2 + 11 * 24) + "\n";
+  }
+  return obj;
+}
+
+TEST_F(HiddenOutput, AClosedSphereAtAngle180IsItsOutlineCentred) {
+  std::ofstream(dir_ / "sphere.obj") << sphere_obj();
+  const auto show = zel({"--output", "show.png", "--angle", "180", "sphere.obj"});
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find("has no edges to draw"), std::string::npos) << show.err;
+  const auto r = zel({"--output", "outline.png", "--native", "--no-readout", "--hidden", "remove",
+                      "--angle", "180", "--view", "20,30", "sphere.obj"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto image = picture("outline.png");
+  // A ring: lit pixels all about as far from their middle, which is the viewport's middle.
+  long sx = 0, sy = 0, n = 0;
+  int x_low = image.width, x_high = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.at(x, y) == 0) continue;
+      sx += x;
+      sy += y;
+      ++n;
+      x_low = std::min(x_low, x);
+      x_high = std::max(x_high, x);
+    }
+  }
+  ASSERT_GT(n, 300);
+  EXPECT_NEAR(static_cast<double>(sx) / n, 400.0, 3.0);  // the EGA viewport: pixels 160 to 639
+  EXPECT_NEAR(static_cast<double>(sy) / n, 175.0, 3.0);
+  EXPECT_NEAR((x_low + x_high) / 2.0, 400.0, 3.0);
+  EXPECT_GT(x_high - x_low, 200);
 }
 
 TEST_F(HiddenOutput, BadValuesAreUsageErrors) {

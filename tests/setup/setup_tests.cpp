@@ -271,7 +271,9 @@ TEST(PutModeByte, ReportsAWriteThatFails) {
   FullDisk disk;
   std::FILE* file = ::fopencookie(&disk, "r+", {read_viewer, fail_write, seek_viewer, nullptr});
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(zelsetup::put_mode_byte(file, 2),
+  std::string failure;
+  EXPECT_FALSE(zelsetup::put_mode_byte(file, 2, failure));
+  EXPECT_EQ(failure,
             "Could not write the mode into zel.exe: " + std::string(std::strerror(ENOSPC)) + "\n");
   std::fclose(file);
 }
