@@ -10,6 +10,7 @@
 
 #include "machine/font.h"
 #include "machine/machine.h"
+#include "machine/model_limits.h"
 
 namespace zel_bench {
 
@@ -17,7 +18,7 @@ using zel::machine::Fonts;
 using zel::machine::Machine;
 
 // The largest model the format allows.
-constexpr int kMostRecords = 16383;
+constexpr int kMostRecords = zel::machine::kMostModelRecords;
 
 // The drawing target of a mode: EGA page, CGA frame buffer of either layout, Hercules page.
 struct Target {

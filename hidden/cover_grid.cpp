@@ -6,6 +6,7 @@
 #include "hidden/cover_grid.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace zel::hidden {
@@ -252,6 +253,11 @@ void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segm
       hidden.push_back(part);
     }
   }
+  // Sorted and disjoint, each part within the segment.
+  assert(std::adjacent_find(hidden.begin(), hidden.end(), [](const Interval& l, const Interval& r) {
+           return r.from <= l.to;
+         }) == hidden.end());
+  assert(hidden.empty() || (hidden.front().from >= 0.0 && hidden.back().to <= 1.0));
 }
 
 void visible_parts(std::span<const Interval> hidden, std::vector<Interval>& visible) {

@@ -205,9 +205,10 @@ class SceneReader {
 };
 
 bool is_obj(std::string_view path) {
-  std::string extension(path.substr(std::min(path.size(), path.rfind('.') + 1)));
+  if (path.size() < 4 || path[path.size() - 4] != '.') return false;
+  std::string extension(path.substr(path.size() - 3));
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return path.rfind('.') != std::string_view::npos && extension == "obj";
+  return extension == "obj";
 }
 
 std::string quoted(const std::string& reference) {
@@ -232,6 +233,15 @@ std::vector<std::string> material_notes(const ConfinedFiles& files) {
           "; lines in colour 15"};
 }
 
+// Why the library gave no scene: a file it refers to that was not opened (but an OBJ file's
+// material file, which only loses colours), else its own message as our sentence.
+std::string why_unread(std::string message, const ReadLog& log, const ConfinedFiles& files,
+                       const std::string& path, bool obj) {
+  if (!obj && !files.refused().empty()) return reference_problem(files.refused().front());
+  if (message.empty()) message = log.first_error;
+  return library_sentence(message, path);
+}
+
 // Reads with a fresh importer, our file system and our log; `read` is the importer's call.
 template <typename Read>
 MeshRead read_with(const std::string& path, Read read) {
@@ -247,25 +257,19 @@ MeshRead read_with(const std::string& path, Read read) {
     if (scene != nullptr) {
       // The library hands the scene to its own steps to change in place, as here.
       drop_undrawn(*const_cast<aiScene*>(scene));
-      scene = scene->mNumMeshes == 0
-                  ? nullptr
-                  : importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
-      if (scene == nullptr && importer.GetErrorString()[0] == '\0') {
+      if (scene->mNumMeshes == 0) {
         out.problem = "has no faces or lines to draw";
+        scene = nullptr;
+      } else {
+        scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
       }
     }
     const bool obj = is_obj(path);
-    if (!out.problem.empty()) {
-    } else if (scene == nullptr) {
-      for (const RefusedFile& r : files->refused()) {
-        if (!obj && out.problem.empty()) out.problem = reference_problem(r);
-      }
-      std::string message = importer.GetErrorString();
-      if (message.empty()) message = log.first_error;
-      if (out.problem.empty()) out.problem = library_sentence(message, path);
-    } else {
+    if (scene != nullptr) {
       out = SceneReader(*scene, log).read();
       if (obj) out.notes = material_notes(*files);
+    } else if (out.problem.empty()) {
+      out.problem = why_unread(importer.GetErrorString(), log, *files, path, obj);
     }
   } catch (const std::bad_alloc&) {
     out = MeshRead{};

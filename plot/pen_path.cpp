@@ -253,7 +253,7 @@ std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint
 }
 
 std::vector<PageStroke> improve_order(const std::vector<PageStroke>& strokes,
-                                std::chrono::steady_clock::time_point deadline) {
+                                      std::chrono::steady_clock::time_point deadline) {
   PathImprovement improvement(strokes);
   improvement.run(deadline);
   return improvement.result();

@@ -20,6 +20,7 @@
 #include "machine/machine.h"
 #include "machine/renderer.h"
 #include "machine/video_bios.h"
+#include "picture/display_shape.h"
 #include "picture/indexed_image.h"
 #include "picture/letterbox.h"
 
@@ -58,10 +59,10 @@ EM_JS(void, put_picture,
   if (stats.frames.length > 10000) stats.frames.shift();
 });
 
-// The 4:3 picture (1280x960), each pixel the colour of the display pixel under its centre,
+// The 4:3 picture of w x h, each pixel the colour of the display pixel under its centre,
 // downloaded as a PNG file.
-EM_JS(void, download_picture, (const uint8_t* rgb, int width, int height, const char* name), {
-  const w = 1280, h = 960;
+EM_JS(void, download_picture,
+      (const uint8_t* rgb, int width, int height, int w, int h, const char* name), {
   const out = new ImageData(w, h);
   const source = HEAPU8.subarray(rgb, rgb + width * height * 3);
   for (let y = 0; y < h; ++y) {
@@ -442,6 +443,7 @@ void WebHost::save_picture() const {
   std::tm local{};
   localtime_r(&t, &local);
   download_picture(picture::rgb_bytes(image).data(), image.width, image.height,
+                   picture::kPictureSize.w, picture::kPictureSize.h,
                    window::snapshot_name(local).c_str());
 }
 

@@ -451,6 +451,22 @@ TEST_F(PlotOutput, WithHiddenLinesRemovedAPageHoldsThePartsInSight) {
   EXPECT_GT(page_parts, screen.size() * 9 / 10);
 }
 
+// The same command writes the same plot, byte for byte: the order does not depend on the time
+// the machine takes.
+TEST_F(PlotOutput, APlotIsTheSameEveryTime) {
+  const std::string model = fs::exists(kBunny) ? kBunny : "globe.zel";
+  std::string first;
+  for (int run = 0; run < 3; ++run) {
+    written({"--output", "again.hpgl", "--view", "20,30", model});
+    if (run == 0) {
+      first = text("again.hpgl");
+      ASSERT_GT(first.size(), 1000u);
+    } else {
+      EXPECT_EQ(text("again.hpgl"), first) << "run " << run;
+    }
+  }
+}
+
 // Ink of a picture: pixels darker than `level` (0 to 255, as the darkest channel).
 std::vector<bool> ink_of(const Image& image, int level) {
   std::vector<bool> ink(static_cast<size_t>(image.width) * image.height);

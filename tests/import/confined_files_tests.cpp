@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,20 @@ TEST_F(Confined, ZelimportAndZelNeverShowTheBytesOfAFileOutside) {
             std::string::npos)
       << shown.err;
   EXPECT_FALSE(fs::exists(mesh_dir_ / "p.svg"));
+
+  // An OBJ file's material file outside: zel draws the mesh white, says so, and never shows the
+  // outside file's red.
+  write("boat.obj", std::string("mtllib ../secret.mtl\n") + kSquareObj);
+  const auto boat =
+      run_child(std::string(ZEL_BIN_DIR) + "/zel", {"--output", "boat.svg", "boat.obj"}, in_dir);
+  EXPECT_EQ(boat.status, 0) << boat.err;
+  EXPECT_EQ(boat.err,
+            "zel: boat.obj: material file \"../secret.mtl\" is outside the mesh's folder; lines in "
+            "colour 15\n");
+  std::ifstream svg(mesh_dir_ / "boat.svg");
+  const std::string picture{std::istreambuf_iterator<char>(svg), {}};
+  EXPECT_NE(picture.find("#FFFFFF"), std::string::npos);
+  EXPECT_EQ(picture.find("#AA0000"), std::string::npos) << "the outside material's red";
 
   // The same file with its buffer inside draws the triangle: the test would see the bytes.
   fs::copy_file(dir_ / "secret.bin", mesh_dir_ / "secret.bin");
