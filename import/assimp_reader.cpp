@@ -244,14 +244,14 @@ std::string why_unread(std::string message, const ReadLog& log, const ConfinedFi
 
 // Reads with a fresh importer, our file system and our log; `read` is the importer's call.
 template <typename Read>
-MeshRead read_with(const std::string& path, Read read) {
+MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "") {
   attach_log();
   ReadLog log;
   current_log = &log;
   MeshRead out;
   try {
     Assimp::Importer importer;
-    auto* files = new ConfinedFiles(path);
+    auto* files = new ConfinedFiles(path, std::move(mesh_text));
     importer.SetIOHandler(files);  // the importer owns it from here
     const aiScene* scene = read(importer);
     if (scene != nullptr) {
@@ -298,14 +298,36 @@ std::string_view trimmed(std::string_view line) {
   return line;
 }
 
+// Whether an OBJ text has a face, line or point after an "mtllib" and before the next "usemtl":
+// the library gives those the last material of the material file, not the one in use.
+bool has_faces_after_mtllib(std::string_view text) {
+  bool after_mtllib = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = trimmed(text.substr(at, end - at));
+    at = end + 1;
+    if (line.starts_with("mtllib")) {
+      after_mtllib = true;
+    } else if (line.starts_with("usemtl")) {
+      after_mtllib = false;
+    } else if (after_mtllib && line.size() > 1 &&
+               (line[0] == 'f' || line[0] == 'l' || line[0] == 'p') &&
+               (line[1] == ' ' || line[1] == '\t')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The OBJ text with a "usemtl" after each "mtllib" that names the material in use before it (none
-// at first): the library takes the last material of the material file as the one in use after
-// "mtllib", so that the faces before the first "usemtl" would have it. Empty when the text has no
-// "mtllib".
+// at first), so that the library keeps it; empty when has_faces_after_mtllib says the text needs
+// none.
 std::string with_material_kept(std::string_view text) {
+  if (!has_faces_after_mtllib(text)) return "";
   std::string out;
+  out.reserve(text.size() + 64);
   std::string in_use = kNoMaterial;
-  bool changed = false;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
@@ -316,26 +338,20 @@ std::string with_material_kept(std::string_view text) {
       in_use = trimmed(line.substr(6));
     } else if (line.starts_with("mtllib")) {
       out.append("usemtl ").append(in_use).append("\n");
-      changed = true;
     }
   }
-  return changed ? out : "";
+  return out;
 }
 
 MeshRead read_mesh_file(const std::string& path) {
+  const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
   if (is_obj(path)) {
-    // Read from memory as with_material_kept makes it; the files it refers to are still found
-    // beside it.
+    // The mesh's name opens the text with_material_kept makes.
     std::string problem;
-    const std::string text = with_material_kept(whole_file(path, problem));
-    if (!text.empty()) {
-      return read_with(path, [&text](Assimp::Importer& importer) {
-        return importer.ReadFileFromMemory(text.data(), text.size(), kSteps, "obj");
-      });
-    }
+    std::string text = with_material_kept(whole_file(path, problem));
+    if (!text.empty()) return read_with(path, read, std::move(text));
   }
-  return read_with(path,
-                   [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); });
+  return read_with(path, read);
 }
 
 MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <assimp/MemoryIOWrapper.h>
 #include <assimp/IOStream.hpp>
 
 #include <cerrno>
@@ -114,8 +115,10 @@ std::FILE* open_regular(const std::string& path, std::size_t& size, bool& not_re
 
 }  // namespace
 
-ConfinedFiles::ConfinedFiles(std::string mesh_path)
-    : mesh_path_(std::move(mesh_path)), folder_(folder_of(mesh_path_)) {
+ConfinedFiles::ConfinedFiles(std::string mesh_path, std::string mesh_text)
+    : mesh_path_(std::move(mesh_path)),
+      mesh_text_(std::move(mesh_text)),
+      folder_(folder_of(mesh_path_)) {
   if (!mesh_path_.empty()) real_folder_ = real_path(folder_);
 }
 
@@ -185,6 +188,10 @@ Assimp::IOStream* ConfinedFiles::Open(const char* name, const char* mode) {
   if (r.path.empty()) {
     note_refusal(r.refusal);
     return nullptr;
+  }
+  if (r.path == mesh_path_ && !mesh_text_.empty()) {
+    return new Assimp::MemoryIOStream(reinterpret_cast<const uint8_t*>(mesh_text_.data()),
+                                      mesh_text_.size());
   }
   std::size_t size = 0;
   bool not_regular = false;

@@ -20,7 +20,8 @@ struct RefusedFile {
 class ConfinedFiles : public Assimp::IOSystem {
  public:
   // The mesh at mesh_path and its folder; with an empty path, no file at all (a mesh in memory).
-  explicit ConfinedFiles(std::string mesh_path);
+  // With mesh_text, the mesh's name opens that text in place of the file.
+  explicit ConfinedFiles(std::string mesh_path, std::string mesh_text = "");
 
   using Assimp::IOSystem::Exists;
   using Assimp::IOSystem::Open;
@@ -43,6 +44,7 @@ class ConfinedFiles : public Assimp::IOSystem {
   void note_refusal(const RefusedFile& refusal) const;
 
   std::string mesh_path_;
+  std::string mesh_text_;
   std::string folder_;       // the mesh's folder as its name gives it: "" for the current one
   std::string real_folder_;  // the same with every link resolved
   // Exists is const in the library's interface, and a name it refuses is kept all the same.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,29 @@ TEST_F(Confined, AMaterialFileOutsideOrNotRegularIsMissingWithOneNote) {
     } else {
       EXPECT_EQ(r.notes, std::vector<std::string>{path + ": " + c.note + "; lines in colour 15"});
     }
+  }
+}
+
+// The library's second try for a material file is the mesh's own name with ".mtl", beside it:
+// found, its colours are drawn and there is no note, also for a file whose first faces have no
+// material.
+TEST_F(Confined, TheMaterialFileOfTheMeshsOwnNameIsTheSecondTry) {
+  std::ofstream(mesh_dir_ / "boat.mtl") << kRedMaterial;
+  const std::string path =
+      write("boat.obj", std::string("mtllib gone.mat\n") + kSquareObj +
+                            "v 5 0 0\nv 6 0 0\nv 6 1 0\n" + "usemtl none\nf 5 6 7\n");
+  const std::string before =
+      write("first.obj",
+            std::string("mtllib boat.mtl\nv 5 0 0\nv 6 0 0\nv 6 1 0\nf 1 2 3\n") + kSquareObj);
+  for (const std::string& mesh : {path, before}) {
+    const auto r = import_mesh_file(mesh);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_TRUE(r.notes.empty()) << r.notes.front();
+    std::set<int> colours;
+    for (const auto& [line, colour] : zel_test::read_model_text(r.model).lines) {
+      colours.insert(colour);
+    }
+    EXPECT_EQ(colours, (std::set<int>{4, 15})) << mesh;
   }
 }
 
