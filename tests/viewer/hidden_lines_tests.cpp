@@ -208,3 +208,24 @@ TEST_F(HiddenFrames, AModelWithoutFacesIsNotedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HiddenFrames, AWatchedReloadTakesTheFacesAgain) {
+  zel_test::TestMachine t;
+  zel::ProgramSettings settings;
+  settings.mesh_reader = cube_reader;
+  settings.hidden_lines = zel::HiddenLines::remove;
+  ASSERT_TRUE(zel::open_still(t.machine, settings, "cube.mesh"));
+  ASSERT_TRUE(zel::mesh_view.present());
+  std::string why;
+  ASSERT_TRUE(zel::reload_model("cube.mesh", 1, why)) << why;
+  EXPECT_EQ(zel::mesh_view.faces().size(), 6u);
+  EXPECT_EQ(zel::mesh_view.model_points.size(), 8u);
+  // Read again without faces (as a model file would be): none are left from before.
+  with_faces = false;
+  ASSERT_TRUE(zel::reload_model("cube.mesh", 1, why)) << why;
+  EXPECT_FALSE(zel::mesh_view.present());
+}
+
+}  // namespace
