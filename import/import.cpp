@@ -175,6 +175,11 @@ Up up_of(std::string_view path, const ImportOptions& options) {
 
 namespace {
 
+// "1 stroke", "12 strokes": a count and its noun for the summary line.
+std::string counted(std::size_t n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 // The stages after the reading; a mesh already `welded` as weld_points leaves it skips that stage.
 ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& options,
                            std::string_view name) {
@@ -207,10 +212,9 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   r.model = model_text(fitted.mesh.points, fitted.edges, fitted.strokes, colours,
                        options.colour.value_or(kPlainColour));
   if (options.faces) r.faces = faces_of(fitted, colours, options.colour.value_or(kPlainColour));
-  r.summary = std::string(name) + ": " + std::to_string(fitted.points) + " points, " +
-              std::to_string(fitted.edges.size()) + " edges, " +
-              std::to_string(fitted.strokes.size()) + " strokes, " +
-              std::to_string(fitted.records) + " records";
+  r.summary = std::string(name) + ": " + counted(fitted.points, "point") + ", " +
+              counted(fitted.edges.size(), "edge") + ", " +
+              counted(fitted.strokes.size(), "stroke") + ", " + counted(fitted.records, "record");
   if (!fitted.simplified.empty()) r.summary += "; " + fitted.simplified;
   return r;
 }

@@ -49,8 +49,8 @@ void print_help() {
   std::printf(
       "Usage: zelimport [OPTION]... IN [OUT]\n"
       "Writes the zel model file of the mesh file IN (OBJ, STL, PLY, OFF, glTF, ...) to OUT,\n"
-      "or to standard output without OUT, and a summary line to standard error. IN - reads\n"
-      "the mesh from standard input, of the kind --input-format names.\n"
+      "or to standard output without OUT or with OUT -, and a summary line to standard error.\n"
+      "IN - reads the mesh from standard input, of the kind --input-format names.\n"
       "The mesh's up axis becomes zel's +z; its front faces the view from +y.\n\n");
   for (const Option& o : kOptions) {
     std::string left(o.name);
@@ -216,6 +216,8 @@ int main(int argc, char** argv) {
     usage_error("IN - needs --input-format: a mesh is known by its extension");
   }
   if (files[0] != "-" && !input_format.empty()) usage_error("--input-format is for an IN of -");
+  // An OUT of - is standard output, as no OUT is; ./- names a file called "-".
+  if (files.size() == 2 && files[1] == "-") files.pop_back();
   if (files.size() == 2 && same_file(files[0], files[1])) {
     // As cp refuses: writing the model would destroy the mesh it is made from.
     say("zelimport: '" + files[0] + "' and '" + files[1] + "' are the same file");

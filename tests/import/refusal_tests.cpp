@@ -101,7 +101,7 @@ TEST(Refusal, WhatIsNotDrawnOrOnlyMissingRefusesNothing) {
   };
   const Case cases[] = {
       // An animation key past the animation's end, as in minetest's character.b3d.
-      {import_fixture("animated.b3d"), "3 points, 3 edges, 1 strokes, 4 records", {15}},
+      {import_fixture("animated.b3d"), "3 points, 3 edges, 1 stroke, 4 records", {15}},
       // The first square before any usemtl: no material, not the file's last.
       {import_fixture("before_usemtl.obj"), "8 points, 8 edges, 2 strokes, 10 records", {4, 15}},
       // X's unnamed default material of 0.5 grey.
@@ -110,7 +110,7 @@ TEST(Refusal, WhatIsNotDrawnOrOnlyMissingRefusesNothing) {
       {test_model("OpenGEX/camera.ogex"), "8 points, 12 edges, 4 strokes, 16 records", {15}},
       // An empty solid beside one with a triangle.
       {test_model("STL/triangle_with_empty_solid.stl"),
-       "3 points, 3 edges, 1 strokes, 4 records",
+       "3 points, 3 edges, 1 stroke, 4 records",
        {15}},
   };
   for (const Case& c : cases) {

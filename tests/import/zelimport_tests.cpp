@@ -57,6 +57,31 @@ TEST(Zelimport, WritesTheModelAndSaysWhatItHolds) {
   EXPECT_NE(turned.out, to_stdout.out);
 }
 
+// The summary counts in words that agree with the count: one line is "1 edge, 1 stroke".
+TEST(Zelimport, TheSummarySaysOneInTheSingular) {
+  zel_test::ScratchDir dir("zelimport");
+  std::ofstream(dir / "line.obj") << "v 0 0 0\nv 1 0 0\nl 1 2\n";
+  const auto r = run_child(kZelimport, {"line.obj"}, in_folder(dir));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "line.obj: 2 points, 1 edge, 1 stroke, 2 records\n");
+}
+
+// An OUT of - is standard output, as zel's --output - is, not a file named "-"; ./- is that file.
+TEST(Zelimport, AnOutOfDashIsStandardOutput) {
+  zel_test::ScratchDir dir("zelimport");
+  const std::string in = import_fixture("cube_quads.obj");
+  const auto plain = run_child(kZelimport, {in});
+  const auto dash = run_child(kZelimport, {in, "-"}, in_folder(dir));
+  EXPECT_EQ(dash.status, 0) << dash.err;
+  EXPECT_EQ(dash.out, plain.out);
+  EXPECT_EQ(dash.err, plain.err);
+  EXPECT_TRUE(names_in(dir.path()).empty());
+  const auto file = run_child(kZelimport, {in, "./-"}, in_folder(dir));
+  EXPECT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(file.out, "");
+  EXPECT_EQ(contents(dir / "-"), plain.out);
+}
+
 // Names in its messages show control codes as "?", as every message of zel's programs does, so a
 // file name cannot act on the terminal.
 TEST(Zelimport, NamesInMessagesShowControlCodes) {
@@ -130,7 +155,7 @@ TEST(Zelimport, AMissingMaterialFileIsANoteAndTheLinesAreWhite) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "zelimport: " + in +
                        ": material file \"boat.mtl\" not found; lines in colour 15\n" + in +
-                       ": 4 points, 4 edges, 1 strokes, 5 records\n");
+                       ": 4 points, 4 edges, 1 stroke, 5 records\n");
   EXPECT_EQ(contents(dir / "boat.dat"),
             "4\n0 0 0\n1 0 0\n1 0 1\n0 0 1\n5\n1 0\n4 15\n3 15\n2 15\n1 15\n");
   const auto forced = run_child(kZelimport, {"--colour", "9", in}, in_folder(dir));
