@@ -173,9 +173,15 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
     const picture::IndexedImage native = machine::render_indexed(machine);
     picture::PngOptions options;
     if (line.native) options.aspect = picture::pixel_aspect({native.width, native.height});
-    const picture::IndexedImage image =
-        shaped(native, line, line.crop ? picture::drawn_box(native) : std::nullopt);
-    written = deliver(line, picture::encode_png(image, options), reason);
+    if (!line.native && !line.crop) {
+      // The usual 4:3 picture, encoded as it is shaped, a row at a time.
+      written = deliver(
+          line, picture::encode_display_shaped_png(native, picture_size(line), options), reason);
+    } else {
+      const picture::IndexedImage image =
+          shaped(native, line, line.crop ? picture::drawn_box(native) : std::nullopt);
+      written = deliver(line, picture::encode_png(image, options), reason);
+    }
   }
   machine.host = nullptr;
   return written ? 0 : cannot_write(line, reason);

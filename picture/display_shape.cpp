@@ -16,28 +16,50 @@ int source_of(long i, long n, long size) {
 
 }  // namespace
 
+DisplayShaper::DisplayShaper(const IndexedImage& native, Size size)
+    : native_(native), size_(size), box_(letterbox(size)) {
+  if (box_.w <= 0 || box_.h <= 0 || native.width <= 0 || native.height <= 0) {
+    box_ = {};
+    return;
+  }
+  columns_.resize(static_cast<size_t>(box_.w));
+  for (int x = 0; x < box_.w; ++x) columns_[x] = source_of(x, box_.w, native.width);
+  // Twice the width maps output column x to native column x / 2, as source_of does.
+  doubled_ = box_.w == 2 * native.width;
+}
+
+int DisplayShaper::source_row(int y) const {
+  if (y < box_.y || y >= box_.y + box_.h) return -1;
+  return source_of(y - box_.y, box_.h, native_.height);
+}
+
+void DisplayShaper::row(int y, uint8_t* to) const {
+  std::memset(to, 0, static_cast<size_t>(size_.w));
+  const int source = source_row(y);
+  if (source < 0) return;
+  const uint8_t* from = native_.row(source);
+  to += box_.x;
+  if (doubled_) {
+    // The usual 640 to 1280: each pixel twice, in a loop the compiler vectorises.
+    for (int x = 0; x < native_.width; ++x) to[2 * x] = to[2 * x + 1] = from[x];
+  } else {
+    for (int x = 0; x < box_.w; ++x) to[x] = from[columns_[x]];
+  }
+}
+
 IndexedImage display_shape(const IndexedImage& native, Size size) {
   IndexedImage out(size.w, size.h, native.palette);
-  const Rect r = letterbox(size);
-  if (r.w <= 0 || r.h <= 0 || native.width <= 0 || native.height <= 0) return out;
-  std::vector<int> columns(static_cast<size_t>(r.w));
-  for (int x = 0; x < r.w; ++x) columns[x] = source_of(x, r.w, native.width);
-  // Twice the width maps output column x to native column x / 2, as source_of does.
-  const bool doubled = r.w == 2 * native.width;
+  if (size.w <= 0 || size.h <= 0) return out;
+  const DisplayShaper shaper(native, size);
   int previous = -1;
-  for (int y = 0; y < r.h; ++y) {
-    uint8_t* to = out.row(r.y + y) + r.x;
-    const int source = source_of(y, r.h, native.height);
+  for (int y = 0; y < size.h; ++y) {
+    const int source = shaper.source_row(y);
+    if (source < 0) continue;
+    uint8_t* to = out.row(y);
     if (source == previous) {
-      std::memcpy(to, to - out.width, static_cast<size_t>(r.w));
-      continue;
-    }
-    const uint8_t* from = native.row(source);
-    if (doubled) {
-      // The usual 640 to 1280: each pixel twice, in a loop the compiler vectorises.
-      for (int x = 0; x < native.width; ++x) to[2 * x] = to[2 * x + 1] = from[x];
+      std::memcpy(to, to - out.width, static_cast<size_t>(out.width));
     } else {
-      for (int x = 0; x < r.w; ++x) to[x] = from[columns[x]];
+      shaper.row(y, to);
     }
     previous = source;
   }

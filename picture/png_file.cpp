@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <stdexcept>
 
@@ -58,42 +59,38 @@ void pack(const uint8_t* from, int width, int bits, uint8_t* to) {
   }
 }
 
-// The whole stream into out. libpng ends an error by a jump back to the caller's setjmp, so this
-// function keeps nothing of its own that needs destroying.
-void write_stream(png_structp png, png_infop info, const IndexedImage& image,
-                  const PngOptions& options, std::vector<uint8_t>& row) {
-  const int bits = bits_for(image.palette.size());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), bits, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+// The whole stream into out, each row packed by packed_row(y). libpng ends an error by a jump back
+// to the caller's setjmp, so this function keeps nothing of its own that needs destroying.
+template <typename PackedRow>
+void write_stream(png_structp png, png_infop info, Size size, const std::vector<uint32_t>& palette,
+                  const PngOptions& options, PackedRow packed_row) {
+  const int bits = bits_for(palette.size());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size.w), static_cast<png_uint_32>(size.h), bits,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
-  for (size_t i = 0; i < image.palette.size(); ++i) {
-    colours[i] = {static_cast<png_byte>(image.palette[i] >> 16),
-                  static_cast<png_byte>(image.palette[i] >> 8),
-                  static_cast<png_byte>(image.palette[i])};
+  for (size_t i = 0; i < palette.size(); ++i) {
+    colours[i] = {static_cast<png_byte>(palette[i] >> 16), static_cast<png_byte>(palette[i] >> 8),
+                  static_cast<png_byte>(palette[i])};
   }
-  png_set_PLTE(png, info, colours, static_cast<int>(image.palette.size()));
+  png_set_PLTE(png, info, colours, static_cast<int>(palette.size()));
   // A palette picture gains nothing from row filters.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, options.deflate_level);
   png_set_compression_strategy(png, options.deflate_strategy);
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    pack(image.row(y), image.width, bits, row.data());
-    png_write_row(png, row.data());
-  }
+  for (int y = 0; y < size.h; ++y) png_write_row(png, packed_row(y, bits));
   png_write_end(png, info);
 }
 
-}  // namespace
-
-std::vector<uint8_t> encode_png(const IndexedImage& image, const PngOptions& options) {
-  if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
-      image.palette.size() > 256) {
+// A picture of this size and palette whose rows packed_row(y, bits) gives, as PNG bytes.
+template <typename PackedRow>
+std::vector<uint8_t> encode_rows(Size size, const std::vector<uint32_t>& palette,
+                                 const PngOptions& options, PackedRow packed_row) {
+  if (size.w <= 0 || size.h <= 0 || palette.empty() || palette.size() > 256) {
     throw std::invalid_argument("no picture to encode");
   }
   std::vector<uint8_t> out;
-  std::vector<uint8_t> row(static_cast<size_t>(image.width));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -108,9 +105,36 @@ std::vector<uint8_t> encode_png(const IndexedImage& image, const PngOptions& opt
   if (options.aspect) {
     png_set_pHYs(png, info, options.aspect->x, options.aspect->y, PNG_RESOLUTION_UNKNOWN);
   }
-  write_stream(png, info, image, options, row);
+  write_stream(png, info, size, palette, options, packed_row);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_png(const IndexedImage& image, const PngOptions& options) {
+  std::vector<uint8_t> row(static_cast<size_t>(std::max(image.width, 0)));
+  return encode_rows({image.width, image.height}, image.palette, options, [&](int y, int bits) {
+    pack(image.row(y), image.width, bits, row.data());
+    return row.data();
+  });
+}
+
+std::vector<uint8_t> encode_display_shaped_png(const IndexedImage& native, Size size,
+                                               const PngOptions& options) {
+  const DisplayShaper shaper(native, size);
+  std::vector<uint8_t> wide(static_cast<size_t>(std::max(size.w, 0)));
+  std::vector<uint8_t> row(wide.size());
+  int packed_source = -2;  // no row packed yet
+  return encode_rows(size, native.palette, options, [&](int y, int bits) {
+    const int source = shaper.source_row(y);
+    if (source != packed_source) {
+      shaper.row(y, wide.data());
+      pack(wide.data(), size.w, bits, row.data());
+      packed_source = source;
+    }
+    return row.data();
+  });
 }
 
 bool write_png_file(const std::string& path, const IndexedImage& image, const PngOptions& options,

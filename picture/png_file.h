@@ -27,6 +27,12 @@ struct PngOptions {
 // palette has at most 256 colours.
 std::vector<uint8_t> encode_png(const IndexedImage& image, const PngOptions& options = {});
 
+// The PNG bytes of display_shape(native, size), encode_png's to the byte, without the picture
+// being made: each distinct row is made and packed once, and written again for the rows that
+// repeat it.
+std::vector<uint8_t> encode_display_shaped_png(const IndexedImage& native, Size size,
+                                               const PngOptions& options = {});
+
 // Encodes and writes the image with write_file_atomically. On failure returns false and says why
 // (without the path).
 bool write_png_file(const std::string& path, const IndexedImage& image, const PngOptions& options,

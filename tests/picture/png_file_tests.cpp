@@ -1,5 +1,7 @@
 #include "picture/png_file.h"
 
+#include "picture/display_shape.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -109,6 +111,28 @@ TEST(PngFile, TheFewestBitsAPixelThePaletteNeeds) {
       EXPECT_EQ(d.height, 11);
       EXPECT_EQ(d.palette, palette) << c.colours;
       EXPECT_EQ(d.pixels, image.pixels) << c.colours << " colours, width " << width;
+    }
+  }
+}
+
+// The 4:3 picture encoded as it is shaped is the bytes of the picture shaped, then encoded: for
+// every adapter's size and palette, at 4:3 sizes and at sizes with a border.
+TEST(PngFile, EncodedAsShapedIsEncodedAfterShaping) {
+  struct Case {
+    int width, height;
+    size_t colours;
+  };
+  const Case natives[] = {{640, 350, 16}, {640, 200, 2}, {320, 200, 4}, {720, 348, 2}};
+  const zel::picture::Size sizes[] = {{1280, 960}, {640, 480}, {256, 256}, {300, 100}, {37, 11}};
+  for (const Case& c : natives) {
+    std::vector<uint32_t> palette;
+    for (size_t i = 0; i < c.colours; ++i) palette.push_back(static_cast<uint32_t>(i * 0x050301));
+    const IndexedImage native = pattern(c.width, c.height, palette);
+    for (const zel::picture::Size size : sizes) {
+      SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+                   std::to_string(size.w) + "x" + std::to_string(size.h));
+      EXPECT_EQ(zel::picture::encode_display_shaped_png(native, size),
+                encode_png(zel::picture::display_shape(native, size)));
     }
   }
 }
