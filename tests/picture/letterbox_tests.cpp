@@ -35,4 +35,24 @@ TEST(Letterbox, EmptyAreaGivesEmptyPicture) {
   EXPECT_EQ(r.h, 0);
 }
 
+// In floating point the fit is exact, as a vector picture needs it: no side rounded.
+TEST(Letterbox, ExactFitInFloatingPoint) {
+  struct Case {
+    double w, h;
+    double x, y, fit_w, fit_h;
+  };
+  const Case cases[] = {
+      {1000, 1000, 0, 125, 1000, 750},
+      {1000, 700, 100.0 / 3, 0, 2800.0 / 3, 700},
+      {641, 480, 0.5, 0, 640, 480},
+  };
+  for (const Case& c : cases) {
+    const auto fit = zel::picture::four_three_fit(c.w, c.h);
+    EXPECT_DOUBLE_EQ(fit.x, c.x) << c.w << "x" << c.h;
+    EXPECT_DOUBLE_EQ(fit.y, c.y) << c.w << "x" << c.h;
+    EXPECT_DOUBLE_EQ(fit.w, c.fit_w) << c.w << "x" << c.h;
+    EXPECT_DOUBLE_EQ(fit.h, c.fit_h) << c.w << "x" << c.h;
+  }
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A mesh in the real window: SHOW imports it in a child process bounded by the window's own
 # address space plus the import's allowance, and draws it; and while an import is held up (its
-# child stopped here), SIGTERM or SIGINT still ends zel at once, with status 0 as closing the window
-# does, and the child goes with it.
+# child stopped here), SIGTERM, SIGINT or closing the window (as a window manager asks it to close)
+# still ends zel at once, with status 0, and the child goes with it.
 #   mesh_window_test.sh ZEL MESH
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed; `make test` installs them.
 set -u
@@ -12,7 +12,7 @@ mesh=${2:?usage: mesh_window_test.sh ZEL MESH}
 zel=$(realpath "$zel")
 
 # shellcheck source=SCRIPTDIR/window_test_start.sh
-. "$(dirname "$(realpath "$0")")/window_test_start.sh" "Xvfb xdotool pgrep" "xwd convert"
+. "$(dirname "$(realpath "$0")")/window_test_start.sh" "Xvfb xdotool pgrep python3" "xwd convert"
 
 cp "$mesh" "$work/cube.obj" || fail "cannot copy $mesh"
 start_xvfb
@@ -35,7 +35,8 @@ awk 'BEGIN {
   }
 }' >"$work/grid.obj"
 
-for signal in TERM INT; do
+here=$(dirname "$(realpath "$0")")
+for signal in TERM INT close; do
   start_zel "$zel" grid.obj
   eventually options_shown "options-$signal" || fail "the options screen did not appear"
   click_cell 22 21  # SHOW: the import starts in a child of zel
@@ -49,14 +50,21 @@ for signal in TERM INT; do
   kill -s STOP "$child"  # the import now waits for ever, as on a file that never ends
   sleep 0.5
   kill -0 "$zel_pid" 2>/dev/null || fail "zel ended before the signal"
-  kill -s "$signal" "$zel_pid"
-  await_zel_exit 2 "SIG$signal did not end zel at once while a mesh was imported"
+  if [ "$signal" = close ]; then
+    "$here/close_window.py" "$win" || fail "cannot ask the window to close"
+    what="closing the window"
+  else
+    kill -s "$signal" "$zel_pid"
+    what="SIG$signal"
+  fi
+  await_zel_exit 2 "$what did not end zel at once while a mesh was imported"
   status=$?
-  [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal"
+  [ "$status" -eq 0 ] || fail "exit status $status after $what"
   gone() { ! kill -0 "$child" 2>/dev/null || [ "$(ps -o stat= -p "$child")" = Z ]; }
   eventually gone || {
     kill -KILL "$child"
     fail "the import child outlived zel"
   }
 done
-echo "PASSED: a mesh is drawn in the window, and a stop signal ends zel while a mesh is imported"
+echo "PASSED: a mesh is drawn in the window; a stop signal or closing the window ends zel while a" \
+  "mesh is imported"

@@ -26,7 +26,9 @@ for signal in TERM INT; do
   start_zel "$zel" pipe.dat
   eventually options_shown "options-$signal" || fail "the options screen did not appear"
   click_cell 22 21  # SHOW: the loader now waits on the pipe
-  sleep 1
+  # Its LOADING... stands below the FILE field, from column 27 of row 19.
+  loading_shown() { shot "$1" && [ "$(count "$1" "$(area 208 252 80 14)" lit)" -ge 20 ]; }
+  eventually loading_shown "loading-$signal" || fail "no LOADING... after the click on SHOW"
   kill -0 "$zel_pid" 2>/dev/null || fail "zel ended before the signal"
   kill -s "$signal" "$zel_pid"
   await_zel_exit 5 "SIG$signal did not end zel while it read the pipe"
