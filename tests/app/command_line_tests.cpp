@@ -195,6 +195,12 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
        "--hidden dashed is for pictures; a page takes show or remove"},
       {{"--output", "x.hpgl", "--hidden", "dashed", "m"},
        "--hidden dashed is for pictures; a page takes show or remove"},
+      {{"--angle", "181", "m"},
+       "--angle: bad value 181 (meshes: drop edges of faces meeting at less, 0 to 180; 1 unless "
+       "given)"},
+      {{"--angle", "-0.5", "m"},
+       "--angle: bad value -0.5 (meshes: drop edges of faces meeting at less, 0 to 180; 1 unless "
+       "given)"},
   };
   for (const Case& c : cases) {
     UsageError error;
