@@ -10,7 +10,7 @@
 # medians of all runs. f3d gets an X server of its own, started once before any timing.
 set -euo pipefail
 
-ROUNDS=${ROUNDS:-6}
+ROUNDS=${ROUNDS:-10}
 RUNS=${RUNS:-10}
 
 if [ $# -ne 2 ]; then
