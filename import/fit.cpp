@@ -204,8 +204,8 @@ double fullness_of_mesh(const Mesh& mesh, const Limits& limits) {
 std::string angle_problem(double angle_degrees) {
   char angle[32];
   std::snprintf(angle, sizeof angle, "%g", angle_degrees);
-  return std::string("has no edges to draw: each is between faces whose planes differ ") +
-         "by less than " + angle + " degrees";
+  return std::string("has no edges to draw: each is between faces that meet at less than ") +
+         angle + " degrees";
 }
 
 std::string no_edges_problem(const Mesh& mesh, double angle_degrees) {

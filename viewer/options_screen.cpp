@@ -104,10 +104,11 @@ std::string field_text_of(const std::string& typed) {
   return std::string(kCut) + typed.substr(typed.size() - (room - kCut.size()));
 }
 
-// The note below the field that the name has reached its bound, or its blanking.
+// The note below the field that the name has reached its bound, or its blanking: where the
+// loader's LOADING... comes after Enter, which blanks the note first.
 void note_bound(const Hotspot& file, bool shown) {
   const std::string text = shown ? std::string(kAtTheBound) : std::string(kAtTheBound.size(), ' ');
-  gotoxy(file.column + kNameOffset, file.row + 2);
+  gotoxy(file.column + kNameOffset, file.row + kLoadingRowOffset);
   cputs(text.c_str());
 }
 

@@ -130,8 +130,7 @@ TEST(Fit, AngleThatDropsEveryEdgeIsNamed) {
   const Fitted f = fit_limits(zel_test::cube_of_quads(), 91.0);
   EXPECT_TRUE(f.edges.empty());
   EXPECT_EQ(f.problem,
-            "has no edges to draw: each is between faces whose planes differ by less than 91 "
-            "degrees");
+            "has no edges to draw: each is between faces that meet at less than 91 degrees");
 }
 
 // A closed sphere of rings x segments quads, poles as triangle fans.
