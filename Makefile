@@ -118,7 +118,7 @@ COMPARE_DIR ?= $(BENCH_BUILD)/compare
 compare: web
 	@scripts/install-deps.sh compare
 	cmake --preset bench -B $(BENCH_BUILD)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_mesh zelimport zel_make_model zel_make_sphere \
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zel zel_mesh zel_assimp zelimport zel_make_model zel_make_sphere \
 	  zel_reference_picture
 	bench/compare_model_file.sh $(BENCH_BUILD) $(COMPARE_DIR)/model-file
 	bench/compare_meshes.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes

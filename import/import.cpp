@@ -163,7 +163,11 @@ std::string faces_of(const Fitted& fitted, std::span<const int> colours, int oth
 
 bool is_mesh_name(std::string_view name) {
   if (is_model_file_name(name)) return false;
-  return reads_extension(std::filesystem::path(name).extension().string());
+  // The formats of our own readers are told without asking the library, whose module that would
+  // load (every one of them is the library's too).
+  const std::string extension = lower(extension_of(std::string(name)));
+  if (extension == ".stl" || is_off_name(name) || is_ply_name(name)) return true;
+  return reads_extension(extension);
 }
 
 Up up_of(std::string_view path, const ImportOptions& options) {

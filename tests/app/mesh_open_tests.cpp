@@ -225,35 +225,86 @@ TEST_F(MeshOpen, ANoteOfTheImportIsSaidOnce) {
   EXPECT_EQ(shown.err, note);
 }
 
-// The dynamic loader names every library it loads: a model file's name loads neither the mesh
-// module nor assimp; a mesh's loads both; a name the module does not take as a mesh is read as a
-// model file.
+// Four triangles of a tetrahedron as a binary STL: an 80-byte header, the count, then each
+// triangle's normal, corners and attribute.
+std::string binary_stl_tetrahedron() {
+  const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  std::string bytes(80, ' ');
+  const auto put = [&bytes](const void* data, std::size_t size) {
+    bytes.append(static_cast<const char*>(data), size);
+  };
+  const uint32_t count = 4;
+  put(&count, 4);
+  for (const auto& face : faces) {
+    const float normal[3] = {0, 0, 0};
+    put(normal, sizeof normal);
+    for (const int corner : face) put(corners[corner], sizeof corners[corner]);
+    const uint16_t attribute = 0;
+    put(&attribute, 2);
+  }
+  return bytes;
+}
+
+// The dynamic loader names every library it loads, in zel and in the child that imports: a model
+// file's name loads neither the mesh module nor assimp; a mesh our own readers take (binary STL,
+// PLY, OFF) loads the module but not assimp; one they do not (OBJ, ASCII STL) loads both, and a
+// name of no format of ours asks the library whether it is a mesh; a name the module does not take
+// as a mesh is read as a model file.
 TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
   const std::string globe = zel_tools::globe_model(20, 40);
   for (const char* name : {"model.zel", "globe", "MODEL.DAT", "notes.txt"}) {
     std::ofstream(dir_ / name) << globe;
   }
   copy(fixture("cube_quads.obj"), "cube.obj");
+  copy(fixture("axes.stl"), "ascii.stl");
+  copy(fixture("cube_triangles.ply"), "cube.ply");
+  copy(fixture("coloured_cube.off"), "cube.off");
+  std::ofstream(dir_ / "tetra.STL", std::ios::binary) << binary_stl_tetrahedron();
   struct Case {
     const char* name;
     bool loads_the_module;
+    bool loads_assimp;
   };
-  const Case cases[] = {{"model.zel", false},
-                        {"globe", false},
-                        {"MODEL.DAT", false},
-                        {"notes.txt", true},
-                        {"cube.obj", true}};
+  const Case cases[] = {
+      {"model.zel", false, false}, {"globe", false, false},   {"MODEL.DAT", false, false},
+      {"notes.txt", true, true},   {"cube.obj", true, true},  {"ascii.stl", true, true},
+      {"tetra.STL", true, false},  {"cube.ply", true, false}, {"cube.off", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome r = run("zel", {"--output", "x.png", c.name}, {"ZEL_SCRIPT", "LD_DEBUG=libs"});
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
     EXPECT_NE(r.err.find("libpng"), std::string::npos) << "no trace of the loader";
     EXPECT_EQ(r.err.find("zel_mesh.so") != std::string::npos, c.loads_the_module);
-    EXPECT_EQ(r.err.find("libassimp") != std::string::npos, c.loads_the_module);
+    EXPECT_EQ(r.err.find("zel_assimp.so") != std::string::npos, c.loads_assimp);
+    EXPECT_EQ(r.err.find("libassimp") != std::string::npos, c.loads_assimp);
   }
   ASSERT_EQ(zel({"--output", "model.png", "model.zel"}).status, 0);
   ASSERT_EQ(zel({"--output", "notes.png", "notes.txt"}).status, 0);
   EXPECT_TRUE(bytes_of(dir_ / "notes.png") == bytes_of(dir_ / "model.png"));
+}
+
+// A copy of zel and its mesh module without the import library's module: a mesh our own readers
+// take is drawn still; any other is refused, naming the module that could not be loaded.
+TEST_F(MeshOpen, WithoutTheLibraryModuleOurOwnReadersStillImport) {
+  for (const char* file : {"zel", "zel_mesh.so"}) {
+    fs::copy_file(fs::path(ZEL_BIN_DIR) / file, dir_ / file);
+  }
+  copy(fixture("cube_quads.obj"), "cube.obj");
+  std::ofstream(dir_ / "tetra.stl", std::ios::binary) << binary_stl_tetrahedron();
+  const auto copied = [this](const std::string& name) {
+    return zel_test::run_child((dir_ / "zel").string(), {"--output", "x.png", name},
+                               {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}});
+  };
+  const Outcome drawn = copied("tetra.stl");
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_TRUE(fs::exists(dir_ / "x.png"));
+  fs::remove(dir_ / "x.png");
+  const Outcome refused = copied("cube.obj");
+  EXPECT_NE(refused.status, 0);
+  EXPECT_TRUE(refused.err.starts_with("File error: cube.obj: cannot be imported: ")) << refused.err;
+  EXPECT_NE(refused.err.find("zel_assimp.so"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ expected=(
   "$share/thumbnailers/zel.thumbnailer"
 )
 libdir=$(cmake -LA -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')
-expected+=("usr/$libdir/zel/zel_sdl.so" "usr/$libdir/zel/zel_mesh.so")
+expected+=("usr/$libdir/zel/zel_sdl.so" "usr/$libdir/zel/zel_mesh.so" "usr/$libdir/zel/zel_assimp.so")
 for size in 16 32 48 64 128 256; do
   expected+=("$share/icons/hicolor/${size}x$size/apps/zel.png")
 done
