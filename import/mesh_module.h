@@ -1,7 +1,8 @@
 #pragma once
 
-// The mesh import in a module of its own, zel_mesh.so, so that zel loads assimp only for a name
-// that could be a mesh: linking it costs every process start some 5 ms.
+// The mesh import in a module of its own, zel_mesh.so, so that zel loads it only for a name that
+// could be a mesh; the import library's reader is in another, zel_assimp.so, which this one loads
+// only for a file our own readers do not take: linking assimp costs every process start some 5 ms.
 #include <cctype>
 #include <filesystem>
 #include <functional>
