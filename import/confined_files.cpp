@@ -95,6 +95,31 @@ std::string within_folder(const std::string& reference) {
   return out;
 }
 
+// The name with each %XX (two hexadecimal digits) as the byte it stands for; empty where a % is
+// not followed by two such digits, or where nothing is encoded.
+std::string percent_decoded(const std::string& text) {
+  if (text.find('%') == std::string::npos) return "";
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    const int high = i + 2 < text.size() ? digit(text[i + 1]) : -1;
+    const int low = high >= 0 ? digit(text[i + 2]) : -1;
+    if (low < 0 || (high == 0 && low == 0)) return "";
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
 // Opens a regular file for reading without waiting on it; null with errno set otherwise.
 std::FILE* open_regular(const std::string& path, std::size_t& size, bool& not_regular) {
   not_regular = false;
@@ -122,7 +147,7 @@ ConfinedFiles::ConfinedFiles(std::string mesh_path, std::string mesh_text)
   if (!mesh_path_.empty()) real_folder_ = real_path(folder_);
 }
 
-ConfinedFiles::Resolved ConfinedFiles::resolve(const std::string& name) const {
+ConfinedFiles::Resolved ConfinedFiles::resolve(const std::string& name, bool decoded) const {
   Resolved r;
   if (mesh_path_.empty()) {
     r.refusal = {name, kOutside};
@@ -148,8 +173,18 @@ ConfinedFiles::Resolved ConfinedFiles::resolve(const std::string& name) const {
   const std::string path = (folder_.empty() ? "" : folder_ == "/" ? "/" : folder_ + "/") + inside;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    r.refusal.why = errno == ENOENT ? "not found" : std::strerror(errno);
-    return r;
+    const int error = errno;
+    r.refusal.why = error == ENOENT ? "not found" : std::strerror(error);
+    const std::string plain = decoded ? "" : percent_decoded(reference);
+    if (error != ENOENT || plain.empty()) return r;
+    // The decoded name goes through every check again, from the mesh's folder.
+    Resolved again = resolve((folder_.empty()  ? ""
+                              : folder_ == "/" ? "/"
+                                               : folder_ + "/") +
+                                 plain,
+                             true);
+    again.refusal.reference = reference;
+    return again;
   }
   // Every link on the way resolved, the file must still lie in the folder.
   const std::string real = real_path(path);

@@ -40,7 +40,9 @@ class ConfinedFiles : public Assimp::IOSystem {
     std::string path;  // what to open; empty when refused
     RefusedFile refusal;
   };
-  Resolved resolve(const std::string& name) const;
+  // A name not found is tried once more percent-decoded, as glTF writes its URIs
+  // ("a%20b.bin" for "a b.bin"); the refusal names the reference as the file has it.
+  Resolved resolve(const std::string& name, bool decoded = false) const;
   void note_refusal(const RefusedFile& refusal) const;
 
   std::string mesh_path_;

@@ -93,7 +93,7 @@ std::string encode(const ImportResult& r) {
   if (!r.problem.empty()) return "N" + r.problem;
   std::string notes;
   for (const std::string& note : r.notes) notes += note + "\n";
-  return "Y" + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
+  return 'Y' + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
          std::to_string(r.faces.size()) + "\n" + r.summary + notes + r.faces + r.model;
 }
 

@@ -119,7 +119,7 @@ std::string library_sentence(std::string_view message, std::string_view path) {
   std::string text = single_spaced(message);
   if (!path.empty()) {
     erase_all(text, " \"" + std::string(path) + "\"");
-    erase_all(text, " " + std::string(path));
+    erase_all(text, ' ' + std::string(path));
   }
   while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
   if (text.starts_with("Validation failed: ")) text.erase(0, 19);

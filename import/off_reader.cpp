@@ -70,7 +70,7 @@ class Words {
 };
 
 std::string quoted(std::string_view word) {
-  return "\"" + std::string(word) + "\"";
+  return '"' + std::string(word) + '"';
 }
 
 std::optional<double> real_of(std::string_view word) {

@@ -24,7 +24,7 @@ std::string shown_text(std::string_view text, size_t longest) {
 }
 
 std::string quoted(std::string_view text, size_t longest) {
-  return "\"" + shown_text(text, longest) + "\"";
+  return '"' + shown_text(text, longest) + '"';
 }
 
 std::string shown_word(std::string_view word) {

@@ -122,7 +122,7 @@ std::string temporary_path(const fs::path& folder, const std::string& name) {
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string suffix(6, ' ');
   for (char& c : suffix) c = kLetters[random() % kLetters.size()];
-  return (folder / ("." + name.substr(0, kTemporaryStem) + "." + suffix)).string();
+  return (folder / ('.' + name.substr(0, kTemporaryStem) + '.' + suffix)).string();
 }
 
 bool write_and_sync(int fd, mode_t mode, std::span<const uint8_t> bytes) {

@@ -276,11 +276,13 @@ long double set_scale(int16_t persp) {
 // outline alone is centred too; where every point lies on a line (the usual case) that is the
 // model's own box.
 void take_faces_into_box(PendingModel& model) {
+  // The points the faces use: a simplified mesh keeps its dropped points in the table unused.
   const std::vector<float>& p = model.faces.points;
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    const int axis = static_cast<int>(k % 3);
-    model.low[axis] = std::min(model.low[axis], p[k]);
-    model.high[axis] = std::max(model.high[axis], p[k]);
+  for (const uint32_t index : model.faces.indices) {
+    for (int axis = 0; axis < 3; ++axis) {
+      model.low[axis] = std::min(model.low[axis], p[3 * std::size_t{index} + axis]);
+      model.high[axis] = std::max(model.high[axis], p[3 * std::size_t{index} + axis]);
+    }
   }
 }
 

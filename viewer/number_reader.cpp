@@ -267,7 +267,8 @@ void NumberReader::gather_word() {
   size_t size = 0;
   for (;;) {
     const char* p = at_;
-    const char* const end = std::min(end_, p + (kShownPart - size));
+    const auto room = static_cast<ptrdiff_t>(kShownPart - size);
+    const char* const end = end_ - p > room ? p + room : end_;
     for (; p < end && !is_space(*p); ++p) kept_[size++] = *p;
     at_ = p;
     if (p < end_ || size == kShownPart || !refill()) break;
@@ -301,7 +302,7 @@ NumberReader::Result NumberReader::integer(int64_t& value) {
   if (*p == '+' || *p == '-') ++p;
   const char* const digits = p;
   int64_t magnitude = 0;
-  const char* const last = std::min(end, digits + kExactDigits);
+  const char* const last = end - digits > kExactDigits ? digits + kExactDigits : end;
   for (; p < last; ++p) {
     const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (digit > 9) break;

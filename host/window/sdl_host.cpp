@@ -381,7 +381,7 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
     // Two snapshots within a second keep both.
     for (int n = 2; std::filesystem::exists(name); ++n) {
       name = window::snapshot_name(local);
-      name.insert(name.size() - 4, "-" + std::to_string(n));
+      name.insert(name.size() - 4, '-' + std::to_string(n));
     }
     // The picture as the window shows it, 4:3, written whole or not at all.
     const picture::IndexedImage shaped =

@@ -69,9 +69,11 @@ TEST_F(MeshOpen, EveryPictureOfAMeshIsThatOfItsConvertedFile) {
   copy(fixture("polylines.obj"), "polylines.obj");
   std::vector<std::string> meshes = {"cube.obj", "UPPER.OBJ", "cube.stl", "colours.obj",
                                      "polylines.obj"};
-  // Real files where Debian's test models are installed; spider.obj has materials of its own.
+  // Real files where Debian's test models are installed; spider.obj has materials of its own, and
+  // the bunny is simplified, which leaves points its faces no longer use.
   for (const char* real :
-       {"/usr/share/assimp/models/OBJ/box.obj", "/usr/share/assimp/models/OBJ/spider.obj"}) {
+       {"/usr/share/assimp/models/OBJ/box.obj", "/usr/share/assimp/models/OBJ/spider.obj",
+        "/usr/share/glmark2/models/bunny.obj"}) {
     if (fs::exists(real)) meshes.push_back(real);
   }
   const std::vector<std::vector<std::string>> views = {

@@ -68,6 +68,8 @@ class Confined : public ::testing::Test {
 };
 
 TEST_F(Confined, GeometryOutsideTheFolderIsARefusalThatNamesIt) {
+  fs::copy_file(mesh_dir_ / "sub" / "inside.bin", mesh_dir_ / "sub" / "in side.bin");
+  fs::copy_file(mesh_dir_ / "sub" / "inside.bin", mesh_dir_ / "sub" / "lit%20eral.bin");
   link("link.bin", dir_ / "secret.bin");
   link("sub_link", dir_.path());
   const std::string absolute = (dir_ / "secret.bin").string();
@@ -84,6 +86,15 @@ TEST_F(Confined, GeometryOutsideTheFolderIsARefusalThatNamesIt) {
       {"missing.bin", "refers to \"missing.bin\", which is not found"},
       {"sub/inside.bin", ""},
       {"./sub/../sub/inside.bin", ""},
+      // A glTF URI is percent-encoded ("in%20side.bin" for "in side.bin", as exporters write a
+      // name with a space); the decoded name is held in the folder as any other.
+      {"sub/in%20side.bin", ""},
+      {"sub/lit%20eral.bin", ""},
+      {"%2E%2E/secret.bin", "refers to \"%2E%2E/secret.bin\", outside the mesh's folder"},
+      {"sub%2F..%2F..%2Fsecret.bin",
+       "refers to \"sub%2F..%2F..%2Fsecret.bin\", outside the mesh's folder"},
+      {"sub/in%2", "refers to \"sub/in%2\", which is not found"},
+      {"sub/in%zzside.bin", "refers to \"sub/in%zzside.bin\", which is not found"},
   };
   for (const Case& c : cases) {
     const std::string path = write("x.gltf", gltf_with_buffer(c.uri));
