@@ -34,8 +34,8 @@ zel::MeshRead bunny_reader(const std::string& path, std::string& text, std::stri
   zel::import::ImportOptions options;
   options.faces = true;
   zel::import::ImportResult r = zel::import::import_mesh_file_here(path, options);
-  if (!r.ok) {
-    reason = r.reason;
+  if (!r.problem.empty()) {
+    reason = r.problem;
     return zel::MeshRead::refused;
   }
   text = std::move(r.model);

@@ -22,7 +22,7 @@ const std::string kBunny = "/usr/share/glmark2/models/bunny.obj";
 void BM_ImportBunny(benchmark::State& state) {
   for (auto _ : state) {
     const auto result = zel::import::import_mesh_file_here(kBunny);
-    if (!result.ok) state.SkipWithError(result.reason.c_str());
+    if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
     benchmark::DoNotOptimize(result.model.data());
   }
 }
@@ -31,7 +31,7 @@ BENCHMARK(BM_ImportBunny)->Unit(benchmark::kMillisecond);
 void BM_ImportBunnyBounded(benchmark::State& state) {
   for (auto _ : state) {
     const auto result = zel::import::import_mesh_file(kBunny);
-    if (!result.ok) state.SkipWithError(result.reason.c_str());
+    if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
     benchmark::DoNotOptimize(result.model.data());
   }
 }
@@ -111,7 +111,7 @@ void BM_ImportSphere(benchmark::State& state) {
   const std::string& path = sphere_file(state.range(0));
   for (auto _ : state) {
     const auto result = zel::import::import_mesh_file_here(path);
-    if (!result.ok) state.SkipWithError(result.reason.c_str());
+    if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
     benchmark::DoNotOptimize(result.model.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -308,7 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.angle = static_cast<double>(data[0] % 11) * 18;
     const zel::import::ImportResult result =
         zel::import::import_mesh(mesh_of({data + 1, size - 1}), options, "fuzz");
-    if (result.ok) check_model(result.model);
+    if (result.problem.empty()) check_model(result.model);
     return 0;
   }
   const char* extension = kExtensions[data[0] % std::size(kExtensions)];
@@ -336,10 +336,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.up = static_cast<zel::import::Up>(size % 6);
   options.angle = static_cast<double>(size % 7);
   const zel::import::ImportResult result = zel::import::import_mesh(*mesh, options, "fuzz");
-  if (result.ok) {
+  if (result.problem.empty()) {
     check_model(result.model);
   } else {
-    check(result.reason.starts_with("fuzz: ") && result.reason.size() > 6,
+    check(result.problem.starts_with("fuzz: ") && result.problem.size() > 6,
           "refusal without reason");
   }
   return 0;

@@ -347,8 +347,7 @@ MeshRead read_mesh_file(const std::string& path) {
   const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
   if (is_obj(path)) {
     // The mesh's name opens the text with_material_kept makes.
-    std::string problem;
-    std::string text = with_material_kept(whole_file(path, problem));
+    std::string text = with_material_kept(whole_file(path).text);
     if (!text.empty()) return read_with(path, read, std::move(text));
   }
   return read_with(path, read);

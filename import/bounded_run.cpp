@@ -113,14 +113,14 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
   BoundedResult result;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
-    result.failure = std::string("cannot be imported: ") + std::strerror(errno);
+    result.problem = std::string("cannot be imported: ") + std::strerror(errno);
     return result;
   }
   std::fflush(nullptr);  // nothing buffered before the fork is written twice
   const pid_t caller = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) {
-    result.failure = std::string("cannot be imported: ") + std::strerror(errno);
+    result.problem = std::string("cannot be imported: ") + std::strerror(errno);
     ::close(fds[0]);
     ::close(fds[1]);
     return result;
@@ -176,15 +176,13 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
   if (stopped) {
     result.output.clear();
     result.stopped = true;
-    result.failure = "was stopped while it was imported";
+    result.problem = "was stopped while it was imported";
   } else if (timed_out) {
     result.output.clear();
-    result.failure = "took longer than " + seconds(bounds.deadline) + " s to import";
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    result.done = true;
-  } else {
+    result.problem = "took longer than " + seconds(bounds.deadline) + " s to import";
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     result.output.clear();
-    result.failure = why_ended(status, bounds);
+    result.problem = why_ended(status, bounds);
   }
   return result;
 }

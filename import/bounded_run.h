@@ -25,9 +25,8 @@ struct Bounds {
 };
 
 struct BoundedResult {
-  bool done = false;     // the job ran to its end
   std::string output;    // what it gave
-  std::string failure;   // why it did not end: the deadline, memory, a signal
+  std::string problem;   // why it did not end: the deadline, memory, a signal; empty when it did
   bool stopped = false;  // keep_waiting said to stop
 };
 

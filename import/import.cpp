@@ -32,7 +32,7 @@ namespace {
 
 ImportResult refused(std::string_view name, const std::string& reason) {
   ImportResult r;
-  r.reason = std::string(name) + ": " + reason;
+  r.problem = std::string(name) + ": " + reason;
   return r;
 }
 
@@ -47,22 +47,27 @@ std::string lower(std::string text) {
 
 // Tells the file's fault before any child is made: its kind from its status, so that a FIFO or a
 // device is never opened (a FIFO's writer would go on, a tape would wind); a regular file is then
-// opened without waiting, to tell whether it may be read. Its size, or a reason.
-std::string check_file(const std::string& path, uint64_t& size) {
+// opened without waiting, to tell whether it may be read. Its size, or the problem.
+struct CheckedFile {
+  uint64_t size = 0;
+  std::string problem;
+};
+
+CheckedFile check_file(const std::string& path) {
+  const auto refusal = [](std::string problem) { return CheckedFile{0, std::move(problem)}; };
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(info.st_mode)) return "is not a regular file";
+  if (::stat(path.c_str(), &info) != 0) return refusal(std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return refusal(std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) return refusal("is not a regular file");
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return refusal(std::strerror(errno));
   const int got = ::fstat(fd, &info);
   const int reason = errno;
   ::close(fd);
-  if (got != 0) return std::strerror(reason);
-  if (!S_ISREG(info.st_mode)) return "is not a regular file";
-  if (info.st_size == 0) return "is empty";
-  size = static_cast<uint64_t>(info.st_size);
-  return "";
+  if (got != 0) return refusal(std::strerror(reason));
+  if (!S_ISREG(info.st_mode)) return refusal("is not a regular file");
+  if (info.st_size == 0) return refusal("is empty");
+  return {static_cast<uint64_t>(info.st_size), ""};
 }
 
 std::string head_of(const std::string& path) {
@@ -85,7 +90,7 @@ std::string head_of(const std::string& path) {
 // faces, "\n", the summary, the notes (each ending in "\n"), the faces, then the model; or "N" and
 // the reason. The lengths keep a name with a line break from splitting them.
 std::string encode(const ImportResult& r) {
-  if (!r.ok) return "N" + r.reason;
+  if (!r.problem.empty()) return "N" + r.problem;
   std::string notes;
   for (const std::string& note : r.notes) notes += note + "\n";
   return 'Y' + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
@@ -117,7 +122,6 @@ ImportResult decode(const std::string& text, std::string_view name) {
     const std::size_t left = text.size() - line_end - 1;
     if (faces && at == end && *summary <= left && *notes <= left - *summary &&
         *faces <= left - *summary - *notes) {
-      r.ok = true;
       r.summary = text.substr(line_end + 1, *summary);
       std::string all_notes = text.substr(line_end + 1 + *summary, *notes);
       for (std::size_t start = 0; start < all_notes.size();) {
@@ -129,8 +133,8 @@ ImportResult decode(const std::string& text, std::string_view name) {
       r.model = text.substr(line_end + 1 + *summary + *notes + *faces);
       return r;
     }
-  } else if (text.starts_with("N")) {
-    r.reason = text.substr(1);
+  } else if (text.starts_with("N") && text.size() > 1) {
+    r.problem = text.substr(1);
     return r;
   }
   return refused(name, "could not be imported");
@@ -212,7 +216,6 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   assert(fitted.records <= kMaxRecords);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
   ImportResult r;
-  r.ok = true;
   r.model = model_text(fitted.mesh.points, fitted.edges, fitted.strokes, colours,
                        options.colour.value_or(kPlainColour));
   if (options.faces) r.faces = faces_of(fitted, colours, options.colour.value_or(kPlainColour));
@@ -252,7 +255,7 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   ImportOptions turned = options;
   turned.up = up_of(path, options);
   ImportResult r = import_stages(std::move(read.mesh), stl, turned, path);
-  if (!r.ok) return r;
+  if (!r.problem.empty()) return r;
   for (std::string note : read.notes) {
     // Under --colour every line is in that colour, the lines a note speaks of too.
     if (options.colour && note.ends_with("colour 15")) {
@@ -266,23 +269,19 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
 }  // namespace
 
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
-  uint64_t size = 0;
-  if (const std::string problem = check_file(path, size); !problem.empty()) {
-    return refused(path, problem);
-  }
-  return import_checked_file(path, size, options);
+  const CheckedFile file = check_file(path);
+  if (!file.problem.empty()) return refused(path, file.problem);
+  return import_checked_file(path, file.size, options);
 }
 
 ImportResult import_mesh_file(const std::string& path, const ImportOptions& options,
                               const Bounds& bounds) {
-  uint64_t size = 0;
-  if (const std::string problem = check_file(path, size); !problem.empty()) {
-    return refused(path, problem);
-  }
+  const CheckedFile file = check_file(path);
+  if (!file.problem.empty()) return refused(path, file.problem);
   // The file is checked here, before any child is made; the child only reads and imports it.
   const BoundedResult run =
-      run_bounded([&] { return encode(import_checked_file(path, size, options)); }, bounds);
-  if (!run.done) return refused(path, run.failure);
+      run_bounded([&] { return encode(import_checked_file(path, file.size, options)); }, bounds);
+  if (!run.problem.empty()) return refused(path, run.problem);
   return decode(run.output, path);
 }
 

@@ -26,15 +26,16 @@ struct ImportOptions {
   bool lines_optional = false;
 };
 
+// Imported when problem is empty.
 struct ImportResult {
-  bool ok = false;
   std::string model;    // the model file's text
   std::string summary;  // "bunny.obj: 5248 points, 15008 edges, 1314 strokes, 16322 records; ..."
   // With ImportOptions::faces: the mesh's faces after the fit, as hidden::bytes_of writes them,
   // their points in the model file's coordinates and each face in its lines' colour.
   std::string faces;
-  // Why not, naming the file: "huge.off: declares 3535352353 points in 39 bytes".
-  std::string reason;
+  // Why not, naming the file: "huge.off: declares 3535352353 points in 39 bytes"; empty when
+  // the file was imported.
+  std::string problem;
   // What the user should know of a file that was imported, each naming the file:
   // 'boat.obj: material file "boat.mtl" not found; lines in colour 15'.
   std::vector<std::string> notes;

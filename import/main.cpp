@@ -235,11 +235,11 @@ int main(int argc, char** argv) {
     std::remove(path.c_str());
     ::rmdir(folder.c_str());
     result.summary = as_named(result.summary, path, "-");
-    result.reason = as_named(result.reason, path, "-");
+    result.problem = as_named(result.problem, path, "-");
     for (std::string& note : result.notes) note = as_named(note, path, "-");
   }
-  if (!result.ok) {
-    say("zelimport: " + result.reason);
+  if (!result.problem.empty()) {
+    say("zelimport: " + result.problem);
     return kRefused;
   }
   for (const std::string& note : result.notes) say("zelimport: " + note);

@@ -17,8 +17,8 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
   options.faces = true;
   options.lines_optional = request.outline_alone;
   zel::import::ImportResult result = zel::import::import_mesh_file(path, options, bounds);
-  if (!result.ok) {
-    reason = std::move(result.reason);
+  if (!result.problem.empty()) {
+    reason = std::move(result.problem);
     return MeshAnswer::refused;
   }
   text = std::move(result.model);

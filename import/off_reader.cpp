@@ -271,10 +271,13 @@ MeshRead read_off_text(std::string_view text) {
 }
 
 MeshRead read_off_file(const std::string& path) {
-  MeshRead out;
-  const std::string text = whole_file(path, out.problem);
-  if (!out.problem.empty()) return out;
-  return read_off_text(text);
+  const WholeFile file = whole_file(path);
+  if (!file.problem.empty()) {
+    MeshRead out;
+    out.problem = file.problem;
+    return out;
+  }
+  return read_off_text(file.text);
 }
 
 }  // namespace zel::import

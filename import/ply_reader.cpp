@@ -443,10 +443,13 @@ MeshRead read_ply_bytes(std::string_view bytes) {
 }
 
 MeshRead read_ply_file(const std::string& path) {
-  MeshRead out;
-  const std::string bytes = whole_file(path, out.problem);
-  if (!out.problem.empty()) return out;
-  return read_ply_bytes(bytes);
+  const WholeFile file = whole_file(path);
+  if (!file.problem.empty()) {
+    MeshRead out;
+    out.problem = file.problem;
+    return out;
+  }
+  return read_ply_bytes(file.text);
 }
 
 }  // namespace zel::import

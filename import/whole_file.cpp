@@ -9,13 +9,14 @@
 
 namespace zel::import {
 
-std::string whole_file(const std::string& path, std::string& problem) {
+WholeFile whole_file(const std::string& path) {
+  WholeFile out;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    problem = std::strerror(errno);
-    return "";
+    out.problem = std::strerror(errno);
+    return out;
   }
-  std::string text;
+  std::string& text = out.text;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size > 0)
     text.reserve(static_cast<std::size_t>(info.st_size));
@@ -23,13 +24,13 @@ std::string whole_file(const std::string& path, std::string& problem) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) problem = std::strerror(errno);
+    if (n < 0) out.problem = std::strerror(errno);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (!problem.empty()) text.clear();
-  return text;
+  if (!out.problem.empty()) text.clear();
+  return out;
 }
 
 }  // namespace zel::import

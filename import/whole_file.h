@@ -4,7 +4,12 @@
 
 namespace zel::import {
 
-// The whole of the file at path, or empty with problem set (the system's reason).
-std::string whole_file(const std::string& path, std::string& problem);
+struct WholeFile {
+  std::string text;
+  std::string problem;  // the system's reason the file could not be read; empty when it was
+};
+
+// The whole of the file at path, or no text and the problem.
+WholeFile whole_file(const std::string& path);
 
 }  // namespace zel::import

@@ -186,6 +186,10 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
        "--margin 105 leaves no room on a page of 210x297 mm"},
       {{"--output", "x.plt", "--margin", "105", "m"},
        "--margin 105 leaves no room on a page of 297x210 mm"},
+      {{"--output", "x.svg", "--page", "10000x10000mm", "--margin", "5000", "m"},
+       "--margin 5000 leaves no room on a page of 10000x10000 mm"},
+      {{"--output", "x.svg", "--page", "10000x10000mm", "--margin", "5000.5", "m"},
+       "--margin: bad value 5000.5 (the page's margin in millimetres, 10 unless given)"},
       {{"--output", "x.svg", "--page", "a4", "--size", "100x100", "m"},
        "--size and --page exclude each other: the page gives the size"},
       {{"--output", "x.hpgl", "--crop", "m"},
@@ -358,6 +362,11 @@ TEST(CommandLine, PagesAndMargins) {
        279.4,
        12.5},
       {{"--page", "100x40mm", "--margin", "19.9", "--output", "x.plt", "m"}, true, 100, 40, 19.9},
+      {{"--page", "10000x10000mm", "--margin", "4999.5", "--output", "x.svg", "m"},
+       true,
+       10000,
+       10000,
+       4999.5},
   };
   for (const Case& c : cases) {
     UsageError error;

@@ -29,7 +29,7 @@ std::string fixture(const std::string& name) {
 
 std::string model_text_of(const std::string& mesh) {
   const zel::import::ImportResult r = zel::import::import_mesh_file_here(mesh);
-  EXPECT_TRUE(r.ok) << r.reason;
+  EXPECT_TRUE(r.problem.empty()) << r.problem;
   return r.model;
 }
 

@@ -27,7 +27,7 @@ TEST(BoundedRun, GivesWhatTheJobGivesWholeAndTheCallerKeepsItsState) {
         return big;
       },
       Bounds{});
-  EXPECT_TRUE(result.done) << result.failure;
+  EXPECT_TRUE(result.problem.empty()) << result.problem;
   EXPECT_TRUE(result.output == big);
   EXPECT_EQ(caller_state, 1);
 }
@@ -39,8 +39,8 @@ TEST(BoundedRun, JobPastTheDeadlineIsKilled) {
         return std::string("never");
       },
       Bounds{std::chrono::milliseconds(200)});
-  EXPECT_FALSE(result.done);
-  EXPECT_EQ(result.failure, "took longer than 0.2 s to import");
+  EXPECT_FALSE(result.problem.empty());
+  EXPECT_EQ(result.problem, "took longer than 0.2 s to import");
   EXPECT_TRUE(result.output.empty());
 }
 
@@ -55,8 +55,8 @@ TEST(BoundedRun, JobPastItsProcessorTimeIsStoppedBeforeTheWallClockDeadline) {
         return std::string("never");
       },
       bounds);
-  EXPECT_FALSE(result.done);
-  EXPECT_EQ(result.failure, "took more than 1 s of processor time to import");
+  EXPECT_FALSE(result.problem.empty());
+  EXPECT_EQ(result.problem, "took more than 1 s of processor time to import");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
 }
 
@@ -70,8 +70,8 @@ TEST(BoundedRun, JobThatSleepsMeetsTheWallClockDeadlineNotTheProcessorTime) {
         return std::string("never");
       },
       bounds);
-  EXPECT_FALSE(result.done);
-  EXPECT_EQ(result.failure, "took longer than 1.5 s to import");
+  EXPECT_FALSE(result.problem.empty());
+  EXPECT_EQ(result.problem, "took longer than 1.5 s to import");
 }
 
 TEST(BoundedRun, TheCallerMayStopTheJobAtOnce) {
@@ -85,7 +85,7 @@ TEST(BoundedRun, TheCallerMayStopTheJobAtOnce) {
         return std::string("never");
       },
       bounds);
-  EXPECT_FALSE(result.done);
+  EXPECT_FALSE(result.problem.empty());
   EXPECT_TRUE(result.stopped);
   EXPECT_EQ(asked, 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -156,8 +156,8 @@ TEST(BoundedRun, JobBeyondTheMemoryLimitEndsWithAReason) {
         return std::string("allocated 4 GiB");
       },
       Bounds{std::chrono::milliseconds(20000), std::size_t{256} << 20});
-  EXPECT_FALSE(result.done);
-  EXPECT_EQ(result.failure, "needs more than 256 MiB of memory to import");
+  EXPECT_FALSE(result.problem.empty());
+  EXPECT_EQ(result.problem, "needs more than 256 MiB of memory to import");
 }
 
 TEST(BoundedRun, CrashOfTheJobIsAReasonNotACrash) {
@@ -167,8 +167,8 @@ TEST(BoundedRun, CrashOfTheJobIsAReasonNotACrash) {
         return std::string("after the crash");
       },
       Bounds{});
-  EXPECT_FALSE(result.done);
-  EXPECT_EQ(result.failure,
+  EXPECT_FALSE(result.problem.empty());
+  EXPECT_EQ(result.problem,
             std::string("stopped the import with signal 9 (") + ::strsignal(SIGKILL) + ")");
 }
 

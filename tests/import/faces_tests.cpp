@@ -28,7 +28,7 @@ TEST(MeshFaces, EveryModelPointIsAPointOfTheFaces) {
   zel::import::ImportOptions options;
   options.faces = true;
   const auto r = zel::import::import_mesh_file_here(import_fixture("cube_quads.obj"), options);
-  ASSERT_TRUE(r.ok) << r.reason;
+  ASSERT_TRUE(r.problem.empty()) << r.problem;
   zel::hidden::MeshFaces faces;
   ASSERT_TRUE(zel::hidden::faces_of(r.faces, faces));
   EXPECT_EQ(faces.point_count(), 8u);
@@ -44,7 +44,7 @@ TEST(MeshFaces, EveryModelPointIsAPointOfTheFaces) {
   }
   // The same through the bounded child; none without asking.
   const auto child = zel::import::import_mesh_file(import_fixture("cube_quads.obj"), options);
-  ASSERT_TRUE(child.ok) << child.reason;
+  ASSERT_TRUE(child.problem.empty()) << child.problem;
   EXPECT_EQ(child.faces, r.faces);
   EXPECT_EQ(child.model, r.model);
   EXPECT_TRUE(zel::import::import_mesh_file_here(import_fixture("cube_quads.obj")).faces.empty());

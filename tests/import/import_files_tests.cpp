@@ -34,7 +34,7 @@ ImportResult imported(const std::string& path, const ImportOptions& options = {}
   EXPECT_TRUE(std::filesystem::exists(path))
       << path << " is missing: scripts/install-deps.sh test installs the test models";
   ImportResult r = import_mesh_file(path, options);
-  EXPECT_TRUE(r.ok) << r.reason;
+  EXPECT_TRUE(r.problem.empty()) << r.problem;
   return r;
 }
 
@@ -247,7 +247,7 @@ TEST(ImportFiles, NameWithALineBreakKeepsSummaryAndModelApart) {
   const std::string path = (dir / "a\nb.obj").string();
   std::filesystem::copy_file(import_fixture("cube_quads.obj"), path);
   const ImportResult here = zel::import::import_mesh_file_here(path);
-  ASSERT_TRUE(here.ok) << here.reason;
+  ASSERT_TRUE(here.problem.empty()) << here.problem;
   const ImportResult r = imported(path);
   EXPECT_EQ(r.summary, here.summary);
   EXPECT_EQ(r.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");

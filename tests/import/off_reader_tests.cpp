@@ -151,7 +151,7 @@ TEST(OffReader, WhatIsRefusedAndWhy) {
 TEST(OffReader, ColouredFilesThroughTheImport) {
   const std::string path = zel_test::import_fixture("coloured_cube.off");
   const auto r = zel::import::import_mesh_file(path);
-  ASSERT_TRUE(r.ok) << r.reason;
+  ASSERT_TRUE(r.problem.empty()) << r.problem;
   EXPECT_EQ(r.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");
   const auto model = zel_test::read_model_text(r.model);
   std::map<int, int> edges_of_colour;

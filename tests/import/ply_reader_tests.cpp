@@ -185,7 +185,7 @@ TEST(PlyReader, WhatIsRefusedAndWhy) {
 TEST(PlyReader, CgalsColouredTetrahedronThroughTheImport) {
   const std::string path = zel_test::import_fixture("coloured_tetra.ply");
   const auto r = zel::import::import_mesh_file(path);
-  ASSERT_TRUE(r.ok) << r.reason;
+  ASSERT_TRUE(r.problem.empty()) << r.problem;
   const auto model = zel_test::read_model_text(r.model);
   std::map<int, int> edges_of_colour;
   for (const auto& [line, colour] : model.lines) ++edges_of_colour[colour];

@@ -27,8 +27,8 @@ using zel_test::test_model;
 
 void expect_refused(const std::string& path, const std::string& reason) {
   const auto r = import_mesh_file(path);
-  EXPECT_FALSE(r.ok) << path;
-  EXPECT_EQ(r.reason, path + ": " + reason);
+  EXPECT_FALSE(r.problem.empty()) << path;
+  EXPECT_EQ(r.problem, path + ": " + reason);
   EXPECT_TRUE(r.model.empty()) << path;
 }
 
@@ -77,9 +77,9 @@ TEST(Refusal, EveryBadFileOfTheTestModels) {
     if (!zel::import::is_mesh_name(path) || entry.path().extension() == ".txt") continue;
     if (path == drawn) continue;
     const auto r = import_mesh_file(path);
-    EXPECT_FALSE(r.ok) << path << " gave " << r.summary;
-    EXPECT_TRUE(r.reason.starts_with(path + ": ")) << r.reason;
-    EXPECT_GT(r.reason.size(), path.size() + 2) << path;
+    EXPECT_FALSE(r.problem.empty()) << path << " gave " << r.summary;
+    EXPECT_TRUE(r.problem.starts_with(path + ": ")) << r.problem;
+    EXPECT_GT(r.problem.size(), path.size() + 2) << path;
     ++refused;
   }
   EXPECT_EQ(refused, 13) << "every file but readme.txt and malformed2.obj";
@@ -88,7 +88,7 @@ TEST(Refusal, EveryBadFileOfTheTestModels) {
   expect_refused(test_model("invalid/malformed.obj"), "cannot be read as OBJ: invalid face index");
   expect_refused(test_model("OFF/invalid.off"), "has a face with a point it does not have");
   const auto quads = import_mesh_file(drawn);
-  EXPECT_TRUE(quads.ok) << quads.reason;
+  EXPECT_TRUE(quads.problem.empty()) << quads.problem;
   EXPECT_EQ(quads.summary, drawn + ": 8 points, 12 edges, 4 strokes, 16 records");
 }
 
@@ -115,7 +115,7 @@ TEST(Refusal, WhatIsNotDrawnOrOnlyMissingRefusesNothing) {
   };
   for (const Case& c : cases) {
     const auto r = import_mesh_file(c.path);
-    ASSERT_TRUE(r.ok) << r.reason;
+    ASSERT_TRUE(r.problem.empty()) << r.problem;
     EXPECT_EQ(r.summary, c.path + ": " + c.summary);
     std::set<int> colours;
     for (const auto& [line, colour] : zel_test::read_model_text(r.model).lines) {
@@ -182,7 +182,7 @@ TEST(Refusal, FilesThatHungOrCrashedTheLibrarysReaderAreRefusedWithAReason) {
   expect_refused(import_fixture("hangs_the_reader.ply"),
                  "has an element \"verteelemen\" whose count is no number");
   expect_refused(import_fixture("crashes_the_reader.ply"), "has a header without end_header");
-  EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).ok);
+  EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).problem.empty());
 }
 
 TEST(Refusal, WhatIsNotARegularFile) {

@@ -101,7 +101,7 @@ TEST(StlReader, ModelIsTheOneTheLibrarysReadingGives) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const auto direct = zel::import::import_mesh_file_here(file);
-    ASSERT_TRUE(direct.ok) << direct.reason;
+    ASSERT_TRUE(direct.problem.empty()) << direct.problem;
     const auto read = zel::import::read_mesh_file(file);
     zel::import::ImportOptions options;
     options.up = zel::import::up_of(file, options);

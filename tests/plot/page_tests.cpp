@@ -22,13 +22,22 @@ TEST(PageNamed, TakesTheNamedSizesAndBothUnits) {
     PageSize size;
   };
   const Case cases[] = {
-      {"a4", {210, 297}},           {"A4", {210, 297}},
-      {"a4-landscape", {297, 210}}, {"a3", {297, 420}},
-      {"a3-landscape", {420, 297}}, {"a5", {148, 210}},
-      {"letter", {215.9, 279.4}},   {"Letter-Landscape", {279.4, 215.9}},
-      {"100x50mm", {100, 50}},      {"50x100mm", {50, 100}},
-      {"8.5x11in", {215.9, 279.4}}, {".5x2.25in", {12.7, 57.15}},
+      {"a4", {210, 297}},
+      {"A4", {210, 297}},
+      {"a4-landscape", {297, 210}},
+      {"a3", {297, 420}},
+      {"a3-landscape", {420, 297}},
+      {"a5", {148, 210}},
+      {"letter", {215.9, 279.4}},
+      {"Letter-Landscape", {279.4, 215.9}},
+      {"100x50mm", {100, 50}},
+      {"50x100mm", {50, 100}},
+      {"8.5x11in", {215.9, 279.4}},
+      {".5x2.25in", {12.7, 57.15}},
       {"12.5X3mm", {12.5, 3}},
+      // The largest side taken, a roll plotter's 10 m, in both units.
+      {"10000x10000mm", {10000, 10000}},
+      {"393.7x1in", {9999.98, 25.4}},
   };
   for (const Case& c : cases) {
     const std::optional<PageSize> size = page_named(c.name);
@@ -60,6 +69,9 @@ TEST(PageNamed, RefusesEverythingElse) {
                            "10 x 10mm",
                            "10x10mm-landscape",
                            "99999x10mm",
+                           "10000.5x10mm",
+                           "10x10000.5mm",
+                           "394x1in",
                            "nanxnanmm",
                            "inf x1mm",
                            "mm",
