@@ -55,6 +55,15 @@ std::size_t address_space_now() {
   for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGTERM, SIGINT}) {
     ::signal(signal, SIG_DFL);
   }
+  // Some of the reading library's readers print to the standard streams themselves. The child's
+  // answer goes through the pipe, so its streams go nowhere: the library's text neither reaches
+  // the terminal in place of our sentence nor mixes into a picture or model written to stdout.
+  const int nowhere = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (nowhere >= 0) {
+    ::dup2(nowhere, STDOUT_FILENO);
+    ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere > STDERR_FILENO) ::close(nowhere);
+  }
   const rlim_t seconds = static_cast<rlim_t>(std::max<long long>(1, bounds.processor_time.count()));
   const rlimit cpu{seconds, seconds + 1};  // SIGXCPU at the bound, SIGKILL a second later
   ::setrlimit(RLIMIT_CPU, &cpu);

@@ -13,6 +13,7 @@ namespace {
 
 using zel_test::import_fixture;
 using zel_test::run_child;
+using zel_test::test_model;
 
 const std::string kZelimport = std::string(ZEL_BIN_DIR) + "/zelimport";
 
@@ -99,6 +100,17 @@ TEST(Zelimport, NamesInMessagesShowControlCodes) {
   const auto usage = run_child(kZelimport, {"--up", "\x1b"}, in_folder(dir));
   EXPECT_EQ(usage.status, 2);
   EXPECT_TRUE(usage.err.starts_with("zelimport: --up '?': the axis is")) << usage.err;
+}
+
+// The reading library's OpenGEX reader prints "nullptr returned by creating DDLNode." itself; the
+// user reads only our sentence, and standard output holds nothing but the model.
+TEST(Zelimport, TheReadingLibrarysOwnPrintsReachNeitherStream) {
+  const std::string in = test_model("OpenGEX/empty_camera.ogex");
+  ASSERT_TRUE(std::filesystem::exists(in)) << "assimp-testmodels is not installed";
+  const auto r = run_child(kZelimport, {in});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelimport: " + in + ": has no faces or lines to draw\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(Zelimport, RefusedFileWritesNothing) {
