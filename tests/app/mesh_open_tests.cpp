@@ -270,14 +270,24 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
       {"model.zel", false, false}, {"globe", false, false},   {"MODEL.DAT", false, false},
       {"notes.txt", true, true},   {"cube.obj", true, true},  {"ascii.stl", true, true},
       {"tetra.STL", true, false},  {"cube.ply", true, false}, {"cube.off", true, false}};
+  // The trace goes to files of its own (ld.PID), as the import child's standard error is closed.
+  const fs::path trace = dir_ / "ld";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome r = run("zel", {"--output", "x.png", c.name}, {"ZEL_SCRIPT", "LD_DEBUG=libs"});
+    const Outcome r = run("zel", {"--output", "x.png", c.name},
+                          {"ZEL_SCRIPT", "LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + trace.string()});
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
-    EXPECT_NE(r.err.find("libpng"), std::string::npos) << "no trace of the loader";
-    EXPECT_EQ(r.err.find("zel_mesh.so") != std::string::npos, c.loads_the_module);
-    EXPECT_EQ(r.err.find("zel_assimp.so") != std::string::npos, c.loads_assimp);
-    EXPECT_EQ(r.err.find("libassimp") != std::string::npos, c.loads_assimp);
+    std::string loaded;
+    for (const fs::directory_entry& file : fs::directory_iterator(dir_.path())) {
+      if (file.path().filename().string().starts_with("ld.")) {
+        loaded += bytes_of(file.path());
+        fs::remove(file.path());
+      }
+    }
+    EXPECT_NE(loaded.find("libpng"), std::string::npos) << "no trace of the loader";
+    EXPECT_EQ(loaded.find("zel_mesh.so") != std::string::npos, c.loads_the_module);
+    EXPECT_EQ(loaded.find("zel_assimp.so") != std::string::npos, c.loads_assimp);
+    EXPECT_EQ(loaded.find("libassimp") != std::string::npos, c.loads_assimp);
   }
   ASSERT_EQ(zel({"--output", "model.png", "model.zel"}).status, 0);
   ASSERT_EQ(zel({"--output", "notes.png", "notes.txt"}).status, 0);
