@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -40,6 +42,11 @@ class ScratchDir {
     }
     std::sort(list.begin(), list.end());
     return list;
+  }
+  // The bytes of a file in the folder, whole; empty when there is none.
+  std::string text(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Leaves the folder in place, for a person to look at what a failed test wrote.
   void keep() { kept_ = true; }

@@ -86,10 +86,6 @@ class CropOutput : public ::testing::Test {
     if (!image) ADD_FAILURE() << error;
     return image ? *image : Image{};
   }
-  std::string text(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
 
   zel_test::ScratchDir dir_{"zel-crop"};
 };
@@ -174,7 +170,7 @@ TEST_F(CropOutput, NativeIsTheBoxInTheAdaptersPixels) {
 TEST_F(CropOutput, SvgViewBoxHoldsTheLinesWithTheMargin) {
   written({"--output", "crop.svg", "--crop", "--no-readout", "--adapter", "hercules", "--view",
            "20,30"});
-  const std::string svg = text("crop.svg");
+  const std::string svg = dir_.text("crop.svg");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(svg, m,
                                 std::regex("width=\"1280\" height=\"960\" viewBox=\"([-0-9.]+) "

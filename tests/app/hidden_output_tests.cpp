@@ -31,11 +31,6 @@ class HiddenOutput : public ::testing::Test {
                                {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}});
   }
 
-  std::string text(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
   zel_test::Image picture(const std::string& name) const {
     std::string error;
     auto image = zel_test::read_png((dir_ / name).string(), error);
@@ -81,7 +76,7 @@ TEST_F(HiddenOutput, ShowIsTheDrawingAndRemoveAndDashedDrawOnlyItsPixels) {
       run("show.png", {"--hidden", "show"});
       run("remove.png", {"--hidden", "remove"});
       run("dashed.png", {"--hidden=dashed"});
-      EXPECT_EQ(text("show.png"), text("plain.png"));
+      EXPECT_EQ(dir_.text("show.png"), dir_.text("plain.png"));
       const auto show = picture("show.png"), remove = picture("remove.png");
       const auto dashed = picture("dashed.png");
       EXPECT_TRUE(within(remove, dashed));
@@ -98,8 +93,8 @@ TEST_F(HiddenOutput, SvgLeavesOutOrDashesTheHiddenParts) {
         {"--output", std::string(way) + ".svg", "--hidden", way, "--view", "25,30", "cube.obj"});
     ASSERT_EQ(r.status, 0) << r.err;
   }
-  const std::string show = text("show.svg"), remove = text("remove.svg");
-  const std::string dashed = text("dashed.svg");
+  const std::string show = dir_.text("show.svg"), remove = dir_.text("remove.svg");
+  const std::string dashed = dir_.text("dashed.svg");
   const auto count = [](const std::string& s, const std::string& what) {
     int n = 0;
     for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
@@ -134,7 +129,7 @@ TEST_F(HiddenOutput, AModelFileIsDrawnWholeWithOneNote) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "zel: house.zel: a model file has no faces, so no line is hidden: drawn whole\n");
-  EXPECT_EQ(text("remove.png"), text("plain.png"));
+  EXPECT_EQ(dir_.text("remove.png"), dir_.text("plain.png"));
   // A turntable draws many frames and says it once.
   const auto gif =
       zel({"--output", "turn.gif", "--frames", "3", "--hidden", "dashed", "house.zel"});

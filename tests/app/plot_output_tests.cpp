@@ -178,10 +178,6 @@ class PlotOutput : public ::testing::Test {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.err, "");
   }
-  std::string text(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   zel_test::ScratchDir dir_{"zel-plot-output"};
@@ -203,7 +199,7 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
   };
   written({"--output", "screen.svg", "--adapter", "ega", "--view", "30,45", "--no-readout",
            "globe.zel"});
-  const std::map<uint32_t, std::vector<Step>> screen = screen_segments(text("screen.svg"));
+  const std::map<uint32_t, std::vector<Step>> screen = screen_segments(dir_.text("screen.svg"));
   // The expected pages: every colour but black, in increasing number.
   std::map<int, std::set<Step>> expected;
   std::map<int, std::set<Pixel>> ends;  // of the segments that are not dots
@@ -243,7 +239,7 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
              "--margin", std::to_string(c.margin), "globe.zel"});
     const auto lint = zel_test::run_child("/usr/bin/xmllint", {"--noout", path("page.svg")});
     EXPECT_EQ(lint.status, 0) << lint.err;
-    const Page page = page_of(text("page.svg"));
+    const Page page = page_of(dir_.text("page.svg"));
     char size[64];
     std::snprintf(size, sizeof size, "%gmm", c.width);
     EXPECT_EQ(page.width, size);
@@ -302,8 +298,8 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
       ++colour;
     }
   }
-  EXPECT_EQ(page_of(text("page.svg")).layers.front().label, "2 green");
-  EXPECT_EQ(page_of(text("page.svg")).layers.back().label, "15 white");
+  EXPECT_EQ(page_of(dir_.text("page.svg")).layers.front().label, "2 green");
+  EXPECT_EQ(page_of(dir_.text("page.svg")).layers.back().label, "15 white");
 }
 
 // The pen's travel in the air, as the screen's SVG has it (the model's order) and on a page.
@@ -325,9 +321,9 @@ TEST_F(PlotOutput, ThePensTravelInTheAirIsShort) {
              c.model});
     written(
         {"--output", "page.svg", "--view", "20,30", "--page", "a4", "--hidden", c.hidden, c.model});
-    const std::vector<Line> screen = screen_lines(text("screen.svg"));
+    const std::vector<Line> screen = screen_lines(dir_.text("screen.svg"));
     const Travel before = travel_of(screen);
-    const Travel after = travel_of(all_lines(page_of(text("page.svg"))));
+    const Travel after = travel_of(all_lines(page_of(dir_.text("page.svg"))));
     std::printf(
         "[ figures  ] %s, hidden lines %s: pen up %.1f%% of the drawn length in the "
         "model's order, %.2f%% on the page\n",
@@ -354,7 +350,7 @@ TEST_F(PlotOutput, WithHiddenLinesRemovedAPageHoldsThePartsInSight) {
   std::vector<Part> screen;
   std::vector<Place> dots;
   double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-  for (const Line& l : screen_lines(text("screen.svg"))) {
+  for (const Line& l : screen_lines(dir_.text("screen.svg"))) {
     std::vector<Place> pixels;
     for (const auto& [x, y] : l.points)
       pixels.emplace_back(x * 640 / 1280 - 0.5, y * 350 / 960 - 0.5);
@@ -385,7 +381,7 @@ TEST_F(PlotOutput, WithHiddenLinesRemovedAPageHoldsThePartsInSight) {
     by_end.emplace(cell(screen[i].a), i);
     by_end.emplace(cell(screen[i].b), i);
   }
-  const Page page = page_of(text("page.svg"));
+  const Page page = page_of(dir_.text("page.svg"));
   double min_x = 1e9, max_x = -1e9, min_y = 1e9;
   for (const Line& l : all_lines(page)) {
     for (const auto& [x, y] : l.points) {
@@ -459,10 +455,10 @@ TEST_F(PlotOutput, APlotIsTheSameEveryTime) {
   for (int run = 0; run < 3; ++run) {
     written({"--output", "again.hpgl", "--view", "20,30", model});
     if (run == 0) {
-      first = text("again.hpgl");
+      first = dir_.text("again.hpgl");
       ASSERT_GT(first.size(), 1000u);
     } else {
-      EXPECT_EQ(text("again.hpgl"), first) << "run " << run;
+      EXPECT_EQ(dir_.text("again.hpgl"), first) << "run " << run;
     }
   }
 }
@@ -525,7 +521,7 @@ TEST_F(PlotOutput, HpglDrawsTheSameLinesAsThePagesSvg) {
                                     c.width_mm == 297 ? "a4-landscape" : "a5"};
     if (!c.page.empty()) svg.insert(svg.end(), {"--margin", "15"});
     written(svg);
-    const std::string hpgl_text = text("page.hpgl");
+    const std::string hpgl_text = dir_.text("page.hpgl");
     ASSERT_TRUE(hpgl_text.starts_with("IN;\nSP1;\n"));
     ASSERT_TRUE(hpgl_text.ends_with("PU;\nSP0;\n"));
 

@@ -62,10 +62,6 @@ class PlottingOutput : public ::testing::Test {
     if (!image) ADD_FAILURE() << error;
     return image ? *image : Image{};
   }
-  std::string text(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
 
   zel_test::ScratchDir dir_{"zel-plotting"};
 };
@@ -117,7 +113,7 @@ TEST_F(PlottingOutput, SvgLinesLieOnTheFramesPixelsInEveryAdapterAndProjection) 
       png_args.insert(png_args.end(), {"--output", "v.png", "--native"});
       written(png_args);
 
-      const std::string svg = text("v.svg");
+      const std::string svg = dir_.text("v.svg");
       EXPECT_NE(svg.find("viewBox=\"0 0 1280 960\""), std::string::npos);
       const auto lint = zel_test::run_child("/usr/bin/xmllint", {"--noout", (dir_ / "v.svg")});
       EXPECT_EQ(lint.status, 0) << lint.err;
@@ -144,7 +140,7 @@ TEST_F(PlottingOutput, SvgLinesLieOnTheFramesPixelsInEveryAdapterAndProjection) 
 
 TEST_F(PlottingOutput, SvgSizeFollowsTheSizeOption) {
   written({"--output", "s.svg", "--size", "800x600"});
-  const std::string svg = text("s.svg");
+  const std::string svg = dir_.text("s.svg");
   EXPECT_NE(svg.find("width=\"800\" height=\"600\" viewBox=\"0 0 800 600\""), std::string::npos);
   EXPECT_NE(svg.find("<text"), std::string::npos);
   EXPECT_NE(svg.find(">Latitude:</text>"), std::string::npos);
@@ -185,7 +181,7 @@ TEST_F(PlottingOutput, PhosphorColoursInPicturesOfBothMonoModes) {
                 zel::machine::phosphor_colour(p));
       DGifCloseFile(gif, &error);
       written({"--adapter", a.name, "--phosphor", name, "--output", "p.svg"});
-      for (const SvgLine& line : lines_of(text("p.svg"))) {
+      for (const SvgLine& line : lines_of(dir_.text("p.svg"))) {
         ASSERT_EQ(line.rgb, zel::machine::phosphor_colour(p));
       }
     }
@@ -206,7 +202,7 @@ TEST_F(PlottingOutput, NoReadoutLeavesTheStripEmpty) {
     const std::set<uint32_t> strip = colours_of(png("r.png"), 0, 160);
     EXPECT_EQ(strip.size() > 1, readout);
     written(with({"--output", "r.svg"}));
-    EXPECT_EQ(text("r.svg").find("<text") != std::string::npos, readout);
+    EXPECT_EQ(dir_.text("r.svg").find("<text") != std::string::npos, readout);
     written(with({"--output", "r.gif", "--frames", "2"}));
     int error = 0;
     GifFileType* gif = DGifOpenFileName((dir_ / "r.gif").c_str(), &error);
@@ -235,8 +231,8 @@ TEST_F(PlottingOutput, NamedViewsArePicturesOfTheirAngles) {
     SCOPED_TRACE(name);
     written({"--output", "named.png", "--view", name});
     written({"--output", "angles.png", "--view", angles});
-    EXPECT_EQ(text("named.png"), text("angles.png"));
-    pictures.insert(text("named.png"));
+    EXPECT_EQ(dir_.text("named.png"), dir_.text("angles.png"));
+    pictures.insert(dir_.text("named.png"));
   }
   // Six views of the globe, seen from its six sides; front and back, left and right, top and
   // bottom differ at least in their readouts.

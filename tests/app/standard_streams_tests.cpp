@@ -33,10 +33,6 @@ class StandardStreams : public ::testing::Test {
     return zel_test::run_child(std::string(ZEL_BIN_DIR) + "/" + program, args,
                                {.dir = dir_.path(), .env = env, .in_from = in});
   }
-  std::string bytes(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
 
   std::vector<uint8_t> pixels(const std::string& name) const {
     std::string error;
@@ -67,14 +63,14 @@ TEST_F(StandardStreams, PicturesOfStandardInputAndToStandardOutput) {
     std::vector<std::string> by_name = c.options;
     by_name.insert(by_name.end(), {"--output", c.file, "house.zel"});
     ASSERT_EQ(run("zel", by_name).status, 0) << kind;
-    const std::string expected = bytes(c.file);
+    const std::string expected = dir_.text(c.file);
     ASSERT_GT(expected.size(), 100u) << kind;
 
     std::vector<std::string> piped = c.options;
     piped.insert(piped.end(), {"--output", "q." + kind, "-"});
     Outcome r = run("zel", piped, house);
     ASSERT_EQ(r.status, 0) << kind << r.err;
-    EXPECT_EQ(bytes("q." + kind), expected) << kind;
+    EXPECT_EQ(dir_.text("q." + kind), expected) << kind;
 
     std::vector<std::string> out = c.options;
     out.insert(out.end(), {"--output", "-", "--output-format", kind, "house.zel"});
@@ -87,23 +83,23 @@ TEST_F(StandardStreams, PicturesOfStandardInputAndToStandardOutput) {
   const Outcome r =
       run("zel", {"--output", "-", "--adapter", "cga-low", "--view", "20,30", "-"}, house);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out == bytes("p.png"));
+  EXPECT_TRUE(r.out == dir_.text("p.png"));
 }
 
 TEST_F(StandardStreams, AMeshFromStandardInputIsTheMeshOfThatKind) {
   ASSERT_EQ(run("zel", {"--output", "file.png", "--native", kMesh}).status, 0);
   Outcome r = run("zel", {"--output", "pipe.png", "--native", "--input-format", "stl", "-"}, kMesh);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(bytes("pipe.png"), bytes("file.png"));
+  EXPECT_EQ(dir_.text("pipe.png"), dir_.text("file.png"));
 
   ASSERT_EQ(run("zelimport", {kMesh, "file.zel"}).status, 0);
   r = run("zelimport", {"--input-format", "stl", "-", "pipe.zel"}, kMesh);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(bytes("pipe.zel"), bytes("file.zel"));
+  EXPECT_EQ(dir_.text("pipe.zel"), dir_.text("file.zel"));
   EXPECT_TRUE(r.err.starts_with("-: 702 points")) << r.err;
   r = run("zelimport", {"--input-format=.STL", "-"}, kMesh);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, bytes("file.zel"));
+  EXPECT_EQ(r.out, dir_.text("file.zel"));
 }
 
 TEST_F(StandardStreams, RefusalsSayWhy) {

@@ -33,11 +33,6 @@ class Snapshot : public ::testing::Test {
                                 .timeout = std::chrono::seconds(20)});
   }
 
-  std::string contents(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
   std::vector<std::string> names() const { return dir_.names(); }
 
   zel_test::ScratchDir dir_;
@@ -69,7 +64,7 @@ TEST_F(Snapshot, AFailedWriteKeepsTheOldPictureAndLeavesNoOther) {
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "script: line 2: snap: cannot write \"keep.png\": File too large\n");
-  EXPECT_EQ(contents("keep.png"), "the old picture");
+  EXPECT_EQ(dir_.text("keep.png"), "the old picture");
   EXPECT_EQ(names(), (std::vector<std::string>{"globe.dat", "keep.png", "script.txt"}));
 }
 
