@@ -19,6 +19,7 @@
 #include "import/colours.h"
 #include "import/confined_files.h"
 #include "import/library_messages.h"
+#include "import/point_problem.h"
 #include "import/whole_file.h"
 
 namespace zel::import {
@@ -70,12 +71,6 @@ void attach_log() {
 
 // The library's own checks run after what zel does not draw is dropped (drop_undrawn).
 constexpr unsigned kSteps = 0;
-
-std::string shown(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
-}
 
 class SceneReader {
  public:
@@ -164,8 +159,7 @@ class SceneReader {
     for (unsigned k = 0; k < in.mNumVertices; ++k) {
       const aiVector3D& v = in.mVertices[k];
       if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-        return "has a point at (" + shown(v.x) + ", " + shown(v.y) + ", " + shown(v.z) +
-               "): coordinates must be finite";
+        return non_finite_point_problem(v.x, v.y, v.z);
       }
       double p[3];
       for (int row = 0; row < 3; ++row) {

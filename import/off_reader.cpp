@@ -5,11 +5,11 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "import/colours.h"
+#include "import/point_problem.h"
 #include "import/whole_file.h"
 
 namespace zel::import {
@@ -89,12 +89,6 @@ std::optional<uint64_t> count_of(std::string_view word) {
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
   return value;
-}
-
-std::string shown(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
 }
 
 // A colour of 3 or 4 words; integers are on the scale 0 to 255, reals on 0 to 1.
@@ -191,8 +185,7 @@ class OffReader {
       }
       if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) ||
           std::fabs(p[0]) > FLT_MAX || std::fabs(p[1]) > FLT_MAX || std::fabs(p[2]) > FLT_MAX) {
-        return "has a point at (" + shown(p[0]) + ", " + shown(p[1]) + ", " + shown(p[2]) +
-               "): coordinates must be finite";
+        return non_finite_point_problem(p[0], p[1], p[2]);
       }
       mesh.points.push_back(
           {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});

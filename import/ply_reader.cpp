@@ -6,13 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "import/colours.h"
+#include "import/point_problem.h"
 #include "import/whole_file.h"
 
 namespace zel::import {
@@ -177,12 +177,6 @@ class Body {
   std::string_view word_;
 };
 
-std::string shown(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
-}
-
 class PlyReader {
  public:
   explicit PlyReader(std::string_view bytes) : bytes_(bytes) {}
@@ -286,7 +280,7 @@ class PlyReader {
             const auto n = body.next(p.count_type);
             if (!n) return cut_short(body, e, k);
             if (!(*n >= 0 && *n <= static_cast<double>(bytes_.size())) || *n != std::floor(*n)) {
-              return "has a list of " + shown(*n) + " numbers in its " + e.name + " element";
+              return "has a list of " + shown_number(*n) + " numbers in its " + e.name + " element";
             }
             list.clear();
             for (uint64_t i = 0; i < static_cast<uint64_t>(*n); ++i) {
@@ -359,8 +353,7 @@ class PlyReader {
   static std::string add_point(const double xyz[3], Mesh& mesh) {
     for (int i = 0; i < 3; ++i) {
       if (!std::isfinite(xyz[i]) || std::fabs(xyz[i]) > FLT_MAX) {
-        return "has a point at (" + shown(xyz[0]) + ", " + shown(xyz[1]) + ", " + shown(xyz[2]) +
-               "): coordinates must be finite";
+        return non_finite_point_problem(xyz[0], xyz[1], xyz[2]);
       }
     }
     if (mesh.points.size() >= UINT32_MAX) return "has more than 4294967295 points";

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "import/point_problem.h"
 #include "import/weld.h"
 
 namespace zel::import {
@@ -25,12 +25,6 @@ uint32_t count_of(std::span<const unsigned char> head) {
   uint32_t count = 0;
   std::memcpy(&count, head.data() + 80, sizeof count);  // little-endian, as the machine is
   return count;
-}
-
-std::string shown(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
 }
 
 class File {
@@ -112,8 +106,7 @@ MeshRead read_binary_stl(const std::string& path) {
         std::memcpy(&p, corner, sizeof p);
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
           out = MeshRead{};
-          out.problem = "has a point at (" + shown(p.x) + ", " + shown(p.y) + ", " + shown(p.z) +
-                        "): coordinates must be finite";
+          out.problem = non_finite_point_problem(p.x, p.y, p.z);
           return out;
         }
         // As the library's reading has it after its node transform (1 * x + 0 * y + ...):
