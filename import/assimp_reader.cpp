@@ -19,6 +19,7 @@
 #include "import/colours.h"
 #include "import/confined_files.h"
 #include "import/library_messages.h"
+#include "import/mesh_module.h"
 #include "import/point_problem.h"
 #include "import/whole_file.h"
 
@@ -198,13 +199,6 @@ class SceneReader {
   std::optional<ColourMaterials> file_colours_;
 };
 
-bool is_obj(std::string_view path) {
-  if (path.size() < 4 || path[path.size() - 4] != '.') return false;
-  std::string extension(path.substr(path.size() - 3));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == "obj";
-}
-
 std::string quoted(const std::string& reference) {
   return "\"" + reference + "\"";
 }
@@ -258,7 +252,7 @@ MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "
         scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
       }
     }
-    const bool obj = is_obj(path);
+    const bool obj = ends_in_extension(path, "obj");
     if (scene != nullptr) {
       out = SceneReader(*scene, log).read();
       if (obj) out.notes = material_notes(*files);
@@ -339,7 +333,7 @@ std::string with_material_kept(std::string_view text) {
 
 MeshRead read_mesh_file(const std::string& path) {
   const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
-  if (is_obj(path)) {
+  if (ends_in_extension(path, "obj")) {
     // The mesh's name opens the text with_material_kept makes.
     std::string text = with_material_kept(whole_file(path).text);
     if (!text.empty()) return read_with(path, read, std::move(text));

@@ -170,7 +170,8 @@ bool is_mesh_name(std::string_view name) {
   // The formats of our own readers are told without asking the library, whose module that would
   // load (every one of them is the library's too).
   const std::string extension = lower(extension_of(std::string(name)));
-  if (extension == ".stl" || is_off_name(name) || is_ply_name(name)) return true;
+  if (extension == ".stl" || ends_in_extension(name, "off") || ends_in_extension(name, "ply"))
+    return true;
   return reads_extension(extension);
 }
 
@@ -247,10 +248,10 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   if (!problem.empty()) return refused(path, problem);
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
   const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
-  MeshRead read = stl                 ? read_binary_stl(path)
-                  : is_off_name(path) ? read_off_file(path)
-                  : is_ply_name(path) ? read_ply_file(path)
-                                      : read_mesh_file(path);
+  MeshRead read = stl                              ? read_binary_stl(path)
+                  : ends_in_extension(path, "off") ? read_off_file(path)
+                  : ends_in_extension(path, "ply") ? read_ply_file(path)
+                                                   : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;
   turned.up = up_of(path, options);

@@ -20,6 +20,19 @@ inline bool is_model_file_name(std::string_view path) {
   return extension.empty() || extension == ".zel" || extension == ".dat";
 }
 
+// Whether the name ends in a dot and extension (given in lower case), case ignored: the readers of
+// our own and the OBJ tolerances are chosen by it.
+inline bool ends_in_extension(std::string_view path, std::string_view extension) {
+  if (path.size() <= extension.size() || path[path.size() - extension.size() - 1] != '.') {
+    return false;
+  }
+  const std::string_view tail = path.substr(path.size() - extension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != extension[i]) return false;
+  }
+  return true;
+}
+
 enum class MeshAnswer { not_a_mesh, imported, refused };
 
 // What the program asks of the import.

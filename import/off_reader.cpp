@@ -252,13 +252,6 @@ class OffReader {
 
 }  // namespace
 
-bool is_off_name(std::string_view path) {
-  if (path.size() < 4 || path[path.size() - 4] != '.') return false;
-  std::string extension(path.substr(path.size() - 3));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == "off";
-}
-
 MeshRead read_off_text(std::string_view text) {
   return OffReader(text).read();
 }

@@ -12,9 +12,6 @@
 
 namespace zel::import {
 
-// Whether the name ends in .off, case ignored.
-bool is_off_name(std::string_view path);
-
 // The mesh of an OFF file's text. Colours are red, green and blue (and alpha, not used), integers
 // from 0 to 255 or reals from 0 to 1; a face's own colour wins over its corners', whose mean it
 // takes otherwise; a single number (an index into a colour map) is no colour. A face of two corners

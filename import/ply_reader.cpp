@@ -424,13 +424,6 @@ class PlyReader {
 
 }  // namespace
 
-bool is_ply_name(std::string_view path) {
-  if (path.size() < 4 || path[path.size() - 4] != '.') return false;
-  std::string extension(path.substr(path.size() - 3));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == "ply";
-}
-
 MeshRead read_ply_bytes(std::string_view bytes) {
   return PlyReader(bytes).read();
 }

@@ -11,9 +11,6 @@
 
 namespace zel::import {
 
-// Whether the name ends in .ply, case ignored.
-bool is_ply_name(std::string_view path);
-
 // The mesh of a PLY file's bytes. Colours (red, green and blue, or diffuse_red and so on; alpha is
 // not used) are on their type's scale: 0 to 255 for bytes, 0 to 65535 for 16-bit integers, 0 to 1
 // for reals. A face's own colour wins over its corners', whose mean it takes otherwise.
