@@ -1,13 +1,14 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "cli/axis.h"
+#include "cli/extension.h"
+#include "cli/numbers.h"
 #include "message/shown_text.h"
 
 namespace zel::app {
@@ -18,37 +19,8 @@ constexpr double kMostDegrees = 3600.0;
 constexpr int kLargestSide = 8192;
 constexpr int kHighestSide = 6144;
 constexpr int kMostFrames = 1000;
-
-bool whole_number(std::string_view text, int low, int high, int& out) {
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, out);
-  return error == std::errc() && at == end && out >= low && out <= high;
-}
-
-bool real_number(std::string_view text, double& out) {
-  // One sign: "+-10" is not -10.
-  if (text.starts_with('+')) {
-    text.remove_prefix(1);
-    if (text.starts_with('-') || text.starts_with('+')) return false;
-  }
-#if defined(__cpp_lib_to_chars)
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, out);
-  return error == std::errc() && at == end && std::isfinite(out);
-#else
-  // The browser build's C++ library reads no floating point with from_chars: strtod (the "C"
-  // locale, as nothing here sets one) reads the same decimal numbers; what from_chars would not
-  // take (leading space, a sign after '+', hexadecimal) is refused first.
-  const std::string copy(text);
-  if (copy.empty() || std::isspace(static_cast<unsigned char>(copy[0])) || copy[0] == '+' ||
-      copy.find_first_of("xX") != std::string::npos) {
-    return false;
-  }
-  char* stop = nullptr;
-  out = std::strtod(copy.c_str(), &stop);
-  return stop == copy.c_str() + copy.size() && std::isfinite(out);
-#endif
-}
+// The most margin taken: half a roll plotter's 10 m is no page left anyway.
+constexpr double kMostMargin = 5000;
 
 // Case does not matter in the ending: x.PNG is a PNG file as well.
 bool ends_with(std::string_view text, std::string_view ending) {
@@ -65,6 +37,14 @@ std::string number_text(double mm) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", mm);
   return text;
+}
+
+// A real from low to high into a field of the command line; false for anything else.
+template <typename Field>
+bool read_real(std::string_view value, double low, double high, Field& field) {
+  const std::optional<double> number = cli::real_number(value, low, high);
+  if (number) field = *number;
+  return number.has_value();
 }
 
 bool set_adapter(CommandLine& line, std::string_view value) {
@@ -98,12 +78,10 @@ bool set_view(CommandLine& line, std::string_view value) {
     }
   }
   const size_t comma = value.find(',');
-  double lat = 0, lon = 0;
-  if (comma == std::string_view::npos || !real_number(value.substr(0, comma), lat) ||
-      !real_number(value.substr(comma + 1), lon) || std::fabs(lat) > kMostDegrees ||
-      std::fabs(lon) > kMostDegrees) {
-    return false;
-  }
+  if (comma == std::string_view::npos) return false;
+  const auto lat = cli::real_number(value.substr(0, comma), -kMostDegrees, kMostDegrees);
+  const auto lon = cli::real_number(value.substr(comma + 1), -kMostDegrees, kMostDegrees);
+  if (!lat || !lon) return false;
   line.latitude = lat;
   line.longitude = lon;
   return true;
@@ -111,11 +89,10 @@ bool set_view(CommandLine& line, std::string_view value) {
 
 bool set_size(CommandLine& line, std::string_view value) {
   const size_t x = value.find('x');
-  int w = 0, h = 0;
-  if (x == std::string_view::npos || !whole_number(value.substr(0, x), 1, kLargestSide, w) ||
-      !whole_number(value.substr(x + 1), 1, kHighestSide, h)) {
-    return false;
-  }
+  if (x == std::string_view::npos) return false;
+  const auto w = cli::whole_number(value.substr(0, x), 1, kLargestSide);
+  const auto h = cli::whole_number(value.substr(x + 1), 1, kHighestSide);
+  if (!w || !h) return false;
   line.width = w;
   line.height = h;
   return true;
@@ -127,10 +104,8 @@ bool set_phosphor(CommandLine& line, std::string_view value) {
 }
 
 bool set_frames(CommandLine& line, std::string_view value) {
-  int n = 0;
-  if (!whole_number(value, 1, kMostFrames, n)) return false;
-  line.frames = n;
-  return true;
+  line.frames = cli::whole_number(value, 1, kMostFrames);
+  return line.frames.has_value();
 }
 
 struct NamedFormat {
@@ -144,6 +119,13 @@ constexpr NamedFormat kFormats[] = {
     {"hpgl", OutputFormat::hpgl},
 };
 
+std::string_view format_name(OutputFormat format) {
+  for (const NamedFormat& f : kFormats) {
+    if (f.format == format) return f.name;
+  }
+  return "png";
+}
+
 // The kind of picture a file name's ending says; .plt is HPGL too, as plotter software names it.
 std::optional<OutputFormat> format_of_name(std::string_view name) {
   for (const NamedFormat& f : kFormats) {
@@ -155,8 +137,6 @@ std::optional<OutputFormat> format_of_name(std::string_view name) {
   return std::nullopt;
 }
 
-// The picture to write, "-" for standard output: its kind comes from --output-format or its
-// ending, which parse_command_line checks once every option is read.
 bool set_hidden(CommandLine& line, std::string_view value) {
   if (value != "show" && value != "remove" && value != "dashed") return false;
   line.hidden = value;
@@ -164,27 +144,17 @@ bool set_hidden(CommandLine& line, std::string_view value) {
 }
 
 bool set_angle(CommandLine& line, std::string_view value) {
-  double degrees = 0;
-  if (!real_number(value, degrees) || degrees < 0 || degrees > 180) return false;
-  line.angle = degrees;
-  return true;
+  return read_real(value, 0, 180, line.angle);
 }
 
-// As zelimport takes it: "+z", "-Y", "x" (meaning +x).
 bool set_up(CommandLine& line, std::string_view value) {
-  static constexpr std::string_view kAxes[] = {"+x", "-x", "+y", "-y", "+z", "-z"};
-  std::string word;
-  for (const char c : value) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (word.size() == 1) word = "+" + word;
-  for (const std::string_view axis : kAxes) {
-    if (word == axis) {
-      line.up = std::string(axis);
-      return true;
-    }
-  }
-  return false;
+  const std::optional<std::string_view> axis = cli::axis_named(value);
+  if (axis) line.up = std::string(*axis);
+  return axis.has_value();
 }
 
+// The picture to write, "-" for standard output: its kind comes from --output-format or its
+// ending, which parse_command_line checks once every option is read.
 bool set_output(CommandLine& line, std::string_view value) {
   if (value.empty()) return false;
   // The name many programs take for standard output is standard output here too, not a file to
@@ -208,25 +178,30 @@ bool set_page(CommandLine& line, std::string_view value) {
   return line.page.has_value();
 }
 
-// The most margin taken: half a roll plotter's 10 m is no page left anyway.
-constexpr double kMostMargin = 5000;
-
 bool set_margin(CommandLine& line, std::string_view value) {
-  double mm = 0;
-  if (!real_number(value, mm) || mm < 0 || mm > kMostMargin) return false;
-  line.margin = mm;
-  return true;
+  return read_real(value, 0, kMostMargin, line.margin);
 }
 
-// A mesh's extension, with or without its dot: what the import library reads it as.
+bool set_zoom(CommandLine& line, std::string_view value) {
+  return read_real(value, 0.1, 10, line.zoom);
+}
+
+bool set_dash(CommandLine& line, std::string_view value) {
+  return read_real(value, 0.1, 100, line.dash_mm);
+}
+
+bool set_min_length(CommandLine& line, std::string_view value) {
+  return read_real(value, 0, 1000, line.min_length_mm);
+}
+
+bool set_pen_width(CommandLine& line, std::string_view value) {
+  return read_real(value, 0.01, 10, line.pen_width_mm);
+}
+
 bool set_input_format(CommandLine& line, std::string_view value) {
-  if (value.starts_with('.')) value.remove_prefix(1);
-  if (value.empty() || value.size() > 16) return false;
-  for (const char c : value) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '.') return false;
-  }
-  line.input_format = value;
-  return true;
+  const std::optional<std::string> extension = cli::mesh_extension(value);
+  if (extension) line.input_format = *extension;
+  return extension.has_value();
 }
 
 // An option without a value: it sets one field.
@@ -236,6 +211,11 @@ bool set_flag(CommandLine& line, std::string_view) {
   return true;
 }
 
+// What an option on a page says where a page is not made.
+constexpr const char* kForAPage = "is for a page: an .svg output with --page, or .hpgl";
+
+// The table, laid out by hand: one option a row, its needs on the row's last line.
+// clang-format off
 constexpr Option kOptions[] = {
     {"--adapter", 0, "NAME", "ega, cga-high, cga-low or hercules, or 1 to 4",
      "ega cga-high cga-low hercules", set_adapter},
@@ -244,42 +224,90 @@ constexpr Option kOptions[] = {
     {"--ortho", 0, nullptr, "orthogonal projection", nullptr,
      set_flag<&CommandLine::perspective, false>},
     {"--output", 0, "FILE", "write FILE, no window: .png, .gif turntable, .svg lines, .hpgl plot",
-     "", set_output},
+     "", set_output,
+     {.model = ModelNeed::one}},
     {"--output-format", 0, "KIND",
      "png, gif, svg or hpgl: the kind of --output (- is standard output)", "png gif svg hpgl",
-     set_output_format},
+     set_output_format,
+     {.runs = kOutputs}},
     {"--view", 0, "LAT,LON", "-3600 to 3600 degrees, or front, back, left, right, top, bottom",
-     "front back left right top bottom", set_view},
+     "front back left right top bottom", set_view,
+     {.runs = kOutputs | kShownWindow}},
     {"--native", 0, nullptr, "the picture at the adapter's own size, with --output", nullptr,
-     set_flag<&CommandLine::native>},
+     set_flag<&CommandLine::native>,
+     {.runs = kPng | kGif, .elsewhere = "is for .png and .gif outputs, not %s"}},
     {"--size", 0, "WxH", "the 4:3 picture's size, up to 8192x6144; 1280x960 unless given", nullptr,
-     set_size},
+     set_size,
+     {.runs = kPictures, .elsewhere = "and --page exclude each other: the page gives the size",
+      .excludes = "--native"}},
     {"--crop", 0, nullptr, "the picture holds the drawing, centred, with a 4% margin", nullptr,
-     set_flag<&CommandLine::crop>},
-    {"--page", 0, "SIZE", "an SVG on paper for a plotter: a4, a3, a5, letter, WxHmm, WxHin",
-     "a4 a3 a5 letter a4-landscape a3-landscape a5-landscape letter-landscape", set_page},
-    {"--margin", 0, "MM", "the page's margin in millimetres, 10 unless given", nullptr, set_margin},
+     set_flag<&CommandLine::crop>,
+     {.runs = kPictures,
+      .elsewhere = "and --page exclude each other: a page holds the drawing already"}},
+    {"--zoom", 0, "F", "pictures and the window: scale the drawing, 0.1 to 10; 1 unless given",
+     nullptr, set_zoom,
+     {.runs = kWindows | kPictures,
+      .elsewhere = "is for pictures and the window: a page fits the drawing to its paper"}},
+    {"--page", 0, "SIZE",
+     "an SVG sheet for a plotter: a4, a3, a5, letter, WxHmm, WxHin to 10000 mm",
+     "a4 a3 a5 letter a4-landscape a3-landscape a5-landscape letter-landscape", set_page,
+     {.runs = kPages, .elsewhere = "is for .svg and .hpgl outputs"}},
+    {"--margin", 0, "MM", "the page's margin in millimetres, 0 to 5000; 10 unless given", nullptr,
+     set_margin,
+     {.runs = kPages, .elsewhere = kForAPage}},
+    {"--dash", 0, "MM",
+     "pages, --hidden dashed: dash and gap in mm, 0.1 to 100; 2 unless given", nullptr,
+     set_dash,
+     {.runs = kPages, .elsewhere = kForAPage, .with = "--hidden", .with_value = "dashed"}},
+    {"--min-length", 0, "MM", "pages: leave out strokes shorter than MM, 0 to 1000; 0 unless given",
+     nullptr, set_min_length,
+     {.runs = kPages, .elsewhere = kForAPage}},
+    {"--pen-width", 0, "MM", "SVG pages: the lines' width in mm, 0.01 to 10; 0.3 unless given",
+     nullptr, set_pen_width,
+     {.runs = kSvgPage,
+      .elsewhere = "is for an .svg output with --page: a plotter's pen has its own width"}},
     {"--frames", 0, "N", "pictures in a turntable, 1 to 1000; 36 unless given", nullptr,
-     set_frames},
+     set_frames,
+     {.runs = kGif, .elsewhere = "needs a .gif output"}},
     {"--input-format", 0, "EXT", "the kind of mesh a MODEL - reads (stl, obj, ...)", nullptr,
-     set_input_format},
+     set_input_format,
+     {.model = ModelNeed::standard_input}},
     {"--no-readout", 0, nullptr, "pictures without the latitude and longitude", nullptr,
-     set_flag<&CommandLine::no_readout>},
+     set_flag<&CommandLine::no_readout>,
+     {.runs = kOutputs}},
     {"--phosphor", 0, "NAME", "CGA 640x200 and Hercules: white, paperwhite, green, amber",
      "white paperwhite green amber", set_phosphor},
     {"--watch", 0, nullptr, "in the window, read the model again when its file changes", nullptr,
-     set_flag<&CommandLine::watch>},
+     set_flag<&CommandLine::watch>,
+     {.runs = kWindows}},
     {"--show", 0, nullptr, "the window opens in the view, as if SHOW had been clicked", nullptr,
-     set_flag<&CommandLine::show>},
-    {"--hidden", 0, "MODE", "meshes: show, remove or dashed lines behind faces (F10 cycles)",
-     "show remove dashed", set_hidden},
-    {"--angle", 0, "DEG", "meshes: drop edges of faces meeting at less, 0 to 180; 1 unless given",
-     nullptr, set_angle},
-    {"--up", 0, "AXIS", "meshes: their up axis, +x -x +y -y +z -z (STL, 3MF +z; others +y)",
-     "+x -x +y -y +z -z", set_up},
+     set_flag<&CommandLine::show>,
+     {.runs = kWindows}},
+    {"--hidden", 0, "MODE", "show, remove or dashed lines behind faces (F10 cycles)",
+     "show remove dashed", set_hidden,
+     {.runs = kWindows | kPictures, .elsewhere = "is for pictures; a page takes show or remove",
+      .when = "dashed", .mesh = true}},
+    {"--angle", 0, "DEG", "drop edges of faces meeting at less, 0 to 180; 1 unless given", nullptr,
+     set_angle,
+     {.mesh = true}},
+    {"--up", 0, "AXIS", "their up axis, +x -x +y -y +z -z (STL, 3MF +z; others +y)",
+     "+x -x +y -y +z -z", set_up,
+     {.mesh = true}, cli::kAxisExpected},
     {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},
     {"--version", 'V', nullptr, "the version", nullptr, set_flag<&CommandLine::version>},
 };
+// clang-format on
+constexpr size_t kOptionCount = std::size(kOptions);
+
+// An option that applies to some outputs and not to others says what it is for.
+constexpr bool every_option_says_where_it_applies() {
+  for (const Option& o : kOptions) {
+    const unsigned outputs = o.needs.runs & kOutputs;
+    if (outputs != 0 && outputs != kOutputs && o.needs.elsewhere == nullptr) return false;
+  }
+  return true;
+}
+static_assert(every_option_says_where_it_applies());
 
 const Option* find_option(std::string_view name) {
   for (const Option& o : kOptions) {
@@ -291,26 +319,85 @@ const Option* find_option(std::string_view name) {
   return nullptr;
 }
 
-// What to say of an option that only makes sense with --output (--view also with --show), the
-// first of the table.
-std::optional<std::string> needs_output(const CommandLine& line) {
-  if (line.output_format) return "--output-format needs --output";
-  if (line.latitude && !line.show) return "--view needs --output or --show";
-  if (line.native) return "--native needs --output";
-  if (line.width) return "--size needs --output";
-  if (line.crop) return "--crop needs --output";
-  if (line.page) return "--page needs --output";
-  if (line.margin) return "--margin needs --output";
-  if (line.frames) return "--frames needs --output";
-  if (line.no_readout) return "--no-readout needs --output";
+// The options given, each with its last value ("" for one without), in the table's order.
+using Given = std::array<std::optional<std::string_view>, kOptionCount>;
+
+const std::optional<std::string_view>& given_value(const Given& given, std::string_view name) {
+  static const std::optional<std::string_view> kNotGiven;
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (name == kOptions[i].name) return given[i];
+  }
+  return kNotGiven;
+}
+
+// The kind of run the command line asks for, once --output's kind is known.
+Run run_of(const CommandLine& line) {
+  if (line.output.empty()) return line.show ? kShownWindow : kWindow;
+  switch (output_format(line)) {
+    case OutputFormat::png:
+      return kPng;
+    case OutputFormat::gif:
+      return kGif;
+    case OutputFormat::svg:
+      return line.page ? kSvgPage : kSvg;
+    case OutputFormat::hpgl:
+      return kHpgl;
+  }
+  return kPng;
+}
+
+// What is wrong with an option given, by what it needs; nothing when it applies.
+std::optional<std::string> fault_of(const Option& option, std::string_view value,
+                                    const CommandLine& line, const Given& given) {
+  const Needs& needs = option.needs;
+  if (needs.when != nullptr && value != needs.when) return std::nullopt;
+  std::string name = option.name;
+  if (needs.when != nullptr) name = name + " " + needs.when;
+  if (needs.model == ModelNeed::one && line.model.empty()) return name + " needs a MODEL";
+  if (needs.model == ModelNeed::standard_input && line.model != "-") {
+    return name + " is for a MODEL - read from standard input";
+  }
+  const Run run = run_of(line);
+  if ((needs.runs & run) == 0) {
+    if ((run & kWindows) != 0) {
+      return name +
+             ((needs.runs & kShownWindow) != 0 ? " needs --output or --show" : " needs --output");
+    }
+    if ((needs.runs & kOutputs) == 0) return name + " is for the window, not --output";
+    std::string elsewhere = needs.elsewhere;
+    if (const size_t at = elsewhere.find("%s"); at != std::string::npos) {
+      elsewhere.replace(at, 2, "." + std::string(format_name(output_format(line))));
+    }
+    return name + " " + elsewhere;
+  }
+  if (needs.with != nullptr) {
+    const auto& with = given_value(given, needs.with);
+    if (!with || (needs.with_value != nullptr && *with != needs.with_value)) {
+      std::string wanted = needs.with;
+      if (needs.with_value != nullptr) wanted = wanted + " " + needs.with_value;
+      return name + " needs " + wanted;
+    }
+  }
+  if (needs.excludes != nullptr && given_value(given, needs.excludes)) {
+    return name + " and " + needs.excludes + " exclude each other";
+  }
   return std::nullopt;
 }
 
-// The options of the window, which --output does not open.
-std::optional<std::string> needs_window(const CommandLine& line) {
-  if (line.watch) return "--watch";
-  if (line.show) return "--show";
-  return std::nullopt;
+// The one rule between two values: the page must have room inside its margins.
+std::optional<std::string> page_fault(const CommandLine& line) {
+  if (!is_plot(line)) return std::nullopt;
+  const plotter::PageSize page = plot_page(line);
+  if (2 * plot_margin(line) < std::min(page.width, page.height)) return std::nullopt;
+  return "--margin " + message::shown_word(number_text(plot_margin(line))) +
+         " leaves no room on a page of " + number_text(page.width) + "x" +
+         number_text(page.height) + " mm";
+}
+
+std::string bad_value(const Option& option, std::string_view value) {
+  if (option.expected != nullptr) return cli::bad_value(option.name, value, option.expected);
+  return std::string(option.name) + ": bad value " + message::shown_word(value) + " (" +
+         help_line(option) + ")";
 }
 
 }  // namespace
@@ -319,9 +406,14 @@ std::span<const Option> options() {
   return kOptions;
 }
 
+std::string help_line(const Option& option) {
+  return std::string(option.needs.mesh ? "meshes: " : "") + option.help;
+}
+
 std::optional<CommandLine> parse_command_line(std::span<const std::string_view> arguments,
                                               UsageError& error) {
   CommandLine line;
+  Given given;
   bool have_model = false;
   bool options_end = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -357,81 +449,33 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
         return std::nullopt;
       }
     } else if (equals != std::string_view::npos) {
-      error.message = std::string(option->name) + " takes no value";
+      error.message = cli::takes_no_value(option->name);
       return std::nullopt;
     }
     if (!option->apply(line, value)) {
-      error.message = std::string(option->name) + ": bad value " + message::shown_word(value) +
-                      " (" + option->help + ")";
+      error.message = bad_value(*option, value);
       return std::nullopt;
     }
+    given[static_cast<size_t>(option - kOptions)] = value;
   }
   if (line.help || line.version) return line;
-  if (!line.input_format.empty() && line.model != "-") {
-    error.message = "--input-format is for a MODEL - read from standard input";
+  if (line.output == "-" && !line.output_format) line.output_format = OutputFormat::png;
+  if (!line.output.empty() && !line.output_format && !format_of_name(line.output)) {
+    error.message = "--output: " + message::shown_word(line.output) +
+                    " does not end in .png, .gif, .svg, .hpgl or .plt; --output-format names "
+                    "the kind";
     return std::nullopt;
   }
-  if (line.output.empty()) {
-    if (const auto message = needs_output(line)) {
-      error.message = *message;
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (!given[i]) continue;
+    if (auto fault = fault_of(kOptions[i], *given[i], line, given)) {
+      error.message = std::move(*fault);
       return std::nullopt;
     }
-  } else {
-    if (line.output == "-" && !line.output_format) line.output_format = OutputFormat::png;
-    if (!line.output_format && !format_of_name(line.output)) {
-      error.message = "--output: " + message::shown_word(line.output) +
-                      " does not end in .png, .gif, .svg, .hpgl or .plt; --output-format names "
-                      "the kind";
-      return std::nullopt;
-    }
-    if (const auto option = needs_window(line)) {
-      error.message = *option + " is for the window, not --output";
-      return std::nullopt;
-    }
-    if (line.native && (is_vector(line) || is_plot(line))) {
-      error.message = std::string("--native is for .png and .gif outputs, not ") +
-                      (output_format(line) == OutputFormat::hpgl ? ".hpgl" : ".svg");
-      return std::nullopt;
-    }
-    if (line.page && !is_plot(line)) {
-      error.message = "--page is for .svg and .hpgl outputs";
-      return std::nullopt;
-    }
-    if (line.margin && !is_plot(line)) {
-      error.message = "--margin is for a page: an .svg output with --page, or .hpgl";
-      return std::nullopt;
-    }
-    if (is_plot(line) && line.width) {
-      error.message = "--size and --page exclude each other: the page gives the size";
-      return std::nullopt;
-    }
-    if (is_plot(line) && line.crop) {
-      error.message = "--crop and --page exclude each other: a page holds the drawing already";
-      return std::nullopt;
-    }
-    if (is_plot(line) && line.hidden == "dashed") {
-      error.message = "--hidden dashed is for pictures; a page takes show or remove";
-      return std::nullopt;
-    }
-    if (is_plot(line) &&
-        2 * plot_margin(line) >= std::min(plot_page(line).width, plot_page(line).height)) {
-      error.message = "--margin " + message::shown_word(number_text(plot_margin(line))) +
-                      " leaves no room on a page of " + number_text(plot_page(line).width) + "x" +
-                      number_text(plot_page(line).height) + " mm";
-      return std::nullopt;
-    }
-    if (line.native && line.width) {
-      error.message = "--size and --native exclude each other";
-      return std::nullopt;
-    }
-    if (line.frames && !is_turntable(line)) {
-      error.message = "--frames needs a .gif output";
-      return std::nullopt;
-    }
-    if (line.model.empty()) {
-      error.message = "--output needs a MODEL";
-      return std::nullopt;
-    }
+  }
+  if (auto fault = page_fault(line)) {
+    error.message = std::move(*fault);
+    return std::nullopt;
   }
   return line;
 }
@@ -476,7 +520,7 @@ std::string usage_text() {
     // A name too long for its column has its help on the next line, in the column.
     if (names.size() > 19) names += "\n" + std::string(21, ' ');
     char line[200];
-    std::snprintf(line, sizeof line, "  %-19s  %s\n", names.c_str(), o.help);
+    std::snprintf(line, sizeof line, "  %-19s  %s\n", names.c_str(), help_line(o).c_str());
     text += line;
   }
   text +=

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/usage_error.h"
 #include "machine/phosphor.h"
 #include "plot/page.h"
 #include "viewer/program.h"
@@ -41,13 +42,54 @@ struct CommandLine {
   std::string hidden;                         // --hidden: "show", "remove" or "dashed"; "": show
   std::optional<double> angle;                // --angle, in degrees, for meshes
   std::optional<std::string> up;              // --up, the meshes' up axis: "+z" and the like
+  double zoom = 1.0;           // --zoom: the drawing's scale in pictures and the window
+  double dash_mm = 2.0;        // --dash: a page's hidden dashes and their gaps, in millimetres
+  double min_length_mm = 0.0;  // --min-length: a page leaves out shorter strokes; 0: none
+  double pen_width_mm = 0.3;   // --pen-width: the line width an SVG page gives its strokes
   bool help = false;
   bool version = false;
 };
 
+// The kinds of run an option may apply to: the window (with --show, opening in the view), or a
+// picture to write (the screen's pixels, a turntable, the screen's lines), or a page for a plotter.
+enum Run : unsigned {
+  kWindow = 1,
+  kShownWindow = 2,
+  kPng = 4,
+  kGif = 8,
+  kSvg = 16,
+  kSvgPage = 32,
+  kHpgl = 64,
+};
+constexpr unsigned kWindows = kWindow | kShownWindow;
+constexpr unsigned kPictures = kPng | kGif | kSvg;
+constexpr unsigned kPages = kSvgPage | kHpgl;
+constexpr unsigned kOutputs = kPictures | kPages;
+constexpr unsigned kEveryRun = kWindows | kOutputs;
+
+// What MODEL an option needs.
+enum class ModelNeed { any, one, standard_input };
+
+// What an option needs to make sense, checked once every option is read. Given in a run it does
+// not apply to, it is a usage error: "--crop needs --output" in the window, "--watch is for the
+// window, not --output" with --output, else the option's name and `elsewhere` ("%s" there is the
+// output's kind: ".svg"). `with` and `excludes` name other options; `when` limits these needs to
+// one value of the option (--hidden dashed). `mesh` marks the options that apply to meshes only.
+struct Needs {
+  unsigned runs = kEveryRun;
+  const char* elsewhere = nullptr;
+  const char* when = nullptr;
+  const char* with = nullptr;  // an option it needs, and the value, if one: "--hidden", "dashed"
+  const char* with_value = nullptr;
+  const char* excludes = nullptr;
+  ModelNeed model = ModelNeed::any;
+  bool mesh = false;
+};
+
 // One option: its names, the value it takes (nullptr for none), its help line, the words a shell
-// completes its value from ("" for a file name, nullptr for none), and what it does to the
-// command line. A false result is a bad value.
+// completes its value from ("" for a file name, nullptr for none), what it does to the command
+// line (a false result is a bad value), what it needs, and what a bad value's sentence says the
+// value should be (nullptr: the help line).
 struct Option {
   const char* name;  // "--adapter"
   char letter;       // 'h' for -h, or 0
@@ -55,15 +97,15 @@ struct Option {
   const char* help;
   const char* completion;
   bool (*apply)(CommandLine& line, std::string_view value);
+  Needs needs = {};
+  const char* expected = nullptr;
 };
 
 std::span<const Option> options();
 
 // A command line that cannot be used: one line naming what is wrong (the caller adds where help
 // is), for exit status 2.
-struct UsageError {
-  std::string message;
-};
+using UsageError = cli::UsageError;
 
 // Options may come before or after MODEL; `--` ends them; `--name=value` and `--name value` are
 // the same. A second MODEL is a usage error.
@@ -76,6 +118,9 @@ std::optional<CommandLine> read_command_line(int argc, char** argv);
 
 // The text of --help, made from the table.
 std::string usage_text();
+
+// An option's line in --help: "meshes: " before the help of an option for meshes only.
+std::string help_line(const Option& option);
 
 // The kind of picture to write: --output-format, else the output's ending.
 OutputFormat output_format(const CommandLine& line);

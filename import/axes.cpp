@@ -1,8 +1,8 @@
 #include "import/axes.h"
 
-#include <cctype>
-#include <string>
 #include <utility>
+
+#include "cli/axis.h"
 
 namespace zel::import {
 
@@ -16,11 +16,9 @@ constexpr std::pair<std::string_view, Up> kNames[] = {
 }  // namespace
 
 std::optional<Up> up_named(std::string_view name) {
-  std::string word;
-  for (const char c : name) word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (word.size() == 1) word = "+" + word;
+  const std::optional<std::string_view> axis = cli::axis_named(name);
   for (const auto& [text, up] : kNames) {
-    if (word == text) return up;
+    if (axis == text) return up;
   }
   return std::nullopt;
 }

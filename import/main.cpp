@@ -3,10 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/axis.h"
+#include "cli/extension.h"
+#include "cli/numbers.h"
+#include "cli/usage_error.h"
 #include "import/import.h"
 #include "message/shown_text.h"
 #include "picture/atomic_file.h"
@@ -72,50 +73,24 @@ void say(const std::string& line) {
   std::exit(kUsage);
 }
 
-std::optional<double> parse_real(std::string_view text) {
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-std::optional<int> parse_int(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// A mesh's extension, with or without its dot: letters, digits and dots.
-std::optional<std::string> parse_extension(std::string_view text) {
-  if (text.starts_with('.')) text.remove_prefix(1);
-  if (text.empty() || text.size() > 16) return std::nullopt;
-  for (const char c : text) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '.') return std::nullopt;
-  }
-  return std::string(text);
-}
-
+// Sets the option NAME to VALUE; a value it does not take is a usage error.
 void set_option(std::string_view name, std::string_view value, ImportOptions& options,
                 std::string& input_format) {
-  const std::string shown = std::string(name) + " '" + std::string(value) + "'";
   if (name == "--up") {
-    const auto up = zel::import::up_named(value);
-    if (!up) usage_error(shown + ": the axis is one of +x, -x, +y, -y, +z, -z");
-    options.up = *up;
+    const auto axis = zel::cli::axis_named(value);
+    if (!axis) usage_error(zel::cli::bad_value(name, value, zel::cli::kAxisExpected));
+    options.up = *zel::import::up_named(*axis);
   } else if (name == "--angle") {
-    const auto angle = parse_real(value);
-    if (!angle || *angle < 0 || *angle > 180) usage_error(shown + ": degrees from 0 to 180");
+    const auto angle = zel::cli::real_number(value, 0, 180);
+    if (!angle) usage_error(zel::cli::bad_value(name, value, "degrees from 0 to 180"));
     options.angle = *angle;
   } else if (name == "--colour") {
-    const auto colour = parse_int(value);
-    if (!colour || *colour < 1 || *colour > 15) usage_error(shown + ": a colour from 1 to 15");
+    const auto colour = zel::cli::whole_number(value, 1, 15);
+    if (!colour) usage_error(zel::cli::bad_value(name, value, "a colour from 1 to 15"));
     options.colour = *colour;
   } else if (name == "--input-format") {
-    const auto extension = parse_extension(value);
-    if (!extension) usage_error(shown + ": a mesh file's extension, such as stl or obj");
+    const auto extension = zel::cli::mesh_extension(value);
+    if (!extension) usage_error(zel::cli::bad_value(name, value, zel::cli::kExtensionExpected));
     input_format = *extension;
   }
 }
@@ -189,9 +164,7 @@ int main(int argc, char** argv) {
     }
     if (option == nullptr) usage_error("unknown option '" + std::string(word) + "'");
     if (option->value.empty()) {
-      if (equals != std::string_view::npos) {
-        usage_error(std::string(name) + " takes no value");
-      }
+      if (equals != std::string_view::npos) usage_error(zel::cli::takes_no_value(name));
       if (name == "--help") {
         print_help();
         return 0;

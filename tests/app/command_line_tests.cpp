@@ -62,7 +62,8 @@ TEST(CommandLine, ValuesOfEachOption) {
   EXPECT_FALSE(line->perspective.has_value());
 }
 
-// The meshes' up axis as zelimport takes it; an axis it has no name for is a usage error.
+// The meshes' up axis as zelimport takes it; an axis it has no name for is a usage error, in the
+// sentence zelimport says.
 TEST(CommandLine, TheMeshesUpAxis) {
   struct Case {
     std::string_view value;
@@ -79,7 +80,8 @@ TEST(CommandLine, TheMeshesUpAxis) {
     if (line) {
       EXPECT_EQ(line->up, c.up);
     } else {
-      EXPECT_TRUE(error.message.starts_with("--up: bad value")) << error.message;
+      EXPECT_EQ(error.message,
+                "--up '" + std::string(c.value) + "': the axis is one of +x, -x, +y, -y, +z, -z");
     }
   }
   UsageError error;
@@ -177,11 +179,14 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output", "x.svg", "--margin", "5", "m"},
        "--margin is for a page: an .svg output with --page, or .hpgl"},
       {{"--output", "x.svg", "--page", "a6", "m"},
-       "--page: bad value a6 (an SVG on paper for a plotter: a4, a3, a5, letter, WxHmm, WxHin)"},
+       "--page: bad value a6 (an SVG sheet for a plotter: a4, a3, a5, letter, WxHmm, WxHin to "
+       "10000 mm)"},
       {{"--output", "x.hpgl", "--margin", "-1", "m"},
-       "--margin: bad value -1 (the page's margin in millimetres, 10 unless given)"},
+       "--margin: bad value -1 (the page's margin in millimetres, 0 to 5000; 10 unless "
+       "given)"},
       {{"--output", "x.hpgl", "--margin", "ten", "m"},
-       "--margin: bad value ten (the page's margin in millimetres, 10 unless given)"},
+       "--margin: bad value ten (the page's margin in millimetres, 0 to 5000; 10 unless "
+       "given)"},
       {{"--output", "x.svg", "--page", "a4", "--margin", "105", "m"},
        "--margin 105 leaves no room on a page of 210x297 mm"},
       {{"--output", "x.plt", "--margin", "105", "m"},
@@ -189,7 +194,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output", "x.svg", "--page", "10000x10000mm", "--margin", "5000", "m"},
        "--margin 5000 leaves no room on a page of 10000x10000 mm"},
       {{"--output", "x.svg", "--page", "10000x10000mm", "--margin", "5000.5", "m"},
-       "--margin: bad value 5000.5 (the page's margin in millimetres, 10 unless given)"},
+       "--margin: bad value 5000.5 (the page's margin in millimetres, 0 to 5000; 10 unless "
+       "given)"},
       {{"--output", "x.svg", "--page", "a4", "--size", "100x100", "m"},
        "--size and --page exclude each other: the page gives the size"},
       {{"--output", "x.hpgl", "--crop", "m"},
@@ -202,6 +208,38 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--angle", "181", "m"},
        "--angle: bad value 181 (meshes: drop edges of faces meeting at less, 0 to 180; 1 unless "
        "given)"},
+      {{"--zoom", "2", "--output", "x.svg", "--page", "a4", "m"},
+       "--zoom is for pictures and the window: a page fits the drawing to its paper"},
+      {{"--zoom", "2", "--output", "x.hpgl", "m"},
+       "--zoom is for pictures and the window: a page fits the drawing to its paper"},
+      {{"--zoom", "0", "m"},
+       "--zoom: bad value 0 (pictures and the window: scale the drawing, 0.1 to 10; 1 unless "
+       "given)"},
+      {{"--dash", "3", "m"}, "--dash needs --output"},
+      {{"--dash", "3", "--output", "x.svg", "m"},
+       "--dash is for a page: an .svg output with --page, or .hpgl"},
+      {{"--dash", "3", "--output", "x.hpgl", "m"}, "--dash needs --hidden dashed"},
+      {{"--dash", "3", "--hidden", "dashed", "--hidden", "remove", "--output", "x.hpgl", "m"},
+       "--dash needs --hidden dashed"},
+      {{"--dash", "0", "--output", "x.hpgl", "m"},
+       "--dash: bad value 0 (pages, --hidden dashed: dash and gap in mm, 0.1 to 100; 2 unless "
+       "given)"},
+      {{"--min-length", "1", "--output", "x.png", "m"},
+       "--min-length is for a page: an .svg output with --page, or .hpgl"},
+      {{"--min-length", "-1", "--output", "x.hpgl", "m"},
+       "--min-length: bad value -1 (pages: leave out strokes shorter than MM, 0 to 1000; 0 unless "
+       "given)"},
+      {{"--pen-width", "0.5", "--output", "x.hpgl", "m"},
+       "--pen-width is for an .svg output with --page: a plotter's pen has its own width"},
+      {{"--pen-width", "0.5", "--output", "x.svg", "m"},
+       "--pen-width is for an .svg output with --page: a plotter's pen has its own width"},
+      {{"--pen-width", "0.5", "m"}, "--pen-width needs --output"},
+      {{"--output", "x.png", "--hidden", "dashed", "--hidden", "show", "--page", "a4", "m"},
+       "--page is for .svg and .hpgl outputs"},
+      {{"--output", "x.hpgl", "--hidden", "show", "m", "--hidden", "dashed"},
+       "--hidden dashed is for pictures; a page takes show or remove"},
+      {{"--up", " +x", "m.obj"}, "--up ' +x': the axis is one of +x, -x, +y, -y, +z, -z"},
+      {{"--up", "", "m.obj"}, "--up '': the axis is one of +x, -x, +y, -y, +z, -z"},
       {{"--angle", "-0.5", "m"},
        "--angle: bad value -0.5 (meshes: drop edges of faces meeting at less, 0 to 180; 1 unless "
        "given)"},
@@ -229,12 +267,71 @@ TEST(CommandLine, LimitsAtTheirValueAndOnePast) {
       {"--view", "-3600,3600", true},   {"--view", "3600.001,0", false},
       {"--view", "-3600.001,0", false}, {"--view", "0,3600.001", false},
       {"--view", "0,-3600.001", false}, {"--view", "+3600,+0", true},
+      {"--zoom", "0.1", true},          {"--zoom", "0.0999", false},
+      {"--zoom", "10", true},           {"--zoom", "10.001", false},
   };
   for (const Case& c : cases) {
     UsageError error;
     const auto line = parse({c.option, c.value, "--output", "t.gif", "m"}, error);
     EXPECT_EQ(line.has_value(), c.taken) << c.option << " " << c.value << ": " << error.message;
   }
+}
+
+// The options of a page at their limits, on a page: the documented ends are taken, past them not.
+TEST(CommandLine, PageLimitsAtTheirValueAndOnePast) {
+  struct Case {
+    std::string_view option, value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"--dash", "0.1", true},        {"--dash", "0.0999", false},
+      {"--dash", "100", true},        {"--dash", "100.01", false},
+      {"--min-length", "0", true},    {"--min-length", "-0.01", false},
+      {"--min-length", "1000", true}, {"--min-length", "1000.1", false},
+      {"--pen-width", "0.01", true},  {"--pen-width", "0.0099", false},
+      {"--pen-width", "10", true},    {"--pen-width", "10.01", false},
+  };
+  for (const Case& c : cases) {
+    UsageError error;
+    const auto line = parse(
+        {c.option, c.value, "--hidden", "dashed", "--output", "t.svg", "--page", "a4", "m"}, error);
+    // On a page --hidden dashed is refused for now: a value taken gets that far, one past its
+    // limit stops at itself.
+    EXPECT_EQ(error.message.starts_with(std::string(c.option) + ": bad value"), !c.taken)
+        << c.option << " " << c.value << ": " << error.message;
+  }
+}
+
+// --zoom for pictures and the window; --dash, --min-length and --pen-width for pages: their values,
+// and the defaults the drawing starts from.
+TEST(CommandLine, ZoomAndThePagesPen) {
+  UsageError error;
+  const auto plain = parse({"m"}, error);
+  ASSERT_TRUE(plain) << error.message;
+  EXPECT_EQ(plain->zoom, 1.0);
+  EXPECT_EQ(plain->dash_mm, 2.0);
+  EXPECT_EQ(plain->min_length_mm, 0.0);
+  EXPECT_EQ(plain->pen_width_mm, 0.3);
+
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"--zoom", "0.5", "m"},
+        {"--zoom=0.5", "--output", "x.gif", "m"},
+        {"--zoom", "0.5", "--output", "x.svg", "m"},
+        {"--zoom", "+0.5", "--show", "--view", "top", "m"}}) {
+    const auto zoomed = parse(arguments, error);
+    ASSERT_TRUE(zoomed) << error.message;
+    EXPECT_EQ(zoomed->zoom, 0.5);
+  }
+
+  const auto page = parse(
+      {"--output", "x.svg", "--page", "a3", "--pen-width", "0.5", "--min-length=1.5", "m"}, error);
+  ASSERT_TRUE(page) << error.message;
+  EXPECT_EQ(page->pen_width_mm, 0.5);
+  EXPECT_EQ(page->min_length_mm, 1.5);
+  EXPECT_EQ(page->dash_mm, 2.0);
+  const auto plot = parse({"--min-length", "2", "--output", "x.plt", "m"}, error);
+  ASSERT_TRUE(plot) << error.message;
+  EXPECT_EQ(plot->min_length_mm, 2.0);
 }
 
 // The usage text holds every option of the table, each once, with its help line.
@@ -244,7 +341,9 @@ TEST(CommandLine, UsageTextFromTheTable) {
   for (const auto& o : zel::app::options()) {
     EXPECT_TRUE(names.insert(o.name).second) << o.name;
     EXPECT_NE(text.find(o.name), std::string::npos) << o.name;
-    EXPECT_NE(text.find(o.help), std::string::npos) << o.name;
+    EXPECT_NE(text.find(zel::app::help_line(o)), std::string::npos) << o.name;
+    // Options for meshes only say so, and no other does.
+    EXPECT_EQ(zel::app::help_line(o).starts_with("meshes: "), o.needs.mesh) << o.name;
   }
   EXPECT_NE(text.find("-h, --help"), std::string::npos);
   EXPECT_NE(text.find("-V, --version"), std::string::npos);
