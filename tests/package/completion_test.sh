@@ -22,6 +22,8 @@ touch "$work/globe.zel" "$work/globe.png" "$work/Bunny.OBJ" "$work/scan.mesh.xml
 mkdir "$work/globes"
 cases=(
   "_zel|zel --ad|--adapter"
+  "_zel|zel --p|--perspective --page --pen-width --phosphor"
+  "_zel|zel --dash |"
   "_zel|zel --adapter cga|cga-high cga-low"
   "_zel|zel --phosphor p|paperwhite"
   "_zel|zel --view b|back bottom"
