@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/angle.h"
 #include "cli/axis.h"
 #include "cli/extension.h"
 #include "cli/numbers.h"
@@ -144,7 +145,8 @@ bool set_hidden(CommandLine& line, std::string_view value) {
 }
 
 bool set_angle(CommandLine& line, std::string_view value) {
-  return read_real(value, 0, 180, line.angle);
+  line.angle = cli::edge_angle(value);
+  return line.angle.has_value();
 }
 
 bool set_up(CommandLine& line, std::string_view value) {
@@ -271,7 +273,7 @@ constexpr Option kOptions[] = {
      {.runs = kGif, .elsewhere = "needs a .gif output"}},
     {"--input-format", 0, "EXT", "the kind of mesh a MODEL - reads (stl, obj, ...)", nullptr,
      set_input_format,
-     {.model = ModelNeed::standard_input}},
+     {.model = ModelNeed::standard_input}, cli::kExtensionExpected},
     {"--no-readout", 0, nullptr, "pictures without the latitude and longitude", nullptr,
      set_flag<&CommandLine::no_readout>,
      {.runs = kOutputs}},
@@ -289,7 +291,7 @@ constexpr Option kOptions[] = {
       .when = "dashed", .mesh = true}},
     {"--angle", 0, "DEG", "drop edges of faces meeting at less, 0 to 180; 1 unless given", nullptr,
      set_angle,
-     {.mesh = true}},
+     {.mesh = true}, cli::kAngleExpected},
     {"--up", 0, "AXIS", "their up axis, +x -x +y -y +z -z (STL, 3MF +z; others +y)",
      "+x -x +y -y +z -z", set_up,
      {.mesh = true}, cli::kAxisExpected},
@@ -355,7 +357,7 @@ std::optional<std::string> fault_of(const Option& option, std::string_view value
   if (needs.when != nullptr) name = name + " " + needs.when;
   if (needs.model == ModelNeed::one && line.model.empty()) return name + " needs a MODEL";
   if (needs.model == ModelNeed::standard_input && line.model != "-") {
-    return name + " is for a MODEL - read from standard input";
+    return name + " " + cli::kForStandardInput;
   }
   const Run run = run_of(line);
   if ((needs.runs & run) == 0) {
@@ -435,7 +437,7 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
     const std::string_view name = argument.substr(0, equals);
     const Option* option = find_option(name);
     if (option == nullptr) {
-      error.message = "unknown option " + message::shown_word(name);
+      error.message = cli::unknown_option(argument);
       return std::nullopt;
     }
     std::string_view value;
@@ -445,7 +447,7 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       } else {
-        error.message = std::string(option->name) + " needs a value: " + option->value;
+        error.message = cli::needs_value(option->name, option->value);
         return std::nullopt;
       }
     } else if (equals != std::string_view::npos) {
@@ -534,7 +536,7 @@ std::optional<CommandLine> read_command_line(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   UsageError usage;
   std::optional<CommandLine> line = parse_command_line(arguments, usage);
-  if (!line) std::fprintf(stderr, "zel: %s (see zel --help)\n", usage.message.c_str());
+  if (!line) std::fprintf(stderr, "%s\n", cli::usage_line("zel", usage.message).c_str());
   return line;
 }
 

@@ -13,4 +13,7 @@ std::optional<std::string> mesh_extension(std::string_view text);
 
 inline constexpr char kExtensionExpected[] = "a mesh file's extension, such as stl or obj";
 
+// What --input-format given with a file says after the option's name.
+inline constexpr char kForStandardInput[] = "is for a mesh read from standard input, given as '-'";
+
 }  // namespace zel::cli

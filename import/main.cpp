@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/angle.h"
 #include "cli/axis.h"
 #include "cli/extension.h"
 #include "cli/numbers.h"
@@ -67,9 +68,9 @@ void say(const std::string& line) {
   std::fprintf(stderr, "%s\n", zel::message::shown_text(line).c_str());
 }
 
+// One line, as zel says it: "zelimport: WHAT (see zelimport --help)".
 [[noreturn]] void usage_error(const std::string& message) {
-  say("zelimport: " + message);
-  say("Try 'zelimport --help' for more.");
+  say(zel::cli::usage_line("zelimport", message));
   std::exit(kUsage);
 }
 
@@ -81,8 +82,8 @@ void set_option(std::string_view name, std::string_view value, ImportOptions& op
     if (!axis) usage_error(zel::cli::bad_value(name, value, zel::cli::kAxisExpected));
     options.up = *zel::import::up_named(*axis);
   } else if (name == "--angle") {
-    const auto angle = zel::cli::real_number(value, 0, 180);
-    if (!angle) usage_error(zel::cli::bad_value(name, value, "degrees from 0 to 180"));
+    const auto angle = zel::cli::edge_angle(value);
+    if (!angle) usage_error(zel::cli::bad_value(name, value, zel::cli::kAngleExpected));
     options.angle = *angle;
   } else if (name == "--colour") {
     const auto colour = zel::cli::whole_number(value, 1, 15);
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
     for (const Option& o : kOptions) {
       if (o.name == name) option = &o;
     }
-    if (option == nullptr) usage_error("unknown option '" + std::string(word) + "'");
+    if (option == nullptr) usage_error(zel::cli::unknown_option(word));
     if (option->value.empty()) {
       if (equals != std::string_view::npos) usage_error(zel::cli::takes_no_value(name));
       if (name == "--help") {
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      usage_error(std::string(name) + " needs " + std::string(option->value));
+      usage_error(zel::cli::needs_value(name, option->value));
     }
     set_option(name, value, options, input_format);
   }
@@ -188,7 +189,9 @@ int main(int argc, char** argv) {
   if (files[0] == "-" && input_format.empty()) {
     usage_error("IN - needs --input-format: a mesh is known by its extension");
   }
-  if (files[0] != "-" && !input_format.empty()) usage_error("--input-format is for an IN of -");
+  if (files[0] != "-" && !input_format.empty()) {
+    usage_error(std::string("--input-format ") + zel::cli::kForStandardInput);
+  }
   // An OUT of - is standard output, as no OUT is; ./- names a file called "-".
   if (files.size() == 2 && files[1] == "-") files.pop_back();
   if (files.size() == 2 && same_file(files[0], files[1])) {

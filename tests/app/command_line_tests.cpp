@@ -140,9 +140,9 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output-format", "png", "m"}, "--output-format needs --output"},
       {{"--crop", "m"}, "--crop needs --output"},
       {{"--input-format", "stl", "m.stl"},
-       "--input-format is for a MODEL - read from standard input"},
+       "--input-format is for a mesh read from standard input, given as '-'"},
       {{"--input-format", "s/l", "-"},
-       "--input-format: bad value s/l (the kind of mesh a MODEL - reads (stl, obj, ...))"},
+       "--input-format 's/l': a mesh file's extension, such as stl or obj"},
       {{"--output", "-", "--output-format", "svg", "--native", "m"},
        "--native is for .png and .gif outputs, not .svg"},
       {{"--phosphor", "blue"},
@@ -153,8 +153,10 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output", "x.png", "--watch", "m"}, "--watch is for the window, not --output"},
       {{"--show", "--output", "x.svg", "m"}, "--show is for the window, not --output"},
       {{"--output", "x.svg", "--native", "m"}, "--native is for .png and .gif outputs, not .svg"},
-      {{"--colour"}, "unknown option --colour"},
-      {{"-x"}, "unknown option -x"},
+      {{"--colour"}, "unknown option '--colour'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--bogus=1", "m"}, "unknown option '--bogus'"},
+      {{"-x=1", "m"}, "unknown option '-x=1'"},
       {{"--adapter"}, "--adapter needs a value: NAME"},
       {{"--ortho=1"}, "--ortho takes no value"},
       {{"--view", "1,2", "m"}, "--view needs --output or --show"},
@@ -205,9 +207,7 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
        "--hidden dashed is for pictures; a page takes show or remove"},
       {{"--output", "x.hpgl", "--hidden", "dashed", "m"},
        "--hidden dashed is for pictures; a page takes show or remove"},
-      {{"--angle", "181", "m"},
-       "--angle: bad value 181 (meshes: drop edges of faces meeting at less, 0 to 180; 1 unless "
-       "given)"},
+      {{"--angle", "181", "m"}, "--angle '181': degrees from 0 to 180"},
       {{"--zoom", "2", "--output", "x.svg", "--page", "a4", "m"},
        "--zoom is for pictures and the window: a page fits the drawing to its paper"},
       {{"--zoom", "2", "--output", "x.hpgl", "m"},
@@ -240,9 +240,7 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
        "--hidden dashed is for pictures; a page takes show or remove"},
       {{"--up", " +x", "m.obj"}, "--up ' +x': the axis is one of +x, -x, +y, -y, +z, -z"},
       {{"--up", "", "m.obj"}, "--up '': the axis is one of +x, -x, +y, -y, +z, -z"},
-      {{"--angle", "-0.5", "m"},
-       "--angle: bad value -0.5 (meshes: drop edges of faces meeting at less, 0 to 180; 1 unless "
-       "given)"},
+      {{"--angle", "-0.5", "m"}, "--angle '-0.5': degrees from 0 to 180"},
   };
   for (const Case& c : cases) {
     UsageError error;

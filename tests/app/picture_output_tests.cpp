@@ -369,7 +369,7 @@ TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
        2,
        "zel: --output: x.jpg does not end in .png, .gif, .svg, .hpgl or .plt; --output-format "
        "names the kind (see zel --help)\n"},
-      {{"--wobble", "globe.dat"}, 2, "zel: unknown option --wobble (see zel --help)\n"},
+      {{"--wobble", "globe.dat"}, 2, "zel: unknown option '--wobble' (see zel --help)\n"},
       {{"--output", "no folder/x.png", "globe.dat"},
        1,
        "zel: cannot write no folder/x.png: No such file or directory\n"},
@@ -387,7 +387,8 @@ TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
        "File error: No such file or directory\nzel: ?missing.dat not loaded; no picture written\n"},
       {{"--wobble\xc2\x9b\xff", "globe.dat"},
        2,
-       "zel: unknown option --wobble?? (see zel --help)\n"},
+       "zel: unknown option '--wobble??"
+       "' (see zel --help)\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = zel(c.args);

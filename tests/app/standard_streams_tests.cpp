@@ -127,12 +127,14 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
        {"-", "x.zel"},
        "",
        2,
-       "zelimport: IN - needs --input-format: a mesh is known by its extension\n"},
+       "zelimport: IN - needs --input-format: a mesh is known by its extension (see zelimport "
+       "--help)\n"},
       {"zelimport",
        {"--input-format", "stl", "house.zel"},
        "",
        2,
-       "zelimport: --input-format is for an IN of -\n"},
+       "zelimport: --input-format is for a mesh read from standard input, given as '-' (see "
+       "zelimport --help)\n"},
       {"zelimport", {"--input-format", "stl", "-", "x.zel"}, "junk.stl", 1, "zelimport: -: "},
   };
   for (const Case& c : cases) {

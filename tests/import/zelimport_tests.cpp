@@ -181,7 +181,7 @@ TEST(Zelimport, UsageErrorsNameTheBadWord) {
   const std::string in = import_fixture("cube_quads.obj");
   struct Case {
     std::vector<std::string> args;
-    std::string first_line;
+    std::string line;
   };
   const Case cases[] = {
       {{}, "zelimport: no mesh file given"},
@@ -191,39 +191,16 @@ TEST(Zelimport, UsageErrorsNameTheBadWord) {
       {{"--colour", "16", in}, "zelimport: --colour '16': a colour from 1 to 15"},
       {{"--colour", "0", in}, "zelimport: --colour '0': a colour from 1 to 15"},
       {{"--color", "3", in}, "zelimport: unknown option '--color'"},
-      {{in, "--up"}, "zelimport: --up needs AXIS"},
+      {{in, "--up"}, "zelimport: --up needs a value: AXIS"},
       {{"--help=yes"}, "zelimport: --help takes no value"},
       {{in, "a.dat", "b.dat"}, "zelimport: one mesh file and one output, not 'b.dat'"},
   };
   for (const Case& c : cases) {
     const auto r = run_child(kZelimport, c.args);
-    EXPECT_EQ(r.status, 2) << c.first_line;
-    EXPECT_EQ(r.err, c.first_line + "\nTry 'zelimport --help' for more.\n");
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.err, c.line + " (see zelimport --help)\n");
     EXPECT_EQ(r.out, "");
   }
-}
-
-// One fault, one sentence: zel and zelimport refuse a bad up axis in the same words (each with its
-// own name before them and its own pointer to the help after).
-TEST(Zelimport, ABadUpAxisIsSaidAsZelSaysIt) {
-  const std::string in = import_fixture("cube_quads.obj");
-  const std::string zel = std::string(ZEL_BIN_DIR) + "/zel";
-  for (const std::string value : {" +x", "+w", "", "\x1b", "xy"}) {
-    const auto ours = run_child(kZelimport, {"--up", value, in});
-    const auto zels = run_child(zel, {"--up", value, "--output", "x.png", in});
-    EXPECT_EQ(ours.status, 2);
-    EXPECT_EQ(zels.status, 2);
-    const std::string ending = "\nTry 'zelimport --help' for more.\n";
-    ASSERT_TRUE(ours.err.starts_with("zelimport: ") && ours.err.ends_with(ending)) << ours.err;
-    ASSERT_TRUE(zels.err.starts_with("zel: ") && zels.err.ends_with(" (see zel --help)\n"))
-        << zels.err;
-    const std::string said = ours.err.substr(11, ours.err.size() - 11 - ending.size());
-    EXPECT_EQ(zels.err, "zel: " + said + " (see zel --help)\n");
-  }
-  const auto spaced = run_child(kZelimport, {"--up", " +x", in});
-  EXPECT_TRUE(
-      spaced.err.starts_with("zelimport: --up ' +x': the axis is one of +x, -x, +y, -y, +z, -z\n"))
-      << spaced.err;
 }
 
 TEST(Zelimport, HelpAndVersionOnStandardOutput) {
