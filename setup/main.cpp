@@ -53,16 +53,16 @@ int run(int argc, char** argv) {
     return usage(0);
   }
   if (argc != 2) return usage();
-  const int16_t mode = zelsetup::mode_argument(argv[1]);
+  const int16_t mode = zel::setup::mode_argument(argv[1]);
   if (mode < 1 || mode > 4) return usage();
 
-  std::FILE* file = std::fopen(zelsetup::kViewerFile, "r+");
+  std::FILE* file = std::fopen(zel::setup::kViewerFile, "r+");
   if (!file) return open_failure(errno);
   std::string failure;
-  bool written = zelsetup::put_mode_byte(file, mode, failure);
+  bool written = zel::setup::put_mode_byte(file, mode, failure);
   if (std::fclose(file) != 0 && written) {
     written = false;
-    failure = zelsetup::write_failure(errno);
+    failure = zel::setup::write_failure(errno);
   }
   if (written) return 0;
   std::fputs(failure.c_str(), stdout);

@@ -1,6 +1,6 @@
 #include "setup/mode_argument.h"
 
-namespace zelsetup {
+namespace zel::setup {
 
 int16_t mode_argument(const char* text) {
   while (*text == ' ' || *text == '\t') ++text;
@@ -15,4 +15,4 @@ int16_t mode_argument(const char* text) {
   return static_cast<int16_t>(value);
 }
 
-}  // namespace zelsetup
+}  // namespace zel::setup

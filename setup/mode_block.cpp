@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace zelsetup {
+namespace zel::setup {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::optional<ModeBlock> find_mode_block(std::FILE* file, std::string& why) {
   return std::nullopt;
 }
 
-}  // namespace zelsetup
+}  // namespace zel::setup

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace zelsetup {
+namespace zel::setup {
 
 // The viewer's reserved mode block: the descriptor of its ".note.zel.mode" note, file offsets
 // [start, end).
@@ -21,4 +21,4 @@ struct ModeBlock {
 // the file cannot be read (why then is "cannot be read: REASON").
 std::optional<ModeBlock> find_mode_block(std::FILE* file, std::string& why);
 
-}  // namespace zelsetup
+}  // namespace zel::setup

@@ -6,7 +6,7 @@
 
 #include "setup/mode_block.h"
 
-namespace zelsetup {
+namespace zel::setup {
 
 std::string write_failure(int error) {
   return std::string("Could not write the mode into ") + kViewerFile + ": " + std::strerror(error) +
@@ -46,4 +46,4 @@ bool put_mode_byte(std::FILE* file, int16_t mode, std::string& failure) {
   return true;
 }
 
-}  // namespace zelsetup
+}  // namespace zel::setup

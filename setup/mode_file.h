@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace zelsetup {
+namespace zel::setup {
 
 // The file the tool changes, in the current directory, and the offset of the mode byte in it.
 constexpr const char* kViewerFile = "zel.exe";
@@ -19,4 +19,4 @@ bool put_mode_byte(std::FILE* file, int16_t mode, std::string& failure);
 // The message for a write, flush or close of the file that failed with errno value error.
 std::string write_failure(int error);
 
-}  // namespace zelsetup
+}  // namespace zel::setup

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint64_t kModeByteOffset = zelsetup::kModeOffset;
+constexpr uint64_t kModeByteOffset = zel::setup::kModeOffset;
 
 int fail(const char* path, const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", path, why.c_str());
@@ -29,7 +29,7 @@ int check(const char* path) {
   const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path, "rb"));
   if (!file) return fail(path, "cannot be read");
   std::string why;
-  const std::optional<zelsetup::ModeBlock> block = zelsetup::find_mode_block(file.get(), why);
+  const std::optional<zel::setup::ModeBlock> block = zel::setup::find_mode_block(file.get(), why);
   if (!block) return fail(path, why);
   if (!block->holds(kModeByteOffset)) {
     return fail(path, "offset " + std::to_string(kModeByteOffset) +

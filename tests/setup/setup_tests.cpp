@@ -60,7 +60,7 @@ TEST(ModeArgument, ConvertsAsTheDecimalConversionOn16Bits) {
       {"-123456", 7616}, {"99999999999999999999", -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(zelsetup::mode_argument(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(zel::setup::mode_argument(c.text), c.value) << '"' << c.text << '"';
   }
 }
 
@@ -205,15 +205,15 @@ TEST(Zelsetup, WritesIntoABlockThatEndsJustAfterTheByte) {
 
 // Which offsets a block holds, at both of its ends and one past each.
 TEST(ModeBlock, HoldsFromItsStartUpToItsEnd) {
-  const zelsetup::ModeBlock block{3280, 3286};
+  const zel::setup::ModeBlock block{3280, 3286};
   struct Case {
     uint64_t offset;
     bool held;
   };
   const Case cases[] = {{3279, false}, {3280, true}, {3285, true}, {3286, false}};
   for (const Case& c : cases) EXPECT_EQ(block.holds(c.offset), c.held) << c.offset;
-  EXPECT_FALSE((zelsetup::ModeBlock{3280, 3285}.holds(3285)));
-  EXPECT_TRUE((zelsetup::ModeBlock{3285, 3286}.holds(3285)));
+  EXPECT_FALSE((zel::setup::ModeBlock{3280, 3285}.holds(3285)));
+  EXPECT_TRUE((zel::setup::ModeBlock{3285, 3286}.holds(3285)));
 }
 
 TEST(Zelsetup, NamesADirectoryCalledZelExe) {
@@ -272,7 +272,7 @@ TEST(PutModeByte, ReportsAWriteThatFails) {
   std::FILE* file = ::fopencookie(&disk, "r+", {read_viewer, fail_write, seek_viewer, nullptr});
   ASSERT_NE(file, nullptr);
   std::string failure;
-  EXPECT_FALSE(zelsetup::put_mode_byte(file, 2, failure));
+  EXPECT_FALSE(zel::setup::put_mode_byte(file, 2, failure));
   EXPECT_EQ(failure,
             "Could not write the mode into zel.exe: " + std::string(std::strerror(ENOSPC)) + "\n");
   std::fclose(file);
