@@ -16,6 +16,7 @@
 #include "hidden/mesh_faces.h"
 #include "import/assimp_reader.h"
 #include "import/colours.h"
+#include "import/confined_open.h"
 #include "import/fit.h"
 #include "import/guards.h"
 #include "import/invariants.h"
@@ -70,20 +71,28 @@ CheckedFile check_file(const std::string& path) {
   return {static_cast<uint64_t>(info.st_size), ""};
 }
 
-std::string head_of(const std::string& path) {
+// The first bytes of the file, opened again in the child without waiting: the name may lead to a
+// FIFO by now, which would hold the child until its deadline. Empty with the problem otherwise.
+struct Head {
+  std::string bytes;
+  std::string problem;
+};
+
+Head head_of(const std::string& path) {
+  OpenResult opened = open_regular_file(path);
+  if (!opened.file.is_open()) {
+    return {"", opened.why == kNotRegularFile ? "is " + opened.why : opened.why};
+  }
   std::string head(kHeadBytes, '\0');
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
   std::size_t got = 0;
   while (got < head.size()) {
-    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    const ssize_t n = ::read(opened.file.fd(), head.data() + got, head.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   head.resize(got);
-  return head;
+  return {head, ""};
 }
 
 // The child's answer on the pipe: "Y", the lengths of the summary, of the notes and of the
@@ -242,7 +251,9 @@ namespace {
 // The import of a file that check_file passed, of size bytes.
 ImportResult import_checked_file(const std::string& path, uint64_t size,
                                  const ImportOptions& options) {
-  const std::string head = head_of(path);
+  const Head read_head = head_of(path);
+  if (!read_head.problem.empty()) return refused(path, read_head.problem);
+  const std::string& head = read_head.bytes;
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
   if (!problem.empty()) return refused(path, problem);

@@ -209,4 +209,25 @@ TEST(Refusal, WhatIsNotARegularFile) {
   expect_refused((dir / "missing.obj").string(), "No such file or directory");
 }
 
+// A mesh that the parent found a regular file, swapped for a FIFO before the child opens it: the
+// child opens it without waiting and refuses it, instead of waiting on it until the deadline.
+TEST(Refusal, AMeshSwappedForAFifoAfterItsCheckIsRefusedAtOnce) {
+  zel_test::ScratchDir dir("zel-refusal");
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* name : {"m.obj", "m.stl", "m.off", "m.ply", "m.gltf"}) {
+    const std::string path = (dir / name).string();
+    std::filesystem::copy_file(import_fixture("cube_quads.obj"), path);
+    zel::import::Bounds bounds;
+    bounds.deadline = std::chrono::seconds(20);
+    bounds.child_start = [&] { ::rename(fifo.c_str(), path.c_str()); };
+    const auto r = import_mesh_file(path, {}, bounds);
+    EXPECT_EQ(r.problem, path + ": is not a regular file") << name;
+    EXPECT_TRUE(r.model.empty());
+    // The child's rename took the FIFO's name away: made again for the next.
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  }
+}
+
 }  // namespace
