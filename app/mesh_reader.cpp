@@ -46,6 +46,7 @@ std::string screen_text(std::string_view utf8) {
 
 import::MeshRequest request;
 machine::Machine* waiting_machine = nullptr;
+std::vector<std::string> files_read;
 
 // Each note once a run: a mesh read again at SHOW or on a change says it once.
 void say_once(const std::vector<std::string>& notes) {
@@ -75,8 +76,13 @@ void set_mesh_machine(machine::Machine* machine) {
   waiting_machine = machine;
 }
 
+const std::vector<std::string>& files_the_last_import_read() {
+  return files_read;
+}
+
 MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
                    std::string* faces) {
+  files_read.clear();
   if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
   std::string why;
   const MeshEntry import_mesh = entry(why);
@@ -99,16 +105,17 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
     return true;
   };
   std::string said;
-  std::string faces_read;
-  std::vector<std::string> notes;
-  const import::MeshAnswer answer = import_mesh(path, asked, text, faces_read, notes, said);
+  import::MeshImported imported;
+  const import::MeshAnswer answer = import_mesh(path, asked, imported, said);
   if (stop) std::rethrow_exception(stop);
   switch (answer) {
     case import::MeshAnswer::not_a_mesh:
       return MeshRead::not_a_mesh;
     case import::MeshAnswer::imported:
-      if (faces != nullptr) *faces = std::move(faces_read);
-      say_once(notes);
+      text = std::move(imported.text);
+      if (faces != nullptr) *faces = std::move(imported.faces);
+      say_once(imported.notes);
+      files_read = std::move(imported.files);
       return MeshRead::imported;
     case import::MeshAnswer::refused:
       break;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/machine.h"
 #include "viewer/program.h"
@@ -33,5 +34,9 @@ void set_mesh_outline(bool alone);
 
 // The machine whose host goes on while a mesh is imported; none (the default) for no host.
 void set_mesh_machine(machine::Machine* machine);
+
+// The files other than the mesh that the last import read (a material file, a buffer), named from
+// the mesh's folder as its name gives it; none after a refusal or a model file.
+const std::vector<std::string>& files_the_last_import_read();
 
 }  // namespace zel::app
