@@ -19,6 +19,7 @@
 #include "import/import.h"
 #include "message/shown_text.h"
 #include "picture/atomic_file.h"
+#include "picture/standard_streams.h"
 
 namespace {
 
@@ -159,6 +160,9 @@ std::string as_named(std::string text, const std::string& path, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A descriptor 0 to 2 left closed would be the next one opened: the import's pipe, whose end
+  // the child's own streams would then replace.
+  const zel::picture::ClosedStreams closed = zel::picture::fill_standard_descriptors();
   ImportOptions options;
   std::string input_format;
   std::vector<std::string> files;
@@ -210,6 +214,11 @@ int main(int argc, char** argv) {
   if (files[0] != "-" && !input_format.empty()) usage_error("--input-format is for an IN of -");
   // An OUT of - is standard output, as no OUT is; ./- names a file called "-".
   if (files.size() == 2 && files[1] == "-") files.pop_back();
+  if (files.size() == 1 && closed.output) {
+    // The /dev/null in its place would take the model and say nothing: it goes nowhere.
+    say(std::string("zelimport: standard output: ") + std::strerror(EBADF));
+    return kRefused;
+  }
   if (files.size() == 2 && zel::picture::same_file(files[0], files[1])) {
     // As cp refuses: writing the model would destroy the mesh it is made from.
     say("zelimport: '" + files[0] + "' and '" + files[1] + "' are the same file");

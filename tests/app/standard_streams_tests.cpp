@@ -1,9 +1,14 @@
 // zel and zelimport in pipelines, through the built programs: a model or a mesh from standard
 // input, a picture to standard output, kept for every SHOW; and a window that opens in a view.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/child_process.h"
@@ -155,6 +160,50 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
                           {.dir = dir_.path(), .out_to = "/dev/full"});
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "zel: cannot write standard output: No space left on device\n");
+}
+
+// A standard output the caller closed is no place for a picture or a model: a failure, said on
+// the error stream; a program whose standard output and error are closed still writes its file.
+TEST_F(StandardStreams, AClosedStandardOutputIsAFailure) {
+  const std::string cube = std::string(ZEL_SOURCE_DIR) + "/models/cube.obj";
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<int> closed;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"zel",
+       {"--output", "-", "--output-format", "svg", "house.zel"},
+       {1},
+       1,
+       "zel: cannot write standard output: Bad file descriptor\n"},
+      {"zel",
+       {"--output", "/dev/stdout", "house.zel"},
+       {1},
+       1,
+       "zel: cannot write standard output: Bad file descriptor\n"},
+      {"zelimport", {cube}, {1}, 1, "zelimport: standard output: Bad file descriptor\n"},
+      {"zelimport", {cube, "-"}, {1}, 1, "zelimport: standard output: Bad file descriptor\n"},
+      {"zelimport", {cube, "o.zel"}, {1, 2}, 0, ""},
+      {"zelimport", {cube, "o.zel"}, {0, 1, 2}, 0, ""},
+      {"zel", {"--output", "o.svg", "house.zel"}, {1, 2}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome r =
+        zel_test::run_child(std::string(ZEL_BIN_DIR) + "/" + c.program, c.args,
+                            {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}, .closed = c.closed});
+    EXPECT_EQ(r.status, c.status) << c.program << " " << c.args.back();
+    EXPECT_EQ(r.err, c.err) << c.program;
+    const std::string written =
+        c.status == 0 ? c.args[c.args.size() - 1 - (c.program == "zel")] : "";
+    if (!written.empty()) {
+      EXPECT_GT(dir_.text(written).size(), 100u) << c.program;
+      std::filesystem::remove(dir_ / written);
+    }
+    EXPECT_EQ(dir_.names(), std::vector<std::string>{"house.zel"});
+  }
 }
 
 // Standard input is read once and kept: SHOW after SHOW shows the same model.
