@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
     usage_error("IN - needs --input-format: a mesh is known by its extension");
   }
   if (files[0] != "-" && !input_format.empty()) usage_error("--input-format is for an IN of -");
-  // An OUT of - is standard output, as no OUT is; ./- names a file called "-".
-  if (files.size() == 2 && files[1] == "-") files.pop_back();
+  // An OUT of - (or /dev/stdout) is standard output, as no OUT is; ./- names a file called "-".
+  if (files.size() == 2 && zel::picture::is_standard_output_name(files[1])) files.pop_back();
   if (files.size() == 1 && closed.output) {
     // The /dev/null in its place would take the model and say nothing: it goes nowhere.
     say(std::string("zelimport: standard output: ") + std::strerror(EBADF));

@@ -162,6 +162,53 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
   EXPECT_EQ(full.err, "zel: cannot write standard output: No space left on device\n");
 }
 
+// "-", /dev/stdout and /dev/fd/1 are standard output for both programs, whether it is a file or a
+// pipe; never a file of that name to replace (which, for a pipe, is "pipe:[...]").
+TEST_F(StandardStreams, StandardOutputByEveryNameOnAFileAndAPipe) {
+  const std::string cube = std::string(ZEL_SOURCE_DIR) + "/models/cube.obj";
+  const std::string fifo = (dir_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Program {
+    std::string name;
+    std::vector<std::string> before, after;  // the arguments around the output's name
+  };
+  const Program programs[] = {
+      {"zel", {"--output-format", "svg", "--output"}, {"house.zel"}},
+      {"zelimport", {cube}, {}},
+  };
+  for (const Program& p : programs) {
+    std::vector<std::string> plain = p.before;
+    plain.push_back("-");
+    plain.insert(plain.end(), p.after.begin(), p.after.end());
+    const Outcome expected = run(p.name, plain);
+    ASSERT_EQ(expected.status, 0) << p.name << ": " << expected.err;
+    ASSERT_GT(expected.out.size(), 100u);
+    for (const std::string name : {"-", "/dev/stdout", "/dev/fd/1"}) {
+      std::vector<std::string> args = p.before;
+      args.push_back(name);
+      args.insert(args.end(), p.after.begin(), p.after.end());
+      const Outcome to_file = run(p.name, args);
+      EXPECT_EQ(to_file.status, 0) << p.name << " " << name << ": " << to_file.err;
+      EXPECT_TRUE(to_file.out == expected.out) << p.name << " " << name << " to a file";
+      std::string piped;
+      std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char block[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, block, sizeof block)) > 0;) {
+          piped.append(block, static_cast<size_t>(n));
+        }
+        if (fd >= 0) ::close(fd);
+      });
+      const Outcome to_pipe = zel_test::run_child(std::string(ZEL_BIN_DIR) + "/" + p.name, args,
+                                                  {.dir = dir_.path(), .out_to = fifo});
+      reader.join();
+      EXPECT_EQ(to_pipe.status, 0) << p.name << " " << name << ": " << to_pipe.err;
+      EXPECT_TRUE(piped == expected.out) << p.name << " " << name << " to a pipe";
+    }
+  }
+  EXPECT_EQ(dir_.names(), (std::vector<std::string>{"house.zel", "pipe"}));
+}
+
 // A standard output the caller closed is no place for a picture or a model: a failure, said on
 // the error stream; a program whose standard output and error are closed still writes its file.
 TEST_F(StandardStreams, AClosedStandardOutputIsAFailure) {
