@@ -1,8 +1,13 @@
 #include "app/mesh_reader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <set>
 #include <string_view>
@@ -58,6 +63,16 @@ void say_once(const std::vector<std::string>& notes) {
   }
 }
 
+// The text with every `path` in it as `name`: a temporary copy's name as the user gave it.
+std::string renamed(std::string text, const std::string& path, const std::string& name) {
+  if (name.empty() || name == path) return text;
+  for (std::size_t at = text.find(path); at != std::string::npos;
+       at = text.find(path, at + name.size())) {
+    text.replace(at, path.size(), name);
+  }
+  return text;
+}
+
 }  // namespace
 
 void set_mesh_angle(double degrees) {
@@ -82,6 +97,11 @@ const std::vector<std::string>& files_the_last_import_read() {
 
 MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
                    std::string* faces) {
+  return read_mesh_as(path, path, text, reason, faces);
+}
+
+MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std::string& text,
+                      std::string& reason, std::string* faces) {
   files_read.clear();
   if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
   std::string why;
@@ -114,6 +134,7 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
     case import::MeshAnswer::imported:
       text = std::move(imported.text);
       if (faces != nullptr) *faces = std::move(imported.faces);
+      for (std::string& note : imported.notes) note = renamed(note, path, shown_as);
       say_once(imported.notes);
       files_read = std::move(imported.files);
       return MeshRead::imported;
@@ -122,8 +143,8 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
   }
   // The viewer names the file itself, as it knows it.
   const std::string named = path + ": ";
-  reason =
-      screen_text(said.starts_with(named) ? std::string_view(said).substr(named.size()) : said);
+  reason = screen_text(
+      renamed(said.starts_with(named) ? said.substr(named.size()) : said, path, shown_as));
   return MeshRead::refused;
 }
 

@@ -91,6 +91,30 @@ TEST_F(StandardStreams, PicturesOfStandardInputAndToStandardOutput) {
   EXPECT_TRUE(r.out == dir_.text("p.png"));
 }
 
+// A kind the import does not read (zel, dat) is a model file, as a name of it would be; a mesh's
+// sentences name standard input "-", never the temporary copy the import reads.
+TEST_F(StandardStreams, StandardInputOfAModelKindIsAModelFileAndIsNamedDash) {
+  ASSERT_EQ(run("zel", {"--output", "named.png", "house.zel"}).status, 0);
+  for (const char* kind : {"zel", "dat", "DAT"}) {
+    const Outcome r = run("zel", {"--output", "piped.png", "--input-format", kind, "-"},
+                          (dir_ / "house.zel").string());
+    ASSERT_EQ(r.status, 0) << kind << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(dir_.text("piped.png") == dir_.text("named.png")) << kind;
+  }
+  std::ofstream(dir_ / "boat.obj") << "mtllib boat.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+  const Outcome r = run("zel", {"--output", "boat.png", "--input-format", "obj", "-"},
+                        (dir_ / "boat.obj").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "zel: -: material file \"boat.mtl\" not found; lines in colour 15\n");
+  std::ofstream(dir_ / "bad.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 9\n";
+  const Outcome bad = run("zel", {"--output", "bad.png", "--input-format", "obj", "-"},
+                          (dir_ / "bad.obj").string());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.find("standard-input"), std::string::npos) << bad.err;
+  EXPECT_TRUE(bad.err.starts_with("File error: -: ")) << bad.err;
+}
+
 TEST_F(StandardStreams, AMeshFromStandardInputIsTheMeshOfThatKind) {
   ASSERT_EQ(run("zel", {"--output", "file.png", "--native", kMesh}).status, 0);
   Outcome r = run("zel", {"--output", "pipe.png", "--native", "--input-format", "stl", "-"}, kMesh);
@@ -109,6 +133,7 @@ TEST_F(StandardStreams, AMeshFromStandardInputIsTheMeshOfThatKind) {
 
 TEST_F(StandardStreams, RefusalsSayWhy) {
   std::ofstream(dir_ / "junk.stl") << "solid nothing here\n";
+  std::filesystem::copy_file(std::string(ZEL_SOURCE_DIR) + "/models/cube.obj", dir_ / "cube.obj");
   struct Case {
     std::string program;
     std::vector<std::string> args;
@@ -128,6 +153,25 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
        1,
        "File error: -: "},
       {"zel", {"--output", "x.png", "-"}, "", 1, "File error: line 1: the file ends before"},
+      // A mesh without its kind: said so, not as a model file's fault at its first word.
+      {"zel",
+       {"--output", "x.png", "-"},
+       "cube.obj",
+       1,
+       "File error: -: not a model file; a mesh on standard input needs --input-format EXT (stl, "
+       "obj, ...)\nzel: - not loaded; no picture written\n"},
+      // A refused model with the picture for standard output: nothing on it, the reason on stderr.
+      {"zel",
+       {"--output", "-", "--output-format", "svg", "-"},
+       "junk.stl",
+       1,
+       "File error: -: not a model file; a mesh on standard input needs --input-format EXT (stl, "
+       "obj, ...)\nzel: - not loaded; no picture written\n"},
+      {"zel",
+       {"--output", "-", "--output-format", "svg", "--input-format", "stl", "-"},
+       "junk.stl",
+       1,
+       "File error: -: "},
       {"zelimport",
        {"-", "x.zel"},
        "",
@@ -151,6 +195,7 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
     }
     EXPECT_EQ(r.status, c.status) << c.args[0] << r.err;
     EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+    EXPECT_EQ(r.out, "") << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.zel"));
   }
