@@ -73,6 +73,11 @@ std::string renamed(std::string text, const std::string& path, const std::string
   return text;
 }
 
+bool is_folder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 void set_mesh_angle(double degrees) {
@@ -103,6 +108,11 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
 MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std::string& text,
                       std::string& reason, std::string* faces) {
   files_read.clear();
+  if (is_folder(path)) {
+    // A folder is no model of any name; the viewer names what it refuses.
+    reason = screen_text(std::strerror(EISDIR));
+    return MeshRead::refused;
+  }
   if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
   std::string why;
   const MeshEntry import_mesh = entry(why);

@@ -441,6 +441,18 @@ TEST_F(PictureOutput, AnOutputThatIsTheModelOrAFileItReadsIsRefused) {
             (std::vector<std::string>{"c.mtl", "c.obj", "globe.dat", "hard.svg", "pic.png"}));
 }
 
+// A folder is named in its refusal, whatever its name says it is.
+TEST_F(PictureOutput, AFolderAsTheModelIsNamed) {
+  for (const char* name : {"folder.zel", "folder", "folder.obj", "folder.txt"}) {
+    fs::create_directory(dir_ / name);
+    const Outcome r = zel({"--output", "x.png", name});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, "File error: " + std::string(name) + ": Is a directory\nzel: " + name +
+                         " not loaded; no picture written\n");
+    EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+  }
+}
+
 TEST_F(PictureOutput, HelpVersionAndNoSdlWithoutAWindow) {
   const Outcome help = zel({"-h"});
   EXPECT_EQ(help.status, 0);
