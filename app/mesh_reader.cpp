@@ -73,6 +73,49 @@ std::string renamed(std::string text, const std::string& path, const std::string
   return text;
 }
 
+// The end of the line that starts at `at`, and where the next one starts.
+std::string_view line_at(std::string_view text, std::size_t& at) {
+  const std::size_t end = std::min(text.find('\n', at), text.size());
+  std::string_view line = text.substr(at, end - at);
+  at = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool is_whole_number(std::string_view word) {
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether the first bytes of a file are surely a model file's: a point count alone on the first
+// line, then a line that begins with a coordinate. No mesh format the import reads begins so (an
+// OFF file without its keyword has three counts on its first line), so a model file under another
+// name ("globe.txt") is told without loading the mesh module or asking the import library.
+bool begins_as_a_model_file(std::string_view head) {
+  std::size_t at = 0;
+  std::string_view first = line_at(head, at);
+  while (!first.empty() && (first.front() == ' ' || first.front() == '\t')) first.remove_prefix(1);
+  while (!first.empty() && (first.back() == ' ' || first.back() == '\t')) first.remove_suffix(1);
+  if (!is_whole_number(first) || at >= head.size()) return false;
+  const std::string_view second = line_at(head, at);
+  const std::size_t start = second.find_first_not_of(" \t");
+  return start != std::string_view::npos && std::strchr("+-.0123456789", second[start]) != nullptr;
+}
+
+// The first bytes of the regular file at path, read without waiting on it; none for anything
+// else (which the import refuses in its own words).
+std::string head_of(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return "";
+  std::string head(512, '\0');
+  struct stat info {};
+  ssize_t n = -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) n = ::read(fd, head.data(), head.size());
+  ::close(fd);
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return head;
+}
+
 bool is_folder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -114,6 +157,10 @@ MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std:
     return MeshRead::refused;
   }
   if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
+  const bool ours = import::ends_in_extension(path, "stl") ||
+                    import::ends_in_extension(path, "off") ||
+                    import::ends_in_extension(path, "ply");
+  if (!ours && begins_as_a_model_file(head_of(path))) return MeshRead::not_a_mesh;
   std::string why;
   const MeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {

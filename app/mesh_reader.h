@@ -11,7 +11,9 @@ namespace zel::app {
 
 // The program's mesh reader for the viewer's model files. A folder is refused, whatever its name.
 // A name with no extension, or ending .zel or .dat (case ignored), is no mesh, told without
-// loading anything; for any other the mesh module, zel_mesh.so, is loaded once and asked. A refusal's reason (the
+// loading anything, and so is a file whose first lines are surely a model file's (a point count
+// alone, then a coordinate) under any name but a binary-capable mesh's (.stl, .ply, .off); for
+// any other the mesh module, zel_mesh.so, is loaded once and asked. A refusal's reason (the
 // import's, less the file's name) is quoted for the screen: code page 437, "?" for a control code
 // or a character it lacks. Without the module, a name that could be a mesh is refused with the
 // module's reason. With `faces`, an imported mesh's faces come too. The notes of an import (a

@@ -256,6 +256,10 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
   for (const char* name : {"model.zel", "globe", "MODEL.DAT", "notes.txt"}) {
     std::ofstream(dir_ / name) << globe;
   }
+  // A model file on one line is a model file, but only the import can say it is no mesh.
+  std::string one_line = globe;
+  std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+  std::ofstream(dir_ / "line.txt") << one_line;
   copy(fixture("cube_quads.obj"), "cube.obj");
   copy(fixture("axes.stl"), "ascii.stl");
   copy(fixture("cube_triangles.ply"), "cube.ply");
@@ -266,10 +270,11 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
     bool loads_the_module;
     bool loads_assimp;
   };
-  const Case cases[] = {
-      {"model.zel", false, false}, {"globe", false, false},   {"MODEL.DAT", false, false},
-      {"notes.txt", true, true},   {"cube.obj", true, true},  {"ascii.stl", true, true},
-      {"tetra.STL", true, false},  {"cube.ply", true, false}, {"cube.off", true, false}};
+  const Case cases[] = {{"model.zel", false, false}, {"globe", false, false},
+                        {"MODEL.DAT", false, false}, {"notes.txt", false, false},
+                        {"line.txt", true, true},    {"cube.obj", true, true},
+                        {"ascii.stl", true, true},   {"tetra.STL", true, false},
+                        {"cube.ply", true, false},   {"cube.off", true, false}};
   // The trace goes to files of its own (ld.PID), as the import child's standard error is closed.
   const fs::path trace = dir_ / "ld";
   for (const Case& c : cases) {
@@ -292,6 +297,8 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
   ASSERT_EQ(zel({"--output", "model.png", "model.zel"}).status, 0);
   ASSERT_EQ(zel({"--output", "notes.png", "notes.txt"}).status, 0);
   EXPECT_TRUE(bytes_of(dir_ / "notes.png") == bytes_of(dir_ / "model.png"));
+  ASSERT_EQ(zel({"--output", "line.png", "line.txt"}).status, 0);
+  EXPECT_TRUE(bytes_of(dir_ / "line.png") == bytes_of(dir_ / "model.png"));
 }
 
 // A copy of zel and its mesh module without the import library's module: a mesh our own readers
