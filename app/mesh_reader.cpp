@@ -52,6 +52,8 @@ std::string screen_text(std::string_view utf8) {
 import::MeshRequest request;
 machine::Machine* waiting_machine = nullptr;
 std::vector<std::string> files_read;
+bool angle_given = false;
+bool up_given = false;
 
 // Each note once a run: a mesh read again at SHOW or on a change says it once.
 void say_once(const std::vector<std::string>& notes) {
@@ -125,10 +127,20 @@ bool is_folder(const std::string& path) {
 
 void set_mesh_angle(double degrees) {
   request.angle = degrees;
+  angle_given = true;
 }
 
 void set_mesh_up(std::string_view axis) {
   request.up = axis;
+  up_given = !axis.empty();
+}
+
+void note_model_file(const std::string& name) {
+  if (!angle_given && !up_given) return;
+  const std::string options = angle_given && up_given ? "--angle and --up do"
+                              : angle_given           ? "--angle does"
+                                                      : "--up does";
+  say_once({name + ": a model file is no mesh, so " + options + " not apply: drawn as it is"});
 }
 
 void set_mesh_outline(bool alone) {
@@ -151,16 +163,20 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
 MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std::string& text,
                       std::string& reason, std::string* faces) {
   files_read.clear();
+  const auto model_file = [&] {
+    note_model_file(shown_as);
+    return MeshRead::not_a_mesh;
+  };
   if (is_folder(path)) {
     // A folder is no model of any name; the viewer names what it refuses.
     reason = screen_text(std::strerror(EISDIR));
     return MeshRead::refused;
   }
-  if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
+  if (import::is_model_file_name(path)) return model_file();
   const bool ours = import::ends_in_extension(path, "stl") ||
                     import::ends_in_extension(path, "off") ||
                     import::ends_in_extension(path, "ply");
-  if (!ours && begins_as_a_model_file(head_of(path))) return MeshRead::not_a_mesh;
+  if (!ours && begins_as_a_model_file(head_of(path))) return model_file();
   std::string why;
   const MeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {
@@ -187,7 +203,7 @@ MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std:
   if (stop) std::rethrow_exception(stop);
   switch (answer) {
     case import::MeshAnswer::not_a_mesh:
-      return MeshRead::not_a_mesh;
+      return model_file();
     case import::MeshAnswer::imported:
       text = std::move(imported.text);
       if (faces != nullptr) *faces = std::move(imported.faces);

@@ -42,6 +42,10 @@ void set_mesh_outline(bool alone);
 // The machine whose host goes on while a mesh is imported; none (the default) for no host.
 void set_mesh_machine(machine::Machine* machine);
 
+// Says once a run, on standard error, that the --angle or --up given (set_mesh_angle,
+// set_mesh_up) does not apply to the model file of that name, as --hidden is noted.
+void note_model_file(const std::string& name);
+
 // The files other than the mesh that the last import read (a material file, a buffer), named from
 // the mesh's folder as its name gives it; none after a refusal or a model file.
 const std::vector<std::string>& files_the_last_import_read();

@@ -25,6 +25,7 @@ struct Kept {
   std::string text;        // the model file's text
   std::string reason;      // why a mesh was refused
   std::string faces = {};  // a mesh's faces
+  bool model_file = true;  // the text is a model file's, not an imported mesh's
 };
 std::optional<Kept>& kept() {
   static std::optional<Kept> input;
@@ -73,6 +74,7 @@ Kept imported(const std::string& bytes, const std::string& extension) {
   }
   if (k.reason.empty()) {
     k.read = read_mesh_as(path, "-", k.text, k.reason, &k.faces);
+    k.model_file = false;
     // A kind the import does not read (zel, dat, txt) is a model file, as a name of it would be.
     if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
   }
@@ -104,7 +106,9 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason)
     kept() = Kept{MeshRead::refused,
                   {},
                   "not a model file; a mesh on standard input needs "
-                  "--input-format EXT (stl, obj, ...)"};
+                  "--input-format EXT (stl, obj, ...)",
+                  {},
+                  false};
   }
   return true;
 }
@@ -112,6 +116,7 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason)
 MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,
                            std::string* faces) {
   if (path == "-" && kept()) {
+    if (kept()->model_file) note_model_file("-");
     text = kept()->text;
     reason = kept()->reason;
     if (faces != nullptr) *faces = kept()->faces;
