@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -202,7 +203,11 @@ TEST(Refusal, WhatIsNotARegularFile) {
   const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   writer.join();
   ::close(release);
-  expect_refused("/dev/null", "is not a regular file");
+  // A device of the test's own (as root only), not the machine's.
+  const std::string device = (dir / "null.obj").string();
+  if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    expect_refused(device, "is not a regular file");
+  }
   const std::string folder = (dir / "folder.obj").string();
   std::filesystem::create_directory(folder);
   expect_refused(folder, "Is a directory");
