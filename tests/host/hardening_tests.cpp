@@ -124,7 +124,7 @@ TEST_F(Program, ADirectoryAsTheModelIsReportedAndForgotten) {
   fs::create_directory(dir / "models.dat");
   const RunResult r = run_script("click 22 21\nkey\nclick 22 21\nkey\n", {"models.dat"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "File error: Is a directory\n");
+  EXPECT_EQ(r.err, "File error: models.dat: Is a directory\n");
   EXPECT_EQ(r.out, "Data file name needed. Press any key...\n");
 }
 
