@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,16 +31,30 @@ std::string reason_of(int error) {
   return std::strerror(error);
 }
 
-// A descriptor opened without waiting, kept when it is of a regular file, which then blocks on
-// its reads as a file does.
-OpenResult regular(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
+// The file found at `at` (a descriptor of the name alone, O_PATH, which opens nothing), opened for
+// reading only when it is a regular file: a device never sees an open (a tape would wind), nor a
+// FIFO. It is opened through /proc/self/fd, which reaches what was found and not what the name
+// leads to by now; where /proc is missing, by `again` (the name opened once more), kept only when
+// that is the same file. Takes `at` over.
+OpenResult read_found(int at, const std::function<int()>& again) {
+  struct stat found {};
+  if (::fstat(at, &found) != 0) {
     const int error = errno;
-    ::close(fd);
+    ::close(at);
     return refused(std::strerror(error));
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (!S_ISREG(found.st_mode)) {
+    ::close(at);
+    return refused(kNotRegularFile);
+  }
+  int fd = ::open(("/proc/self/fd/" + std::to_string(at)).c_str(), kReadFlags);
+  if (fd < 0 && errno == ENOENT) fd = again();
+  const int error = errno;
+  ::close(at);
+  if (fd < 0) return refused(reason_of(error));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != found.st_dev ||
+      info.st_ino != found.st_ino) {
     ::close(fd);
     return refused(kNotRegularFile);
   }
@@ -116,9 +131,9 @@ int OpenedFile::release() {
 }
 
 OpenResult open_regular_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), kReadFlags);
-  if (fd < 0) return refused(std::strerror(errno));
-  return regular(fd);
+  const int at = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (at < 0) return refused(std::strerror(errno));
+  return read_found(at, [&] { return ::open(path.c_str(), kReadFlags); });
 }
 
 MeshFolder::MeshFolder(const std::string& mesh_path, Beneath how) : how_(how) {
@@ -138,12 +153,15 @@ OpenResult MeshFolder::open(std::string_view relative) const {
   if (fd_ < 0) return refused(std::strerror(error_));
   if (relative.empty() || relative.starts_with('/')) return refused(kOutsideFolder);
   if (how_ == Beneath::kernel_first) {
-    open_how how{};
-    how.flags = kReadFlags;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const std::string name(relative);
-    const long fd = ::syscall(SYS_openat2, fd_, name.c_str(), &how, sizeof how);
-    if (fd >= 0) return regular(static_cast<int>(fd));
+    const auto beneath = [&](int flags) {
+      open_how how{};
+      how.flags = static_cast<uint64_t>(flags);
+      how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+      return static_cast<int>(::syscall(SYS_openat2, fd_, name.c_str(), &how, sizeof how));
+    };
+    const int at = beneath(O_PATH | O_CLOEXEC);
+    if (at >= 0) return read_found(at, [&] { return beneath(kReadFlags); });
     // A kernel before 5.6, or a sandbox that forbids the call: the walk does the same.
     if (errno != ENOSYS && errno != EPERM) return refused(reason_of(errno));
   }
@@ -164,12 +182,7 @@ OpenResult MeshFolder::walk(std::string_view relative) const {
       continue;
     }
     const bool last = steps.empty();
-    if (last) {
-      const int fd = ::openat(folders.current(), step.c_str(), kReadFlags | O_NOFOLLOW);
-      if (fd >= 0) return regular(fd);
-      if (errno != ELOOP) return refused(reason_of(errno));
-    }
-    // A folder on the way, or a link (the last step found one): opened as a name only.
+    // Each step opened as a name only: a link is read and followed here, never by the kernel.
     const int at = ::openat(folders.current(), step.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (at < 0) return refused(reason_of(errno));
     struct stat info {};
@@ -187,6 +200,11 @@ OpenResult MeshFolder::walk(std::string_view relative) const {
       if (target.starts_with('/')) return refused(kOutsideFolder);
       split_into(steps, target);
       continue;
+    }
+    if (last && S_ISREG(info.st_mode)) {
+      const int folder = folders.current();
+      return read_found(at,
+                        [&] { return ::openat(folder, step.c_str(), kReadFlags | O_NOFOLLOW); });
     }
     if (!S_ISDIR(info.st_mode)) {
       ::close(at);

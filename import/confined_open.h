@@ -42,8 +42,8 @@ inline constexpr const char* kNotFound = "not found";
 inline constexpr const char* kOutsideFolder = "outside the mesh's folder";
 inline constexpr const char* kNotRegularFile = "not a regular file";
 
-// The file at path, opened without waiting (a FIFO or a device opened so would not hold the
-// read) and kept only when the descriptor is of a regular file, which then reads as any other.
+// The file at path, found as a name alone (O_PATH) and opened for reading only when that is a
+// regular file, through the descriptor of what was found: a FIFO or a device is never opened.
 OpenResult open_regular_file(const std::string& path);
 
 // How a name is followed beneath the folder: by the kernel (openat2 with RESOLVE_BENEATH), or by

@@ -9,6 +9,7 @@
 #include <assimp/IOStream.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -324,6 +325,37 @@ TEST(MeshFolder, BothWaysOpenWhatLiesBeneathOnly) {
       EXPECT_EQ(r.file.size(), 2u);
     }
   }
+}
+
+// Nothing but a regular file is ever opened, beneath the folder or as the mesh itself: a writer
+// waiting on a FIFO would go on at an open for reading.
+TEST(MeshFolder, AFifoIsNeverOpened) {
+  zel_test::ScratchDir dir("zel-beneath");
+  const std::string fifo = (dir / "fifo.obj").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("fifo.obj", dir / "link.obj");
+  std::atomic<bool> writer_went_on = false;
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    writer_went_on = true;
+    if (fd >= 0) ::close(fd);
+  });
+  // The writer waits in its open before anything is asked.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const auto how : {zel::import::Beneath::kernel_first, zel::import::Beneath::walk}) {
+    const zel::import::MeshFolder folder((dir / "m.obj").string(), how);
+    for (const char* name : {"fifo.obj", "link.obj"}) {
+      EXPECT_EQ(folder.open(name).why, zel::import::kNotRegularFile) << name;
+    }
+  }
+  EXPECT_EQ(zel::import::open_regular_file(fifo).why, zel::import::kNotRegularFile);
+  EXPECT_EQ(zel::import::open_regular_file((dir / "link.obj").string()).why,
+            zel::import::kNotRegularFile);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(writer_went_on) << "the FIFO was opened";
+  const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(release);
 }
 
 // A folder in the mesh's folder swapped again and again for a link out of it (as a hostile
