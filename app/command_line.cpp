@@ -11,6 +11,7 @@
 #include "cli/extension.h"
 #include "cli/numbers.h"
 #include "message/shown_text.h"
+#include "picture/standard_streams.h"
 
 namespace zel::app {
 
@@ -161,7 +162,7 @@ bool set_output(CommandLine& line, std::string_view value) {
   if (value.empty()) return false;
   // The name many programs take for standard output is standard output here too, not a file to
   // replace (nor a pipe to refuse).
-  line.output = value == "/dev/stdout" ? "-" : value;
+  line.output = picture::is_standard_output_name(value) ? "-" : value;
   return true;
 }
 

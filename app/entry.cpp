@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -26,24 +27,11 @@
 #include "machine/program_events.h"
 #include "machine/program_exit.h"
 #include "message/shown_text.h"
+#include "picture/standard_streams.h"
 #include "picture/write_all.h"
 #include "viewer/program.h"
 
 namespace {
-
-// A descriptor 0 to 2 that the caller left closed would be the next one any library opens (the
-// window's X connection among them), and the program's messages would go into it: each such
-// descriptor becomes /dev/null first.
-void fill_standard_descriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", O_RDWR);
-    if (opened >= 0 && opened != fd) {
-      ::dup2(opened, fd);
-      ::close(opened);
-    }
-  }
-}
 
 // The program's events as the desktop has them: its standard streams on the real ones (in UTF-8),
 // the model's name and the file watch for the window (none for a script or a picture).
@@ -77,7 +65,7 @@ class DesktopEvents final : public zel::machine::ProgramEvents {
   }
 };
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, const zel::picture::ClosedStreams& closed) {
   const std::optional<zel::app::CommandLine> line = zel::app::read_command_line(argc, argv);
   if (!line) return 2;
   if (line->help) {
@@ -92,6 +80,11 @@ int run(int argc, char** argv) {
   if (to_standard_output && ::isatty(STDOUT_FILENO) == 1) {
     std::fputs("zel: will not write a picture to a terminal\n", stderr);
     return 2;
+  }
+  if (to_standard_output && closed.output) {
+    // The /dev/null in its place would take the picture and say nothing: it goes nowhere.
+    std::fprintf(stderr, "zel: cannot write standard output: %s\n", std::strerror(EBADF));
+    return 1;
   }
   if (line->model == "-") {
     std::string reason;
@@ -147,11 +140,13 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fill_standard_descriptors();
+  // A descriptor 0 to 2 that the caller left closed would be the next one any library opens (the
+  // window's X connection among them), and the program's messages would go into it.
+  const zel::picture::ClosedStreams closed = zel::picture::fill_standard_descriptors();
   // The model's own blocks come from malloc and end in "OUT OF MEMORY"; anything else that finds
   // no memory (a small limit at start-up, a huge script) ends here with one line.
   try {
-    return run(argc, argv);
+    return run(argc, argv, closed);
   } catch (const std::bad_alloc&) {
     static constexpr char kMessage[] = "zel: not enough memory\n";
     zel::picture::write_all(2, kMessage);

@@ -1,8 +1,13 @@
 #include "app/mesh_reader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <set>
 #include <string_view>
@@ -46,6 +51,9 @@ std::string screen_text(std::string_view utf8) {
 
 import::MeshRequest request;
 machine::Machine* waiting_machine = nullptr;
+std::vector<std::string> files_read;
+bool angle_given = false;
+bool up_given = false;
 
 // Each note once a run: a mesh read again at SHOW or on a change says it once.
 void say_once(const std::vector<std::string>& notes) {
@@ -57,14 +65,82 @@ void say_once(const std::vector<std::string>& notes) {
   }
 }
 
+// The text with every `path` in it as `name`: a temporary copy's name as the user gave it.
+std::string renamed(std::string text, const std::string& path, const std::string& name) {
+  if (name.empty() || name == path) return text;
+  for (std::size_t at = text.find(path); at != std::string::npos;
+       at = text.find(path, at + name.size())) {
+    text.replace(at, path.size(), name);
+  }
+  return text;
+}
+
+// The end of the line that starts at `at`, and where the next one starts.
+std::string_view line_at(std::string_view text, std::size_t& at) {
+  const std::size_t end = std::min(text.find('\n', at), text.size());
+  std::string_view line = text.substr(at, end - at);
+  at = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool is_whole_number(std::string_view word) {
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether the first bytes of a file are surely a model file's: a point count alone on the first
+// line, then a line that begins with a coordinate. No mesh format the import reads begins so (an
+// OFF file without its keyword has three counts on its first line), so a model file under another
+// name ("globe.txt") is told without loading the mesh module or asking the import library.
+bool begins_as_a_model_file(std::string_view head) {
+  std::size_t at = 0;
+  std::string_view first = line_at(head, at);
+  while (!first.empty() && (first.front() == ' ' || first.front() == '\t')) first.remove_prefix(1);
+  while (!first.empty() && (first.back() == ' ' || first.back() == '\t')) first.remove_suffix(1);
+  if (!is_whole_number(first) || at >= head.size()) return false;
+  const std::string_view second = line_at(head, at);
+  const std::size_t start = second.find_first_not_of(" \t");
+  return start != std::string_view::npos && std::strchr("+-.0123456789", second[start]) != nullptr;
+}
+
+// The first bytes of the regular file at path, read without waiting on it; none for anything
+// else (which the import refuses in its own words).
+std::string head_of(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return "";
+  std::string head(512, '\0');
+  struct stat info {};
+  ssize_t n = -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) n = ::read(fd, head.data(), head.size());
+  ::close(fd);
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return head;
+}
+
+bool is_folder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 void set_mesh_angle(double degrees) {
   request.angle = degrees;
+  angle_given = true;
 }
 
 void set_mesh_up(std::string_view axis) {
   request.up = axis;
+  up_given = !axis.empty();
+}
+
+void note_model_file(const std::string& name) {
+  if (!angle_given && !up_given) return;
+  const std::string options = angle_given && up_given ? "--angle and --up do"
+                              : angle_given           ? "--angle does"
+                                                      : "--up does";
+  say_once({name + ": a model file is no mesh, so " + options + " not apply: drawn as it is"});
 }
 
 void set_mesh_outline(bool alone) {
@@ -75,9 +151,32 @@ void set_mesh_machine(machine::Machine* machine) {
   waiting_machine = machine;
 }
 
+const std::vector<std::string>& files_the_last_import_read() {
+  return files_read;
+}
+
 MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
                    std::string* faces) {
-  if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
+  return read_mesh_as(path, path, text, reason, faces);
+}
+
+MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std::string& text,
+                      std::string& reason, std::string* faces) {
+  files_read.clear();
+  const auto model_file = [&] {
+    note_model_file(shown_as);
+    return MeshRead::not_a_mesh;
+  };
+  if (is_folder(path)) {
+    // A folder is no model of any name; the viewer names what it refuses.
+    reason = screen_text(std::strerror(EISDIR));
+    return MeshRead::refused;
+  }
+  if (import::is_model_file_name(path)) return model_file();
+  const bool ours = import::ends_in_extension(path, "stl") ||
+                    import::ends_in_extension(path, "off") ||
+                    import::ends_in_extension(path, "ply");
+  if (!ours && begins_as_a_model_file(head_of(path))) return model_file();
   std::string why;
   const MeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {
@@ -99,24 +198,26 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
     return true;
   };
   std::string said;
-  std::string faces_read;
-  std::vector<std::string> notes;
-  const import::MeshAnswer answer = import_mesh(path, asked, text, faces_read, notes, said);
+  import::MeshImported imported;
+  const import::MeshAnswer answer = import_mesh(path, asked, imported, said);
   if (stop) std::rethrow_exception(stop);
   switch (answer) {
     case import::MeshAnswer::not_a_mesh:
-      return MeshRead::not_a_mesh;
+      return model_file();
     case import::MeshAnswer::imported:
-      if (faces != nullptr) *faces = std::move(faces_read);
-      say_once(notes);
+      text = std::move(imported.text);
+      if (faces != nullptr) *faces = std::move(imported.faces);
+      for (std::string& note : imported.notes) note = renamed(note, path, shown_as);
+      say_once(imported.notes);
+      files_read = std::move(imported.files);
       return MeshRead::imported;
     case import::MeshAnswer::refused:
       break;
   }
   // The viewer names the file itself, as it knows it.
   const std::string named = path + ": ";
-  reason =
-      screen_text(said.starts_with(named) ? std::string_view(said).substr(named.size()) : said);
+  reason = screen_text(
+      renamed(said.starts_with(named) ? said.substr(named.size()) : said, path, shown_as));
   return MeshRead::refused;
 }
 

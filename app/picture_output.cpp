@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mesh_reader.h"
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "machine/renderer.h"
@@ -128,6 +129,21 @@ bool deliver(const CommandLine& line, std::span<const uint8_t> bytes, std::strin
   return picture::write_file_atomically(line.output, bytes, reason);
 }
 
+// Why FILE may not be written: it is the model drawn, or a file its import read (links
+// followed, as the write would follow them); empty when it is neither.
+std::string replaced_input(const CommandLine& line) {
+  if (line.output == "-") return "";
+  if (line.model != "-" && picture::same_file(line.output, line.model)) {
+    return "it is " + line.model + ", the model drawn";
+  }
+  for (const std::string& read : files_the_last_import_read()) {
+    if (picture::same_file(line.output, read)) {
+      return "it is " + read + ", which the model " + line.model + " refers to";
+    }
+  }
+  return "";
+}
+
 int cannot_write(const CommandLine& line, const std::string& reason) {
   const std::string name =
       line.output == "-" ? "standard output" : message::shown_text(line.output);
@@ -146,6 +162,10 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
                  message::shown_text(line.model).c_str());
     machine.host = nullptr;
     return 1;
+  }
+  if (const std::string why = replaced_input(line); !why.empty()) {
+    machine.host = nullptr;
+    return cannot_write(line, message::shown_text(why));
   }
   const int lat_units = units_of_degrees(line.latitude.value_or(0.0));
   // Without --view, the view as SHOW first draws it: one unit of longitude taken.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "app/mesh_reader.h"
@@ -24,6 +25,7 @@ struct Kept {
   std::string text;        // the model file's text
   std::string reason;      // why a mesh was refused
   std::string faces = {};  // a mesh's faces
+  bool model_file = true;  // the text is a model file's, not an imported mesh's
 };
 std::optional<Kept>& kept() {
   static std::optional<Kept> input;
@@ -71,7 +73,8 @@ Kept imported(const std::string& bytes, const std::string& extension) {
     }
   }
   if (k.reason.empty()) {
-    k.read = read_mesh(path, k.text, k.reason, &k.faces);
+    k.read = read_mesh_as(path, "-", k.text, k.reason, &k.faces);
+    k.model_file = false;
     // A kind the import does not read (zel, dat, txt) is a model file, as a name of it would be.
     if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
   }
@@ -79,19 +82,41 @@ Kept imported(const std::string& bytes, const std::string& extension) {
   return k;
 }
 
+// Whether the bytes could be a model file: its first word is the point count, a whole number.
+// Anything else (a mesh's "solid", "v", "ply", a binary header) cannot be one.
+bool could_be_a_model_file(std::string_view bytes) {
+  const std::size_t start = bytes.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return true;  // the loader says what is missing
+  std::string_view word = bytes.substr(start);
+  word = word.substr(0, word.find_first_of(" \t\r\n"));
+  if (word.starts_with('+') || word.starts_with('-')) word.remove_prefix(1);
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool take_standard_input(const std::string& mesh_extension, std::string& reason) {
   std::string bytes;
   if (!read_all(bytes, reason)) return false;
-  kept() = mesh_extension.empty() ? Kept{MeshRead::imported, std::move(bytes), {}}
-                                  : imported(bytes, mesh_extension);
+  if (!mesh_extension.empty()) {
+    kept() = imported(bytes, mesh_extension);
+  } else if (could_be_a_model_file(bytes)) {
+    kept() = Kept{MeshRead::imported, std::move(bytes), {}};
+  } else {
+    kept() = Kept{MeshRead::refused,
+                  {},
+                  "not a model file; a mesh on standard input needs "
+                  "--input-format EXT (stl, obj, ...)",
+                  {},
+                  false};
+  }
   return true;
 }
 
 MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,
                            std::string* faces) {
   if (path == "-" && kept()) {
+    if (kept()->model_file) note_model_file("-");
     text = kept()->text;
     reason = kept()->reason;
     if (faces != nullptr) *faces = kept()->faces;

@@ -43,9 +43,11 @@ std::vector<FileWatch::Spot> spots_of(const std::string& path) {
   return spots;
 }
 
-bool is_link(const FileWatch::Spot& spot) {
+// Whether the name is there and complete as soon as it is made: anything but a regular file (a
+// link, a folder, a FIFO, a device), which is only written after.
+bool made_whole(const FileWatch::Spot& spot) {
   struct stat info {};
-  return ::lstat((fs::path(spot.folder) / spot.name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  return ::lstat((fs::path(spot.folder) / spot.name).c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -134,9 +136,10 @@ bool FileWatch::take_change() {
       for (const Spot& s : spots_) {
         if (s.wd != event.wd || s.name != name) continue;
         seen = true;
-        // A new name is a change when it is a link (made whole at once); a new file is not
+        // A new name is a change when it is made whole at once (a link, or a folder or FIFO in
+        // the file's place, for the reader to say why it cannot be read); a new file is not
         // written yet, and a name taken away is judged below by whether the file is still there.
-        if ((event.mask & kWritten) || ((event.mask & IN_CREATE) && is_link(s))) changed = true;
+        if ((event.mask & kWritten) || ((event.mask & IN_CREATE) && made_whole(s))) changed = true;
       }
     }
   }

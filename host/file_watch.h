@@ -11,7 +11,9 @@ namespace zel::host {
 // way editors save, to another name renamed over it (the name is moved to). A file that does not
 // exist yet is noticed once it is written. A symbolic link is followed to the file it names, so
 // that writes to that file are seen, through the link or not, and the link's own folder is watched
-// too, for the link being changed. A file that goes away (removed, renamed away, or its folder
+// too, for the link being changed. A name made in the file's place that is no regular file (a
+// folder, a FIFO) is a change at once, for the reader to say why it cannot be read. A file that
+// goes away (removed, renamed away, or its folder
 // removed) is a change as well, for the reader to find it missing; a folder that was removed is
 // watched again once it is back.
 class FileWatch {

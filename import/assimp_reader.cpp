@@ -256,6 +256,7 @@ MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "
     if (scene != nullptr) {
       out = SceneReader(*scene, log).read();
       if (obj) out.notes = material_notes(*files);
+      out.files = files->read();
     } else if (out.problem.empty()) {
       out.problem = why_unread(importer.GetErrorString(), log, *files, path, obj);
     }

@@ -16,6 +16,9 @@ struct MeshRead {
   // What the user should know of a file that was read (after "NAME: "): 'material file "boat.mtl"
   // not found; lines in colour 15'.
   std::vector<std::string> notes;
+  // The files other than the mesh that were read, named from the mesh's folder as its name
+  // gives it ("models/k.mtl"), each once.
+  std::vector<std::string> files;
 };
 
 // Reads with the node transforms applied and nothing else done to the polygons: no

@@ -1,25 +1,17 @@
 #include "import/confined_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <assimp/MemoryIOWrapper.h>
 #include <assimp/IOStream.hpp>
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace zel::import {
 
 namespace {
-
-constexpr const char* kOutside = "outside the mesh's folder";
-constexpr const char* kNotRegular = "not a regular file";
 
 // A file opened for reading, through the C library's buffer.
 class FileStream : public Assimp::IOStream {
@@ -56,21 +48,6 @@ std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string real_path(const std::string& path) {
-  char* real = ::realpath(path.empty() ? "." : path.c_str(), nullptr);
-  if (real == nullptr) return "";
-  std::string out = real;
-  std::free(real);
-  return out;
-}
-
-// Whether path lies in folder or below it; both have their links resolved.
-bool lies_in(const std::string& path, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (folder == "/") return true;
-  return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
 // The reference with "." and empty steps gone and each ".." taking the step before it; empty when
@@ -120,41 +97,27 @@ std::string percent_decoded(const std::string& text) {
   return out;
 }
 
-// Opens a regular file for reading without waiting on it; null with errno set otherwise.
-std::FILE* open_regular(const std::string& path, std::size_t& size, bool& not_regular) {
-  not_regular = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    not_regular = true;
-    ::close(fd);
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
-  size = static_cast<std::size_t>(info.st_size);
-  return file;
-}
-
 }  // namespace
 
-ConfinedFiles::ConfinedFiles(std::string mesh_path, std::string mesh_text)
+ConfinedFiles::ConfinedFiles(std::string mesh_path, std::string mesh_text, Beneath how)
     : mesh_path_(std::move(mesh_path)),
       mesh_text_(std::move(mesh_text)),
-      folder_(folder_of(mesh_path_)) {
-  if (!mesh_path_.empty()) real_folder_ = real_path(folder_);
-}
+      folder_(folder_of(mesh_path_)),
+      beneath_(mesh_path_.empty() ? std::nullopt
+                                  : std::make_optional<MeshFolder>(mesh_path_, how)) {}
 
 ConfinedFiles::Resolved ConfinedFiles::resolve(const std::string& name, bool decoded) const {
   Resolved r;
   if (mesh_path_.empty()) {
-    r.refusal = {name, kOutside};
+    r.refusal = {name, kOutsideFolder};
     return r;
   }
   if (name == mesh_path_) {
-    r.path = name;
+    r.mesh = true;
+    if (!mesh_text_.empty()) return r;
+    OpenResult opened = open_regular_file(mesh_path_);
+    r.file = std::move(opened.file);
+    r.refusal = {name, opened.why};
     return r;
   }
   // The library names a file it refers to as the mesh's folder, a slash, and the reference.
@@ -167,37 +130,28 @@ ConfinedFiles::Resolved ConfinedFiles::resolve(const std::string& name, bool dec
   r.refusal.reference = reference;
   const std::string inside = reference.starts_with('/') ? "" : within_folder(reference);
   if (inside.empty()) {
-    r.refusal.why = kOutside;
+    r.refusal.why = kOutsideFolder;
     return r;
   }
-  const std::string path = (folder_.empty() ? "" : folder_ == "/" ? "/" : folder_ + "/") + inside;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    const int error = errno;
-    r.refusal.why = error == ENOENT ? "not found" : std::strerror(error);
-    const std::string plain = decoded ? "" : percent_decoded(reference);
-    if (error != ENOENT || plain.empty()) return r;
-    // The decoded name goes through every check again, from the mesh's folder.
-    Resolved again = resolve((folder_.empty()  ? ""
-                              : folder_ == "/" ? "/"
-                                               : folder_ + "/") +
-                                 plain,
-                             true);
-    again.refusal.reference = reference;
-    return again;
-  }
-  // Every link on the way resolved, the file must still lie in the folder.
-  const std::string real = real_path(path);
-  if (!lies_in(real, real_folder_)) {
-    r.refusal.why = kOutside;
+  // Opened beneath the folder's descriptor and told by what was opened, so that no name changed
+  // meanwhile (a folder swapped for a link out) leads outside.
+  OpenResult opened = beneath_->open(inside);
+  if (opened.file.is_open()) {
+    r.file = std::move(opened.file);
+    r.inside = inside;
     return r;
   }
-  if (!S_ISREG(info.st_mode)) {
-    r.refusal.why = kNotRegular;
-    return r;
-  }
-  r.path = real;
-  return r;
+  r.refusal.why = opened.why;
+  const std::string plain = decoded ? "" : percent_decoded(reference);
+  if (opened.why != kNotFound || plain.empty()) return r;
+  // The decoded name goes through every check again, from the mesh's folder.
+  Resolved again = resolve((folder_.empty()  ? ""
+                            : folder_ == "/" ? "/"
+                                             : folder_ + "/") +
+                               plain,
+                           true);
+  again.refusal.reference = reference;
+  return again;
 }
 
 void ConfinedFiles::note_refusal(const RefusedFile& refusal) const {
@@ -210,8 +164,9 @@ void ConfinedFiles::note_refusal(const RefusedFile& refusal) const {
 bool ConfinedFiles::Exists(const char* name) const {
   if (name == nullptr) return false;
   const Resolved r = resolve(name);
-  if (r.path.empty()) note_refusal(r.refusal);
-  return !r.path.empty();
+  const bool there = r.file.is_open() || (r.mesh && !mesh_text_.empty());
+  if (!there) note_refusal(r.refusal);
+  return there;
 }
 
 Assimp::IOStream* ConfinedFiles::Open(const char* name, const char* mode) {
@@ -220,25 +175,27 @@ Assimp::IOStream* ConfinedFiles::Open(const char* name, const char* mode) {
     return nullptr;
   }
   Resolved r = resolve(name);
-  if (r.path.empty()) {
-    note_refusal(r.refusal);
-    return nullptr;
-  }
-  if (r.path == mesh_path_ && !mesh_text_.empty()) {
+  if (r.mesh && !mesh_text_.empty()) {
     return new Assimp::MemoryIOStream(reinterpret_cast<const uint8_t*>(mesh_text_.data()),
                                       mesh_text_.size());
   }
-  std::size_t size = 0;
-  bool not_regular = false;
-  std::FILE* file = open_regular(r.path, size, not_regular);
-  if (file == nullptr) {
-    r.refusal.why = not_regular ? kNotRegular : std::strerror(errno);
-    if (r.refusal.reference.empty()) r.refusal.reference = name;
+  if (!r.file.is_open()) {
     note_refusal(r.refusal);
     return nullptr;
   }
-  if (r.path != mesh_path_) opened_.push_back(r.refusal.reference);
-  return new FileStream(file, size);
+  const uint64_t size = r.file.size();
+  std::FILE* file = ::fdopen(r.file.fd(), "rb");
+  if (file == nullptr) return nullptr;
+  r.file.release();
+  if (!r.mesh) {
+    opened_.push_back(r.refusal.reference);
+    const std::string read = (folder_.empty()  ? ""
+                              : folder_ == "/" ? "/"
+                                               : folder_ + "/") +
+                             r.inside;
+    if (std::find(read_.begin(), read_.end(), read) == read_.end()) read_.push_back(read);
+  }
+  return new FileStream(file, static_cast<std::size_t>(size));
 }
 
 void ConfinedFiles::Close(Assimp::IOStream* stream) {

@@ -1,14 +1,18 @@
 #pragma once
 
 // The file system the import library reads through: the mesh itself, and the files it refers to
-// only where they lie in the mesh's folder or below it. An absolute name, a ".." that climbs out
-// of the folder, or a symbolic link whose target lies outside it is never opened, nor is anything
+// only where they lie in the mesh's folder or below it, each opened relative to a descriptor of the
+// folder (import/confined_open.h). An absolute name, a ".." that climbs out of the folder, or a
+// symbolic link that leads out of it (or names an absolute path) is never opened, nor is anything
 // that is not a regular file (a FIFO would hold the read for ever). Each name refused is kept, so
 // that the reader can say which reference kept the file from being read.
 #include <assimp/IOSystem.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "import/confined_open.h"
 
 namespace zel::import {
 
@@ -21,7 +25,8 @@ class ConfinedFiles : public Assimp::IOSystem {
  public:
   // The mesh at mesh_path and its folder; with an empty path, no file at all (a mesh in memory).
   // With mesh_text, the mesh's name opens that text in place of the file.
-  explicit ConfinedFiles(std::string mesh_path, std::string mesh_text = "");
+  explicit ConfinedFiles(std::string mesh_path, std::string mesh_text = "",
+                         Beneath how = Beneath::kernel_first);
 
   using Assimp::IOSystem::Exists;
   using Assimp::IOSystem::Open;
@@ -32,12 +37,16 @@ class ConfinedFiles : public Assimp::IOSystem {
 
   // The references refused so far, each once, in the order asked for.
   const std::vector<RefusedFile>& refused() const { return refused_; }
-  // The files other than the mesh that were opened.
+  // The files other than the mesh that were opened, as the mesh refers to them.
   const std::vector<std::string>& opened() const { return opened_; }
+  // The same, each once, named from the mesh's folder as its name gives it: "models/k.mtl".
+  const std::vector<std::string>& read() const { return read_; }
 
  private:
   struct Resolved {
-    std::string path;  // what to open; empty when refused
+    OpenedFile file;     // open when the name may be read
+    bool mesh = false;   // the name is the mesh's own
+    std::string inside;  // the name from the folder, when it was opened
     RefusedFile refusal;
   };
   // A name not found is tried once more percent-decoded, as glTF writes its URIs
@@ -47,11 +56,12 @@ class ConfinedFiles : public Assimp::IOSystem {
 
   std::string mesh_path_;
   std::string mesh_text_;
-  std::string folder_;       // the mesh's folder as its name gives it: "" for the current one
-  std::string real_folder_;  // the same with every link resolved
+  std::string folder_;  // the mesh's folder as its name gives it: "" for the current one
+  std::optional<MeshFolder> beneath_;
   // Exists is const in the library's interface, and a name it refuses is kept all the same.
   mutable std::vector<RefusedFile> refused_;
   std::vector<std::string> opened_;
+  std::vector<std::string> read_;
 };
 
 }  // namespace zel::import

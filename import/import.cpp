@@ -16,6 +16,7 @@
 #include "hidden/mesh_faces.h"
 #include "import/assimp_reader.h"
 #include "import/colours.h"
+#include "import/confined_open.h"
 #include "import/fit.h"
 #include "import/guards.h"
 #include "import/invariants.h"
@@ -70,31 +71,57 @@ CheckedFile check_file(const std::string& path) {
   return {static_cast<uint64_t>(info.st_size), ""};
 }
 
-std::string head_of(const std::string& path) {
+// The first bytes of the file, opened again in the child without waiting: the name may lead to a
+// FIFO by now, which would hold the child until its deadline. Empty with the problem otherwise.
+struct Head {
+  std::string bytes;
+  std::string problem;
+};
+
+Head head_of(const std::string& path) {
+  OpenResult opened = open_regular_file(path);
+  if (!opened.file.is_open()) {
+    return {"", opened.why == kNotRegularFile ? "is " + opened.why : opened.why};
+  }
   std::string head(kHeadBytes, '\0');
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
   std::size_t got = 0;
   while (got < head.size()) {
-    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    const ssize_t n = ::read(opened.file.fd(), head.data() + got, head.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   head.resize(got);
-  return head;
+  return {head, ""};
 }
 
-// The child's answer on the pipe: "Y", the lengths of the summary, of the notes and of the
-// faces, "\n", the summary, the notes (each ending in "\n"), the faces, then the model; or "N" and
-// the reason. The lengths keep a name with a line break from splitting them.
+// The child's answer on the pipe: "Y", the lengths of the summary, of the notes, of the files
+// read and of the faces, "\n", the summary, the notes and the files (each ending in "\n"), the
+// faces, then the model; or "N" and the reason. The lengths keep a name with a line break from
+// splitting them.
+std::string lines_of(const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& line : list) text += line + "\n";
+  return text;
+}
+
+std::vector<std::string> list_of(const std::string& lines) {
+  std::vector<std::string> list;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t stop = lines.find('\n', start);
+    list.push_back(lines.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return list;
+}
+
 std::string encode(const ImportResult& r) {
   if (!r.problem.empty()) return "N" + r.problem;
-  std::string notes;
-  for (const std::string& note : r.notes) notes += note + "\n";
+  const std::string notes = lines_of(r.notes);
+  const std::string files = lines_of(r.files);
   return 'Y' + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
-         std::to_string(r.faces.size()) + "\n" + r.summary + notes + r.faces + r.model;
+         std::to_string(files.size()) + "," + std::to_string(r.faces.size()) + "\n" + r.summary +
+         notes + files + r.faces + r.model;
 }
 
 std::optional<std::size_t> length_at(const char*& at, const char* end) {
@@ -118,19 +145,22 @@ ImportResult decode(const std::string& text, std::string_view name) {
     };
     const auto summary = length_at(at, end);
     const auto notes = summary ? next_length() : std::nullopt;
-    const auto faces = notes ? next_length() : std::nullopt;
+    const auto files = notes ? next_length() : std::nullopt;
+    const auto faces = files ? next_length() : std::nullopt;
     const std::size_t left = text.size() - line_end - 1;
     if (faces && at == end && *summary <= left && *notes <= left - *summary &&
-        *faces <= left - *summary - *notes) {
-      r.summary = text.substr(line_end + 1, *summary);
-      std::string all_notes = text.substr(line_end + 1 + *summary, *notes);
-      for (std::size_t start = 0; start < all_notes.size();) {
-        const std::size_t stop = all_notes.find('\n', start);
-        r.notes.push_back(all_notes.substr(start, stop - start));
-        start = stop + 1;
-      }
-      r.faces = text.substr(line_end + 1 + *summary + *notes, *faces);
-      r.model = text.substr(line_end + 1 + *summary + *notes + *faces);
+        *files <= left - *summary - *notes && *faces <= left - *summary - *notes - *files) {
+      std::size_t from = line_end + 1;
+      const auto part = [&](std::size_t length) {
+        std::string piece = text.substr(from, length);
+        from += length;
+        return piece;
+      };
+      r.summary = part(*summary);
+      r.notes = list_of(part(*notes));
+      r.files = list_of(part(*files));
+      r.faces = part(*faces);
+      r.model = text.substr(from);
       return r;
     }
   } else if (text.starts_with("N") && text.size() > 1) {
@@ -242,7 +272,9 @@ namespace {
 // The import of a file that check_file passed, of size bytes.
 ImportResult import_checked_file(const std::string& path, uint64_t size,
                                  const ImportOptions& options) {
-  const std::string head = head_of(path);
+  const Head read_head = head_of(path);
+  if (!read_head.problem.empty()) return refused(path, read_head.problem);
+  const std::string& head = read_head.bytes;
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
   if (!problem.empty()) return refused(path, problem);
@@ -257,6 +289,7 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   turned.up = up_of(path, options);
   ImportResult r = import_stages(std::move(read.mesh), stl, turned, path);
   if (!r.problem.empty()) return r;
+  r.files = std::move(read.files);
   for (std::string note : read.notes) {
     // Under --colour every line is in that colour, the lines a note speaks of too.
     if (options.colour && note.ends_with("colour 15")) {

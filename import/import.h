@@ -39,6 +39,9 @@ struct ImportResult {
   // What the user should know of a file that was imported, each naming the file:
   // 'boat.obj: material file "boat.mtl" not found; lines in colour 15'.
   std::vector<std::string> notes;
+  // The files other than the mesh that the import read (a material file, a buffer), named from
+  // the mesh's folder as its name gives it: no output may replace one.
+  std::vector<std::string> files;
 };
 
 // The up axis of the mesh at path: the one given, else its format's.

@@ -21,6 +21,7 @@
 #include "import/import.h"
 #include "message/shown_text.h"
 #include "picture/atomic_file.h"
+#include "picture/standard_streams.h"
 
 namespace {
 
@@ -132,17 +133,12 @@ std::string as_named(std::string text, const std::string& path, const std::strin
   return text;
 }
 
-// Whether the two names are one file (the same device and inode, links followed).
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A descriptor 0 to 2 left closed would be the next one opened: the import's pipe, whose end
+  // the child's own streams would then replace.
+  const zel::picture::ClosedStreams closed = zel::picture::fill_standard_descriptors();
   ImportOptions options;
   std::string input_format;
   std::vector<std::string> files;
@@ -192,9 +188,14 @@ int main(int argc, char** argv) {
   if (files[0] != "-" && !input_format.empty()) {
     usage_error(std::string("--input-format ") + zel::cli::kForStandardInput);
   }
-  // An OUT of - is standard output, as no OUT is; ./- names a file called "-".
-  if (files.size() == 2 && files[1] == "-") files.pop_back();
-  if (files.size() == 2 && same_file(files[0], files[1])) {
+  // An OUT of - (or /dev/stdout) is standard output, as no OUT is; ./- names a file called "-".
+  if (files.size() == 2 && zel::picture::is_standard_output_name(files[1])) files.pop_back();
+  if (files.size() == 1 && closed.output) {
+    // The /dev/null in its place would take the model and say nothing: it goes nowhere.
+    say(std::string("zelimport: standard output: ") + std::strerror(EBADF));
+    return kRefused;
+  }
+  if (files.size() == 2 && zel::picture::same_file(files[0], files[1])) {
     // As cp refuses: writing the model would destroy the mesh it is made from.
     say("zelimport: '" + files[0] + "' and '" + files[1] + "' are the same file");
     return kRefused;
@@ -217,6 +218,14 @@ int main(int argc, char** argv) {
   if (!result.problem.empty()) {
     say("zelimport: " + result.problem);
     return kRefused;
+  }
+  for (const std::string& read : result.files) {
+    if (files.size() == 2 && zel::picture::same_file(read, files[1])) {
+      // Nor a file the mesh refers to: a material file, a buffer.
+      say("zelimport: '" + files[1] + "' and '" + read + "', which '" + files[0] +
+          "' refers to, are the same file");
+      return kRefused;
+    }
   }
   for (const std::string& note : result.notes) say("zelimport: " + note);
   if (files.size() == 2) {

@@ -5,8 +5,8 @@
 #include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_import_mesh(
-    const std::string& path, const zel::import::MeshRequest& request, std::string& text,
-    std::string& faces, std::vector<std::string>& notes, std::string& reason) {
+    const std::string& path, const zel::import::MeshRequest& request,
+    zel::import::MeshImported& imported, std::string& reason) {
   using zel::import::MeshAnswer;
   if (!zel::import::is_mesh_name(path)) return MeshAnswer::not_a_mesh;
   zel::import::ImportOptions options;
@@ -21,9 +21,10 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
     reason = std::move(result.problem);
     return MeshAnswer::refused;
   }
-  text = std::move(result.model);
-  faces = std::move(result.faces);
-  notes = std::move(result.notes);
+  imported.text = std::move(result.model);
+  imported.faces = std::move(result.faces);
+  imported.notes = std::move(result.notes);
+  imported.files = std::move(result.files);
   return MeshAnswer::imported;
 }
 

@@ -45,13 +45,19 @@ struct MeshRequest {
   std::function<bool()> keep_waiting;
 };
 
-// The module's entry: whether the file at path is a mesh by its name, and if so its model file's
-// text, its faces (hidden::bytes_of) and the notes of its import (each naming the file: a missing
-// material file), or why it is refused (naming the file). Imported with the default options and
-// bounds but the request's.
+// What the module gives of a mesh it imported.
+struct MeshImported {
+  std::string text;                // the model file's
+  std::string faces;               // hidden::bytes_of
+  std::vector<std::string> notes;  // each naming the file: a missing material file
+  std::vector<std::string> files;  // the other files it read ("models/k.mtl")
+};
+
+// The module's entry: whether the file at path is a mesh by its name, and if so what its import
+// gives, or why it is refused (naming the file). Imported with the default options and bounds but
+// the request's.
 using ImportMeshEntry = MeshAnswer (*)(const std::string& path, const MeshRequest& request,
-                                       std::string& text, std::string& faces,
-                                       std::vector<std::string>& notes, std::string& reason);
+                                       MeshImported& imported, std::string& reason);
 inline constexpr const char* kImportMeshEntry = "zel_import_mesh";
 
 }  // namespace zel::import

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/confined_open.h"
 #include "import/point_problem.h"
 #include "import/weld.h"
 
@@ -29,13 +30,19 @@ uint32_t count_of(std::span<const unsigned char> head) {
 
 class File {
  public:
-  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Opened without waiting, and only a regular file: the name may have changed since its check.
+  explicit File(const std::string& path) {
+    OpenResult opened = open_regular_file(path);
+    fd_ = opened.file.release();
+    why_ = opened.why == kNotRegularFile ? "is " + opened.why : opened.why;
+  }
   ~File() {
     if (fd_ >= 0) ::close(fd_);
   }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   bool is_open() const { return fd_ >= 0; }
+  const std::string& why() const { return why_; }
   uint64_t size() const {
     struct stat info {};
     return ::fstat(fd_, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
@@ -54,7 +61,8 @@ class File {
   }
 
  private:
-  int fd_;
+  int fd_ = -1;
+  std::string why_;
 };
 
 }  // namespace
@@ -71,7 +79,11 @@ MeshRead read_binary_stl(const std::string& path) {
   MeshRead out;
   File file(path);
   std::vector<unsigned char> buffer(kTrianglesARead * kTriangle);
-  if (!file.is_open() || !file.read_all(buffer.data(), kHeader)) {
+  if (!file.is_open()) {
+    out.problem = file.why();
+    return out;
+  }
+  if (!file.read_all(buffer.data(), kHeader)) {
     out.problem = std::strerror(errno != 0 ? errno : EIO);
     return out;
   }

@@ -7,15 +7,19 @@
 #include <cerrno>
 #include <cstring>
 
+#include "import/confined_open.h"
+
 namespace zel::import {
 
 WholeFile whole_file(const std::string& path) {
   WholeFile out;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    out.problem = std::strerror(errno);
+  // Opened without waiting, and only a regular file: the name may have changed since its check.
+  OpenResult opened = open_regular_file(path);
+  if (!opened.file.is_open()) {
+    out.problem = opened.why == kNotRegularFile ? "is " + opened.why : opened.why;
     return out;
   }
+  const int fd = opened.file.release();
   std::string& text = out.text;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size > 0)

@@ -217,6 +217,13 @@ bool write_named(const fs::path& folder, const std::string& target, mode_t mode,
 
 }  // namespace
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool write_file_atomically(const std::string& path, std::span<const uint8_t> bytes,
                            std::string& reason, NewFile how) {
   const std::optional<std::string> target = link_target(path, reason);

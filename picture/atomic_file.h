@@ -24,6 +24,10 @@ enum class NewFile { unnamed_first, named };
 bool write_file_atomically(const std::string& path, std::span<const uint8_t> bytes,
                            std::string& reason, NewFile how = NewFile::unnamed_first);
 
+// Whether the two names lead to one file (the same device and inode, links followed): writing the
+// one would replace the other.
+bool same_file(const std::string& a, const std::string& b);
+
 // For tests: called at each step of a write, in the order the steps come for the way it is made
 // (unnamed: written, then named; named: named, then written), before the rename.
 enum class WriteStep { written, named };

@@ -172,8 +172,10 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
     std::string error;
     window_ = SdlWindow::open(title(), error);
     if (!window_) {
+      // The way most people want a picture without a window first, then the scripted run.
       std::fprintf(stderr,
-                   "zel: cannot open a window: %s; ZEL_SCRIPT=FILE runs zel without a window\n",
+                   "zel: cannot open a window: %s; --output FILE writes a picture without one, "
+                   "and ZEL_SCRIPT=FILE runs zel without a window\n",
                    error.c_str());
       throw machine::ProgramExit{1};
     }

@@ -119,6 +119,29 @@ TEST_F(CropOutput, TheDrawingCentredWithItsMargin) {
   }
 }
 
+// A picture one pixel wide keeps one row of the 4:3 picture (the letterbox never rounds it to
+// none): its middle row is the drawing, taken over the background, and the others black; so does
+// one pixel high keep a column.
+TEST_F(CropOutput, OnePixelWideOrHighKeepsOneRowOrColumn) {
+  written({"--output", "tall.png", "--crop", "--size", "1x3"});
+  const Image tall = picture("tall.png");
+  ASSERT_EQ(tall.width, 1);
+  ASSERT_EQ(tall.height, 3);
+  EXPECT_EQ(tall.at(0, 0), 0u);
+  EXPECT_NE(tall.at(0, 1), 0u) << "the row kept shows the drawing";
+  EXPECT_EQ(tall.at(0, 2), 0u);
+  written({"--output", "wide.png", "--crop", "--size", "5x1"});
+  const Image wide = picture("wide.png");
+  ASSERT_EQ(wide.width, 5);
+  ASSERT_EQ(wide.height, 1);
+  int lit = 0;
+  for (int x = 0; x < wide.width; ++x) lit += wide.at(x, 0) != 0u;
+  EXPECT_GE(lit, 1);
+  EXPECT_EQ(wide.at(0, 0), 0u) << "letterboxed at the side";
+  written({"--output", "plain.png", "--size", "1x3"});
+  EXPECT_EQ(picture("plain.png").height, 3);
+}
+
 // The pixel shape is the monitor's: a square of the model (the front of the cube, orthogonal)
 // stays square.
 TEST_F(CropOutput, ThePixelShapeOfTheMonitor) {

@@ -256,6 +256,10 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
   for (const char* name : {"model.zel", "globe", "MODEL.DAT", "notes.txt"}) {
     std::ofstream(dir_ / name) << globe;
   }
+  // A model file on one line is a model file, but only the import can say it is no mesh.
+  std::string one_line = globe;
+  std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+  std::ofstream(dir_ / "line.txt") << one_line;
   copy(fixture("cube_quads.obj"), "cube.obj");
   copy(fixture("axes.stl"), "ascii.stl");
   copy(fixture("cube_triangles.ply"), "cube.ply");
@@ -266,10 +270,11 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
     bool loads_the_module;
     bool loads_assimp;
   };
-  const Case cases[] = {
-      {"model.zel", false, false}, {"globe", false, false},   {"MODEL.DAT", false, false},
-      {"notes.txt", true, true},   {"cube.obj", true, true},  {"ascii.stl", true, true},
-      {"tetra.STL", true, false},  {"cube.ply", true, false}, {"cube.off", true, false}};
+  const Case cases[] = {{"model.zel", false, false}, {"globe", false, false},
+                        {"MODEL.DAT", false, false}, {"notes.txt", false, false},
+                        {"line.txt", true, true},    {"cube.obj", true, true},
+                        {"ascii.stl", true, true},   {"tetra.STL", true, false},
+                        {"cube.ply", true, false},   {"cube.off", true, false}};
   // The trace goes to files of its own (ld.PID), as the import child's standard error is closed.
   const fs::path trace = dir_ / "ld";
   for (const Case& c : cases) {
@@ -292,6 +297,46 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
   ASSERT_EQ(zel({"--output", "model.png", "model.zel"}).status, 0);
   ASSERT_EQ(zel({"--output", "notes.png", "notes.txt"}).status, 0);
   EXPECT_TRUE(bytes_of(dir_ / "notes.png") == bytes_of(dir_ / "model.png"));
+  ASSERT_EQ(zel({"--output", "line.png", "line.txt"}).status, 0);
+  EXPECT_TRUE(bytes_of(dir_ / "line.png") == bytes_of(dir_ / "model.png"));
+}
+
+// --angle and --up are for meshes: with a model file they are noted once, as --hidden is, and the
+// picture is the model file's.
+TEST_F(MeshOpen, AngleAndUpWithAModelFileAreNotedOnce) {
+  std::ofstream(dir_ / "globe.zel") << zel_tools::globe_model(20, 40);
+  std::ofstream(dir_ / "globe.txt") << zel_tools::globe_model(20, 40);
+  ASSERT_EQ(zel({"--output", "plain.png", "globe.zel"}).status, 0);
+  struct Case {
+    std::vector<std::string> options;
+    std::string model;
+    std::string note;  // empty: none
+  };
+  const Case cases[] = {
+      {{"--angle", "30"}, "globe.zel", "--angle does"},
+      {{"--up", "+z"}, "globe.txt", "--up does"},
+      {{"--angle", "0", "--up", "-x"}, "globe.zel", "--angle and --up do"},
+      {{"--frames", "3", "--angle", "5"}, "globe.zel", "--angle does"},
+      {{}, "globe.zel", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    const bool gif = c.options.size() > 1 && c.options[0] == "--frames";
+    args.insert(args.end(), {"--output", gif ? "x.gif" : "x.png", c.model});
+    const Outcome r = zel(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.note.empty() ? ""
+                                    : "zel: " + c.model + ": a model file is no mesh, so " +
+                                          c.note + " not apply: drawn as it is\n");
+    if (!gif) {
+      EXPECT_TRUE(bytes_of(dir_ / "x.png") == bytes_of(dir_ / "plain.png"));
+    }
+  }
+  // A mesh takes them, and says nothing of them.
+  copy(fixture("cube_quads.obj"), "cube.obj");
+  const Outcome mesh = zel({"--output", "cube.png", "--angle", "30", "--up", "+z", "cube.obj"});
+  ASSERT_EQ(mesh.status, 0);
+  EXPECT_EQ(mesh.err, "");
 }
 
 // A copy of zel and its mesh module without the import library's module: a mesh our own readers

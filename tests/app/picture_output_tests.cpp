@@ -403,6 +403,57 @@ TEST_F(PictureOutput, RefusalsSayWhyAndLeaveNoFile) {
   }
 }
 
+// A picture never replaces what it is drawn from: the model (by its name, through a link, a
+// second hard link) or a file the mesh's import read, and the file stays as it was.
+TEST_F(PictureOutput, AnOutputThatIsTheModelOrAFileItReadsIsRefused) {
+  std::ofstream(dir_ / "c.obj") << "mtllib c.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n";
+  std::ofstream(dir_ / "c.mtl") << "newmtl red\nKd 1 0 0\n";
+  fs::create_symlink("globe.dat", dir_ / "pic.png");
+  fs::create_hard_link(dir_ / "globe.dat", dir_ / "hard.svg");
+  const std::string globe = dir_.text("globe.dat");
+  const std::string obj = dir_.text("c.obj");
+  const std::string mtl = dir_.text("c.mtl");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--output-format", "png", "--output", "globe.dat", "globe.dat"},
+       "zel: cannot write globe.dat: it is globe.dat, the model drawn\n"},
+      {{"--output", "pic.png", "globe.dat"},
+       "zel: cannot write pic.png: it is globe.dat, the model drawn\n"},
+      {{"--output", "hard.svg", "./globe.dat"},
+       "zel: cannot write hard.svg: it is ./globe.dat, the model drawn\n"},
+      {{"--output-format", "svg", "--output", "c.obj", "c.obj"},
+       "zel: cannot write c.obj: it is c.obj, the model drawn\n"},
+      {{"--output-format", "svg", "--output", "c.mtl", "c.obj"},
+       "zel: cannot write c.mtl: it is c.mtl, which the model c.obj refers to\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = zel(c.args);
+    EXPECT_EQ(r.status, 1) << c.args[3];
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(dir_.text("globe.dat"), globe);
+    EXPECT_EQ(dir_.text("c.obj"), obj);
+    EXPECT_EQ(dir_.text("c.mtl"), mtl);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / "pic.png"));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"c.mtl", "c.obj", "globe.dat", "hard.svg", "pic.png"}));
+}
+
+// A folder is named in its refusal, whatever its name says it is.
+TEST_F(PictureOutput, AFolderAsTheModelIsNamed) {
+  for (const char* name : {"folder.zel", "folder", "folder.obj", "folder.txt"}) {
+    fs::create_directory(dir_ / name);
+    const Outcome r = zel({"--output", "x.png", name});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, "File error: " + std::string(name) + ": Is a directory\nzel: " + name +
+                         " not loaded; no picture written\n");
+    EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+  }
+}
+
 TEST_F(PictureOutput, HelpVersionAndNoSdlWithoutAWindow) {
   const Outcome help = zel({"-h"});
   EXPECT_EQ(help.status, 0);

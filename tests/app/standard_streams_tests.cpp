@@ -1,9 +1,14 @@
 // zel and zelimport in pipelines, through the built programs: a model or a mesh from standard
 // input, a picture to standard output, kept for every SHOW; and a window that opens in a view.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/child_process.h"
@@ -86,6 +91,30 @@ TEST_F(StandardStreams, PicturesOfStandardInputAndToStandardOutput) {
   EXPECT_TRUE(r.out == dir_.text("p.png"));
 }
 
+// A kind the import does not read (zel, dat) is a model file, as a name of it would be; a mesh's
+// sentences name standard input "-", never the temporary copy the import reads.
+TEST_F(StandardStreams, StandardInputOfAModelKindIsAModelFileAndIsNamedDash) {
+  ASSERT_EQ(run("zel", {"--output", "named.png", "house.zel"}).status, 0);
+  for (const char* kind : {"zel", "dat", "DAT"}) {
+    const Outcome r = run("zel", {"--output", "piped.png", "--input-format", kind, "-"},
+                          (dir_ / "house.zel").string());
+    ASSERT_EQ(r.status, 0) << kind << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(dir_.text("piped.png") == dir_.text("named.png")) << kind;
+  }
+  std::ofstream(dir_ / "boat.obj") << "mtllib boat.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+  const Outcome r = run("zel", {"--output", "boat.png", "--input-format", "obj", "-"},
+                        (dir_ / "boat.obj").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "zel: -: material file \"boat.mtl\" not found; lines in colour 15\n");
+  std::ofstream(dir_ / "bad.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 9\n";
+  const Outcome bad = run("zel", {"--output", "bad.png", "--input-format", "obj", "-"},
+                          (dir_ / "bad.obj").string());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.find("standard-input"), std::string::npos) << bad.err;
+  EXPECT_TRUE(bad.err.starts_with("File error: -: ")) << bad.err;
+}
+
 TEST_F(StandardStreams, AMeshFromStandardInputIsTheMeshOfThatKind) {
   ASSERT_EQ(run("zel", {"--output", "file.png", "--native", kMesh}).status, 0);
   Outcome r = run("zel", {"--output", "pipe.png", "--native", "--input-format", "stl", "-"}, kMesh);
@@ -104,6 +133,7 @@ TEST_F(StandardStreams, AMeshFromStandardInputIsTheMeshOfThatKind) {
 
 TEST_F(StandardStreams, RefusalsSayWhy) {
   std::ofstream(dir_ / "junk.stl") << "solid nothing here\n";
+  std::filesystem::copy_file(std::string(ZEL_SOURCE_DIR) + "/models/cube.obj", dir_ / "cube.obj");
   struct Case {
     std::string program;
     std::vector<std::string> args;
@@ -123,6 +153,25 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
        1,
        "File error: -: "},
       {"zel", {"--output", "x.png", "-"}, "", 1, "File error: line 1: the file ends before"},
+      // A mesh without its kind: said so, not as a model file's fault at its first word.
+      {"zel",
+       {"--output", "x.png", "-"},
+       "cube.obj",
+       1,
+       "File error: -: not a model file; a mesh on standard input needs --input-format EXT (stl, "
+       "obj, ...)\nzel: - not loaded; no picture written\n"},
+      // A refused model with the picture for standard output: nothing on it, the reason on stderr.
+      {"zel",
+       {"--output", "-", "--output-format", "svg", "-"},
+       "junk.stl",
+       1,
+       "File error: -: not a model file; a mesh on standard input needs --input-format EXT (stl, "
+       "obj, ...)\nzel: - not loaded; no picture written\n"},
+      {"zel",
+       {"--output", "-", "--output-format", "svg", "--input-format", "stl", "-"},
+       "junk.stl",
+       1,
+       "File error: -: "},
       {"zelimport",
        {"-", "x.zel"},
        "",
@@ -148,6 +197,7 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
     }
     EXPECT_EQ(r.status, c.status) << c.args[0] << r.err;
     EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+    EXPECT_EQ(r.out, "") << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.zel"));
   }
@@ -157,6 +207,97 @@ TEST_F(StandardStreams, RefusalsSayWhy) {
                           {.dir = dir_.path(), .out_to = "/dev/full"});
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "zel: cannot write standard output: No space left on device\n");
+}
+
+// "-", /dev/stdout and /dev/fd/1 are standard output for both programs, whether it is a file or a
+// pipe; never a file of that name to replace (which, for a pipe, is "pipe:[...]").
+TEST_F(StandardStreams, StandardOutputByEveryNameOnAFileAndAPipe) {
+  const std::string cube = std::string(ZEL_SOURCE_DIR) + "/models/cube.obj";
+  const std::string fifo = (dir_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Program {
+    std::string name;
+    std::vector<std::string> before, after;  // the arguments around the output's name
+  };
+  const Program programs[] = {
+      {"zel", {"--output-format", "svg", "--output"}, {"house.zel"}},
+      {"zelimport", {cube}, {}},
+  };
+  for (const Program& p : programs) {
+    std::vector<std::string> plain = p.before;
+    plain.push_back("-");
+    plain.insert(plain.end(), p.after.begin(), p.after.end());
+    const Outcome expected = run(p.name, plain);
+    ASSERT_EQ(expected.status, 0) << p.name << ": " << expected.err;
+    ASSERT_GT(expected.out.size(), 100u);
+    for (const std::string name : {"-", "/dev/stdout", "/dev/fd/1"}) {
+      std::vector<std::string> args = p.before;
+      args.push_back(name);
+      args.insert(args.end(), p.after.begin(), p.after.end());
+      const Outcome to_file = run(p.name, args);
+      EXPECT_EQ(to_file.status, 0) << p.name << " " << name << ": " << to_file.err;
+      EXPECT_TRUE(to_file.out == expected.out) << p.name << " " << name << " to a file";
+      std::string piped;
+      std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char block[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, block, sizeof block)) > 0;) {
+          piped.append(block, static_cast<size_t>(n));
+        }
+        if (fd >= 0) ::close(fd);
+      });
+      const Outcome to_pipe = zel_test::run_child(std::string(ZEL_BIN_DIR) + "/" + p.name, args,
+                                                  {.dir = dir_.path(), .out_to = fifo});
+      reader.join();
+      EXPECT_EQ(to_pipe.status, 0) << p.name << " " << name << ": " << to_pipe.err;
+      EXPECT_TRUE(piped == expected.out) << p.name << " " << name << " to a pipe";
+    }
+  }
+  EXPECT_EQ(dir_.names(), (std::vector<std::string>{"house.zel", "pipe"}));
+}
+
+// A standard output the caller closed is no place for a picture or a model: a failure, said on
+// the error stream; a program whose standard output and error are closed still writes its file.
+TEST_F(StandardStreams, AClosedStandardOutputIsAFailure) {
+  const std::string cube = std::string(ZEL_SOURCE_DIR) + "/models/cube.obj";
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<int> closed;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"zel",
+       {"--output", "-", "--output-format", "svg", "house.zel"},
+       {1},
+       1,
+       "zel: cannot write standard output: Bad file descriptor\n"},
+      {"zel",
+       {"--output", "/dev/stdout", "house.zel"},
+       {1},
+       1,
+       "zel: cannot write standard output: Bad file descriptor\n"},
+      {"zelimport", {cube}, {1}, 1, "zelimport: standard output: Bad file descriptor\n"},
+      {"zelimport", {cube, "-"}, {1}, 1, "zelimport: standard output: Bad file descriptor\n"},
+      {"zelimport", {cube, "o.zel"}, {1, 2}, 0, ""},
+      {"zelimport", {cube, "o.zel"}, {0, 1, 2}, 0, ""},
+      {"zel", {"--output", "o.svg", "house.zel"}, {1, 2}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome r =
+        zel_test::run_child(std::string(ZEL_BIN_DIR) + "/" + c.program, c.args,
+                            {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}, .closed = c.closed});
+    EXPECT_EQ(r.status, c.status) << c.program << " " << c.args.back();
+    EXPECT_EQ(r.err, c.err) << c.program;
+    const std::string written =
+        c.status == 0 ? c.args[c.args.size() - 1 - (c.program == "zel")] : "";
+    if (!written.empty()) {
+      EXPECT_GT(dir_.text(written).size(), 100u) << c.program;
+      std::filesystem::remove(dir_ / written);
+    }
+    EXPECT_EQ(dir_.names(), std::vector<std::string>{"house.zel"});
+  }
 }
 
 // Standard input is read once and kept: SHOW after SHOW shows the same model.

@@ -1,6 +1,7 @@
 #include "host/file_watch.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,36 @@ TEST(FileWatch, AFileGoneIsAChangeOnceAndItsReturnAnother) {
   EXPECT_FALSE(change_within(*removed, 100));
   write(dir / "model.dat", "2\n0 0 0\n1 1 1\n0\n");
   EXPECT_TRUE(change_within(*removed, 5000));
+}
+
+// A folder or a FIFO made in the file's place, in one look with the file's removal or in the next:
+// a change, for the viewer to say why it cannot read it; so is a link made where the file was.
+TEST(FileWatch, WhatTakesTheFilesPlaceIsAChange) {
+  zel_test::ScratchDir dir("zel-watch");
+  write(dir / "other.dat", "1\n0 0 0\n0\n");
+  const auto replace = [&](const fs::path& model, int kind) {
+    if (kind == 0) fs::create_directory(model);
+    if (kind == 1) {
+      ASSERT_EQ(::mkfifo(model.c_str(), 0600), 0);
+    }
+    if (kind == 2) fs::create_symlink("other.dat", model);
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    for (const bool one_look : {true, false}) {
+      SCOPED_TRACE(std::to_string(kind) + (one_look ? " in one look" : " in two looks"));
+      const fs::path model = dir / ("model" + std::to_string(kind) + (one_look ? "a" : "b"));
+      write(model, "1\n0 0 0\n0\n");
+      auto watch = watch_of(model);
+      ASSERT_TRUE(watch);
+      fs::remove(model);
+      if (!one_look) {
+        EXPECT_TRUE(change_within(*watch, 5000)) << "the file gone";
+      }
+      replace(model, kind);
+      EXPECT_TRUE(change_within(*watch, 5000)) << "what took its place";
+      EXPECT_FALSE(change_within(*watch, 100));
+    }
+  }
 }
 
 // The way some editors save: the file renamed away, a new one written in its place. Seen in one

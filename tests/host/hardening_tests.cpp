@@ -124,7 +124,7 @@ TEST_F(Program, ADirectoryAsTheModelIsReportedAndForgotten) {
   fs::create_directory(dir / "models.dat");
   const RunResult r = run_script("click 22 21\nkey\nclick 22 21\nkey\n", {"models.dat"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "File error: Is a directory\n");
+  EXPECT_EQ(r.err, "File error: models.dat: Is a directory\n");
   EXPECT_EQ(r.out, "Data file name needed. Press any key...\n");
 }
 
@@ -328,7 +328,10 @@ TEST_F(Program, WithoutADisplayOrAScriptOneLineSaysWhatToDo) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("zel: cannot open a window: ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find("ZEL_SCRIPT"), std::string::npos) << r.err;
+  // --output FILE first, the way most people want a picture without a window, then the script.
+  const std::size_t output = r.err.find("; --output FILE writes a picture without one, and ");
+  EXPECT_NE(output, std::string::npos) << r.err;
+  EXPECT_GT(r.err.find("ZEL_SCRIPT=FILE runs zel without a window\n"), output) << r.err;
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 

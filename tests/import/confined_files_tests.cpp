@@ -1,21 +1,27 @@
 // A mesh reads nothing outside its folder: crafted glTF and OBJ files that name a file outside
 // (by "..", by a symbolic link in the folder, by an absolute name) are refused or lose their
 // material, through zelimport and through zel, and the outside file's bytes never reach a model.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <assimp/IOStream.hpp>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "import/confined_files.h"
+#include "import/confined_open.h"
 #include "import/import.h"
 #include "tests/child_process.h"
 #include "tests/import/model_reading.h"
@@ -72,6 +78,12 @@ TEST_F(Confined, GeometryOutsideTheFolderIsARefusalThatNamesIt) {
   fs::copy_file(mesh_dir_ / "sub" / "inside.bin", mesh_dir_ / "sub" / "lit%20eral.bin");
   link("link.bin", dir_ / "secret.bin");
   link("sub_link", dir_.path());
+  // A sibling folder whose name begins with the mesh folder's: outside all the same.
+  fs::create_directories(dir_ / "mesh2");
+  fs::copy_file(dir_ / "secret.bin", dir_ / "mesh2" / "secret.bin");
+  link("sibling", "../mesh2");
+  link("sibling.bin", "../mesh2/secret.bin");
+  link("inner.bin", "sub/inside.bin");
   const std::string absolute = (dir_ / "secret.bin").string();
   struct Case {
     std::string uri;
@@ -84,8 +96,13 @@ TEST_F(Confined, GeometryOutsideTheFolderIsARefusalThatNamesIt) {
       {"sub_link/secret.bin", "refers to \"sub_link/secret.bin\", outside the mesh's folder"},
       {absolute, "refers to \"" + absolute + "\", outside the mesh's folder"},
       {"missing.bin", "refers to \"missing.bin\", which is not found"},
+      {"sibling/secret.bin", "refers to \"sibling/secret.bin\", outside the mesh's folder"},
+      {"sibling.bin", "refers to \"sibling.bin\", outside the mesh's folder"},
       {"sub/inside.bin", ""},
       {"./sub/../sub/inside.bin", ""},
+      {"inner.bin", ""},
+      // A %00 stands for no byte: the name is not cut at it to "sub/inside.bin".
+      {"sub/inside.bin%00.png", "refers to \"sub/inside.bin%00.png\", which is not found"},
       // A glTF URI is percent-encoded ("in%20side.bin" for "in side.bin", as exporters write a
       // name with a space); the decoded name is held in the folder as any other.
       {"sub/in%20side.bin", ""},
@@ -259,3 +276,158 @@ TEST(ConfinedFiles, OpensTheMeshAndWhatLiesBelowItsFolderOnly) {
 }
 
 }  // namespace
+
+// Each way of opening beneath the folder, the kernel's and the walk of single steps, holds the
+// same names in and out.
+TEST(MeshFolder, BothWaysOpenWhatLiesBeneathOnly) {
+  zel_test::ScratchDir dir("zel-beneath");
+  fs::create_directories(dir / "mesh" / "a" / "b");
+  fs::create_directories(dir / "mesh2");
+  std::ofstream(dir / "mesh" / "a" / "b" / "in.bin") << "in";
+  std::ofstream(dir / "mesh2" / "out.bin") << "out";
+  std::ofstream(dir / "top.bin") << "top";
+  fs::create_symlink("a/b", dir / "mesh" / "down");
+  fs::create_symlink("../mesh2", dir / "mesh" / "sibling");
+  fs::create_symlink((dir / "mesh" / "a" / "b" / "in.bin").string(), dir / "mesh" / "absolute");
+  fs::create_symlink("down/in.bin", dir / "mesh" / "file_link");
+  fs::create_symlink("loop", dir / "mesh" / "loop");
+  ASSERT_EQ(::mkfifo((dir / "mesh" / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    std::string why;  // empty: opened, and reads "in"
+  };
+  const Case cases[] = {
+      {"a/b/in.bin", ""},
+      {"a/./b/../b/in.bin", ""},
+      {"down/in.bin", ""},
+      {"file_link", ""},
+      {"down/../b/in.bin", ""},  // ".." from the link's target, as the kernel takes it
+      {"a/../../top.bin", zel::import::kOutsideFolder},
+      {"sibling/out.bin", zel::import::kOutsideFolder},
+      {"absolute", zel::import::kOutsideFolder},
+      {"/etc/passwd", zel::import::kOutsideFolder},
+      {"a/missing.bin", zel::import::kNotFound},
+      {"a", zel::import::kNotRegularFile},
+      {"fifo", zel::import::kNotRegularFile},
+      {"a/b/in.bin/x", std::strerror(ENOTDIR)},
+      {"loop", std::strerror(ELOOP)},
+  };
+  for (const auto how : {zel::import::Beneath::kernel_first, zel::import::Beneath::walk}) {
+    const zel::import::MeshFolder folder((dir / "mesh" / "m.obj").string(), how);
+    for (const Case& c : cases) {
+      const zel::import::OpenResult r = folder.open(c.name);
+      EXPECT_EQ(r.why, c.why) << c.name;
+      EXPECT_EQ(r.file.is_open(), c.why.empty()) << c.name;
+      if (!r.file.is_open()) continue;
+      char text[4] = {};
+      EXPECT_EQ(::read(r.file.fd(), text, sizeof text), 2) << c.name;
+      EXPECT_EQ(std::string(text), "in") << c.name;
+      EXPECT_EQ(r.file.size(), 2u);
+    }
+  }
+}
+
+// Nothing but a regular file is ever opened, beneath the folder or as the mesh itself: a writer
+// waiting on a FIFO would go on at an open for reading.
+TEST(MeshFolder, AFifoIsNeverOpened) {
+  zel_test::ScratchDir dir("zel-beneath");
+  const std::string fifo = (dir / "fifo.obj").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("fifo.obj", dir / "link.obj");
+  std::atomic<bool> writer_went_on = false;
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    writer_went_on = true;
+    if (fd >= 0) ::close(fd);
+  });
+  // The writer waits in its open before anything is asked.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const auto how : {zel::import::Beneath::kernel_first, zel::import::Beneath::walk}) {
+    const zel::import::MeshFolder folder((dir / "m.obj").string(), how);
+    for (const char* name : {"fifo.obj", "link.obj"}) {
+      EXPECT_EQ(folder.open(name).why, zel::import::kNotRegularFile) << name;
+    }
+  }
+  EXPECT_EQ(zel::import::open_regular_file(fifo).why, zel::import::kNotRegularFile);
+  EXPECT_EQ(zel::import::open_regular_file((dir / "link.obj").string()).why,
+            zel::import::kNotRegularFile);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(writer_went_on) << "the FIFO was opened";
+  const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(release);
+}
+
+// A folder in the mesh's folder swapped again and again for a link out of it (as a hostile
+// process would, between a look at the name and its opening): no import ever reads the outside
+// file, by either way of opening.
+class Swapped : public Confined {
+ protected:
+  Swapped() {
+    constexpr float kInside[9] = {1, 2, 3, 4, 5, 6, 7, 8, 10};
+    fs::create_directories(mesh_dir_ / "part");
+    fs::create_directories(dir_ / "out");
+    std::ofstream(mesh_dir_ / "part" / "part.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(kInside), sizeof kInside);
+    fs::copy_file(dir_ / "secret.bin", dir_ / "out" / "part.bin");
+    std::ofstream(mesh_dir_ / "part" / "part.mtl") << "newmtl red\nKd 0 1 0\n";
+    std::ofstream(dir_ / "out" / "part.mtl") << kRedMaterial;
+    link("other", dir_ / "out");
+  }
+  ~Swapped() override {
+    stop_ = true;
+    if (swapper_.joinable()) swapper_.join();
+  }
+  void start_swapping() {
+    swapper_ = std::thread([this] {
+      const std::string a = (mesh_dir_ / "part").string();
+      const std::string b = (mesh_dir_ / "other").string();
+      while (!stop_) {
+        if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) ++swaps_;
+      }
+    });
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<long> swaps_{0};
+  std::thread swapper_;
+};
+
+TEST_F(Swapped, NoImportReadsTheFileOutside) {
+  const std::string gltf = write("x.gltf", gltf_with_buffer("part/part.bin"));
+  const std::string obj = write("boat.obj", std::string("mtllib part/part.mtl\n") + kSquareObj);
+  start_swapping();
+  int inside = 0;
+  int secret = 0;
+  int outside = 0;
+  for (int k = 0; k < 400; ++k) {
+    const auto r = zel::import::import_mesh_file_here(gltf);
+    if (r.problem.empty()) ++inside;
+    if (r.model.find("13 16 14") != std::string::npos) ++secret;
+    const auto boat = zel::import::import_mesh_file_here(obj);
+    ASSERT_TRUE(boat.problem.empty()) << boat.problem;
+    for (const auto& [line, colour] : zel_test::read_model_text(boat.model).lines) {
+      if (colour == 4) ++outside;
+    }
+  }
+  EXPECT_EQ(secret, 0) << "imports that drew the outside buffer";
+  EXPECT_EQ(outside, 0) << "lines in the outside material's red";
+  EXPECT_GT(inside, 0) << "the inside buffer is read while it is in place";
+  EXPECT_GT(swaps_, 400) << "the folder was swapped meanwhile";
+}
+
+TEST_F(Swapped, TheWalkOfSingleStepsNeverLeavesTheFolder) {
+  start_swapping();
+  int inside = 0;
+  int secret = 0;
+  for (int k = 0; k < 4000; ++k) {
+    const zel::import::MeshFolder folder((mesh_dir_ / "x.gltf").string(),
+                                         zel::import::Beneath::walk);
+    const zel::import::OpenResult r = folder.open("part/part.bin");
+    if (!r.file.is_open()) continue;
+    float first = 0;
+    ASSERT_EQ(::read(r.file.fd(), &first, sizeof first), static_cast<ssize_t>(sizeof first));
+    ++(first == 1.0f ? inside : secret);
+  }
+  EXPECT_EQ(secret, 0) << "opens that read the outside file";
+  EXPECT_GT(inside, 0);
+}

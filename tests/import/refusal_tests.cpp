@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -202,11 +203,36 @@ TEST(Refusal, WhatIsNotARegularFile) {
   const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   writer.join();
   ::close(release);
-  expect_refused("/dev/null", "is not a regular file");
+  // A device of the test's own (as root only), not the machine's.
+  const std::string device = (dir / "null.obj").string();
+  if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    expect_refused(device, "is not a regular file");
+  }
   const std::string folder = (dir / "folder.obj").string();
   std::filesystem::create_directory(folder);
   expect_refused(folder, "Is a directory");
   expect_refused((dir / "missing.obj").string(), "No such file or directory");
+}
+
+// A mesh that the parent found a regular file, swapped for a FIFO before the child opens it: the
+// child opens it without waiting and refuses it, instead of waiting on it until the deadline.
+TEST(Refusal, AMeshSwappedForAFifoAfterItsCheckIsRefusedAtOnce) {
+  zel_test::ScratchDir dir("zel-refusal");
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* name : {"m.obj", "m.stl", "m.off", "m.ply", "m.gltf"}) {
+    const std::string path = (dir / name).string();
+    std::filesystem::copy_file(import_fixture("cube_quads.obj"), path);
+    zel::import::Bounds bounds;
+    bounds.deadline = std::chrono::seconds(20);
+    bounds.child_start = [&] { ::rename(fifo.c_str(), path.c_str()); };
+    const auto r = import_mesh_file(path, {}, bounds);
+    EXPECT_EQ(r.problem, path + ": is not a regular file") << name;
+    EXPECT_TRUE(r.model.empty());
+    // The child's rename took the FIFO's name away: made again for the next.
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  }
 }
 
 }  // namespace

@@ -159,6 +159,46 @@ TEST(Zelimport, AnOutputThatIsTheMeshItselfIsRefusedAndTheMeshKept) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dat"));
 }
 
+// Nor may OUT be a file the import read: a material file, a buffer (by its name or a link).
+TEST(Zelimport, AnOutputThatIsAFileTheMeshReadsIsRefusedAndKept) {
+  zel_test::ScratchDir dir("zelimport");
+  std::ofstream(dir / "k.obj") << "mtllib k.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n";
+  std::ofstream(dir / "k.mtl") << "newmtl red\nKd 1 0 0\n";
+  std::filesystem::create_directory(dir / "sub");
+  constexpr float kTriangle[9] = {0, 0, 0, 1, 0, 0, 1, 1, 0};
+  std::ofstream(dir / "sub" / "inside.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(kTriangle), sizeof kTriangle);
+  std::ofstream(dir / "k.gltf")
+      << R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+         R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+         R"("min":[0,0,0],"max":[1,1,0]}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+         R"("buffers":[{"uri":"sub/inside.bin","byteLength":36}]})";
+  std::filesystem::create_symlink("sub/inside.bin", dir / "inside.bin");
+  const std::vector<std::string> before = names_in(dir.path());
+  const std::string mtl = contents(dir / "k.mtl");
+  const std::string bin = contents(dir / "sub" / "inside.bin");
+  struct Case {
+    std::string in, out, read;
+  };
+  const Case cases[] = {
+      {"k.obj", "k.mtl", "k.mtl"},
+      {"k.gltf", "sub/inside.bin", "sub/inside.bin"},
+      {"k.gltf", "inside.bin", "sub/inside.bin"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run_child(kZelimport, {c.in, c.out}, in_folder(dir));
+    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_EQ(r.err, "zelimport: '" + c.out + "' and '" + c.read + "', which '" + c.in +
+                         "' refers to, are the same file\n");
+    EXPECT_EQ(contents(dir / "k.mtl"), mtl);
+    EXPECT_EQ(contents(dir / "sub" / "inside.bin"), bin);
+  }
+  EXPECT_EQ(names_in(dir.path()), before);
+  const auto other = run_child(kZelimport, {"k.gltf", "k.zel"}, in_folder(dir));
+  EXPECT_EQ(other.status, 0) << other.err;
+}
+
 // A missing material file is a note before the summary, and the mesh is written.
 TEST(Zelimport, AMissingMaterialFileIsANoteAndTheLinesAreWhite) {
   zel_test::ScratchDir dir("zelimport");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,28 +75,73 @@ TEST(AtomicFile, FollowsALinkAndKeepsIt) {
   EXPECT_EQ(contents(dir / "target.png"), "new");
 }
 
+// The device is a node of the test's own, made in its scratch folder (as root only; the machine's
+// own /dev/null is never handed to the writer: a regression would rename a file over it).
 TEST(AtomicFile, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
   ScratchDir dir;
   fs::create_directory(dir / "folder.png");
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  const bool device = ::mknod((dir / "null.png").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
   struct Case {
     std::string path;
     std::string reason;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {(dir / "folder.png").string(), "it is a folder, not a regular file"},
       // A FIFO without a reader would block an open for writing forever.
       {(dir / "fifo.png").string(), "it is a FIFO, not a regular file"},
-      {"/dev/null", "it is a device, not a regular file"},
   };
-  for (const Case& c : cases) {
-    std::string reason;
-    EXPECT_FALSE(write_file_atomically(c.path, bytes_of("x"), reason)) << c.path;
-    EXPECT_EQ(reason, c.reason) << c.path;
+  if (device) cases.push_back({(dir / "null.png").string(), "it is a device, not a regular file"});
+  for (const NewFile how : {NewFile::unnamed_first, NewFile::named}) {
+    for (const Case& c : cases) {
+      std::string reason;
+      EXPECT_FALSE(write_file_atomically(c.path, bytes_of("x"), reason, how)) << c.path;
+      EXPECT_EQ(reason, c.reason) << c.path;
+    }
   }
   EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
   EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo.png", "folder.png"}));
+  std::vector<std::string> names = {"fifo.png", "folder.png"};
+  if (device) {
+    EXPECT_TRUE(fs::is_character_file(dir / "null.png"));
+    names.push_back("null.png");
+  }
+  EXPECT_EQ(dir.names(), names);
+  if (!device) GTEST_SKIP() << "the device case needs root, to make a device node";
+}
+
+// Both ways of making the new file give it the same permission: 0666 less the umask for a new
+// file, and a replaced file's own, also one the umask would change (0666 stays 0666).
+TEST(AtomicFile, BothWaysGiveTheSamePermissions) {
+  struct Case {
+    mode_t umask;
+    std::optional<mode_t> old_mode;  // none: a new file
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {022, std::nullopt, 0644}, {077, std::nullopt, 0600}, {0, std::nullopt, 0666},
+      {022, 0666, 0666},         {077, 0644, 0644},         {022, 0600, 0600},
+      {027, 0751, 0751},
+  };
+  for (const NewFile how : {NewFile::unnamed_first, NewFile::named}) {
+    for (const Case& c : cases) {
+      ScratchDir dir;
+      const fs::path path = dir / "p.png";
+      if (c.old_mode) {
+        std::ofstream(path) << "old";
+        ASSERT_EQ(::chmod(path.c_str(), *c.old_mode), 0);
+      }
+      const mode_t mask = ::umask(c.umask);
+      std::string reason;
+      const bool written = write_file_atomically(path.string(), bytes_of("new"), reason, how);
+      ::umask(mask);
+      ASSERT_TRUE(written) << reason;
+      EXPECT_EQ(contents(path), "new");
+      EXPECT_EQ(mode_of(path), c.mode)
+          << (how == NewFile::named ? "named" : "unnamed") << ", umask " << c.umask;
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"p.png"});
+    }
+  }
 }
 
 TEST(AtomicFile, AMissingFolderIsTheSystemsReason) {

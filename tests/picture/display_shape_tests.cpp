@@ -146,6 +146,11 @@ TEST(DisplayShape, OtherShapesAreLetterboxedInBlack) {
       {{1600, 960}, 160, 0, 1280, 960},
       {{640, 720}, 0, 120, 640, 480},
       {{1280, 960}, 0, 0, 1280, 960},
+      // A picture a pixel wide or high keeps one row or column of the picture, never none.
+      {{1, 3}, 0, 1, 1, 1},
+      {{3, 1}, 1, 0, 1, 1},
+      {{1, 1}, 0, 0, 1, 1},
+      {{2, 8}, 0, 3, 2, 1},
   };
   IndexedImage native(640, 350, kFour);
   std::fill(native.pixels.begin(), native.pixels.end(), 1);

@@ -98,19 +98,17 @@ class MainFlow : public ::testing::Test {
   }
   uint8_t at(Cell c) const { return t_.char_at(c.column, c.row); }
 
-  // A model file of its own for this test process, removed at the end.
+  // A model file of its own for this test, in its scratch folder (a short name: the FILE field
+  // holds 37 characters).
   std::string write_square() {
-    square_ = "/tmp/zel-" + std::to_string(::getpid()) + "-square.txt";
-    std::ofstream(square_) << "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n5\n1 0\n2 1\n3 1\n4 1\n1 1\n";
-    return square_;
-  }
-  void TearDown() override {
-    if (!square_.empty()) std::filesystem::remove(square_);
+    const std::string square = (scratch_ / "square.txt").string();
+    std::ofstream(square) << "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n5\n1 0\n2 1\n3 1\n4 1\n1 1\n";
+    return square;
   }
 
+  zel_test::ScratchDir scratch_{"zf"};
   TestMachine t_;
   FlowHost host_;
-  std::string square_;
 };
 
 const std::string kMessage = "Data file name needed. Press any key...";
@@ -172,7 +170,8 @@ TEST_F(MainFlow, MouseIsLookedForOnEveryPass) {
 }
 
 TEST_F(MainFlow, MissingFileIsForgotten) {
-  const std::string missing = "/tmp/zel-" + std::to_string(::getpid()) + "-missing.txt";
+  // A name in the scratch folder that is never made (the field shows 30 characters of it).
+  const std::string missing = (scratch_ / "none.txt").string();
   host_.click(kShow);
   host_.keys.push_back(' ');
   host_.click(kShow);

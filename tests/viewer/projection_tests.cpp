@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_dir.h"
 #include "tests/test_machine.h"
 #include "tools/model_generator.h"
 #include "viewer/arith16.h"
@@ -216,21 +217,18 @@ Point2 project_in_16_bits(const int16_t* m, const Point3& p, int16_t perspective
 // Loads a model file's text for the current mode through the loader, as a view would.
 class LoadedModel {
  public:
-  explicit LoadedModel(const std::string& text)
-      : path_("/tmp/zel-" + std::to_string(::getpid()) + "-projection-model.txt") {
+  explicit LoadedModel(const std::string& text) : path_((dir_ / "model.txt").string()) {
     std::ofstream(path_) << text;
     std::memcpy(fname_ + 2, path_.c_str(), path_.size() + 1);
     fname_[0] = 37;
     fname_[1] = static_cast<char>(path_.size());
     hotspots_[7] = {17, 17, 3};
   }
-  ~LoadedModel() {
-    zel::free_model();
-    std::filesystem::remove(path_);
-  }
+  ~LoadedModel() { zel::free_model(); }
   bool load(int16_t perspective) { return zel::loadfile(fname_, hotspots_, perspective) == 0; }
 
  private:
+  zel_test::ScratchDir dir_{"zel-model"};  // a short name: the FILE field holds 37 characters
   std::string path_;
   char fname_[zel::kFnameSize] = {};
   zel::Hotspot hotspots_[zel::kHotspots] = {};

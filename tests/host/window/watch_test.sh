@@ -89,10 +89,30 @@ cp "$work/first.dat" "$work/model.dat"
 eventually viewport_differs gone back_again || fail "the file written again was not shown"
 eventually title_is "ZEL - model.dat" || fail "the title still says \"$(xdotool getwindowname "$win")\""
 
+# A folder, then a FIFO, in the file's place: the model stays, the title and stderr say why.
+shot before_folder || fail "no screenshot"
+rm "$work/model.dat" && mkdir "$work/model.dat"
+eventually grep -q "^zel: model.dat: Is a directory" "$work/zel.err" ||
+  fail "a folder in the file's place was not reported on stderr"
+eventually title_is "ZEL - model.dat - Is a directory" ||
+  fail "the title does not say the file is a folder: \"$(xdotool getwindowname "$win")\""
+# A FIFO that no one writes reads as empty: the reader says so.
+rmdir "$work/model.dat" && mkfifo "$work/model.dat"
+eventually grep -q "^zel: model.dat: line 1: the file ends before the point count" "$work/zel.err" ||
+  fail "a FIFO in the file's place was not reported on stderr"
+eventually title_is "ZEL - model.dat - line 1: the file ends before the point count" ||
+  fail "the title does not say why the FIFO is no model: \"$(xdotool getwindowname "$win")\""
+shot fifo || fail "no screenshot"
+crops before_folder "$(viewport_area)" && crops fifo "$(viewport_area)"
+[ "$(compare -metric AE "$work/before_folder-crop.png" "$work/fifo-crop.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
+  fail "the model changed when a folder and a FIFO took the file's place"
+rm "$work/model.dat" && cp "$work/first.dat" "$work/model.dat"
+eventually title_is "ZEL - model.dat" || fail "the title still says \"$(xdotool getwindowname "$win")\""
+
 xdotool click 1  # back to the options screen
 eventually options_shown back || fail "a click did not return to the options screen"
 click_cell 43 21  # EXIT
 await_zel_exit 20 "EXIT did not end zel"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after EXIT"
-echo "PASSED: --show, writes in place and by rename, a bad write and a good one, the file gone and back, EXIT with status 0"
+echo "PASSED: --show, writes in place and by rename, a bad write and a good one, the file gone and back, a folder and a FIFO in its place, EXIT with status 0"
