@@ -113,7 +113,6 @@ class HiddenFrames : public testing::Test {
  protected:
   ~HiddenFrames() override {
     zel::mesh_reader = nullptr;
-    zel::hidden_lines = zel::HiddenLines::show;
     with_faces = true;
     zel::free_model();
   }
@@ -196,7 +195,6 @@ TEST_F(HiddenFrames, AModelWithoutFacesIsNotedOnce) {
     std::vector<std::string> said;
     void note(std::string_view text) override { said.emplace_back(text); }
   } notes;
-  zel::hidden_lines_noted = false;
   frame(1, 1, zel::HiddenLines::show, nullptr, &notes);
   EXPECT_TRUE(notes.said.empty());
   with_faces = false;
@@ -217,15 +215,15 @@ TEST_F(HiddenFrames, AWatchedReloadTakesTheFacesAgain) {
   settings.mesh_reader = cube_reader;
   settings.hidden_lines = zel::HiddenLines::remove;
   ASSERT_TRUE(zel::open_still(t.machine, settings, "cube.mesh"));
-  ASSERT_TRUE(zel::mesh_view.present());
+  ASSERT_TRUE(zel::hidden_state.mesh.present());
   std::string why;
   ASSERT_TRUE(zel::reload_model("cube.mesh", 1, why)) << why;
-  EXPECT_EQ(zel::mesh_view.faces().size(), 6u);
-  EXPECT_EQ(zel::mesh_view.model_points.size(), 8u);
+  EXPECT_EQ(zel::hidden_state.mesh.faces().size(), 6u);
+  EXPECT_EQ(zel::hidden_state.mesh.model_points.size(), 8u);
   // Read again without faces (as a model file would be): none are left from before.
   with_faces = false;
   ASSERT_TRUE(zel::reload_model("cube.mesh", 1, why)) << why;
-  EXPECT_FALSE(zel::mesh_view.present());
+  EXPECT_FALSE(zel::hidden_state.mesh.present());
 }
 
 }  // namespace
