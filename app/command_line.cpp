@@ -170,6 +170,13 @@ bool set_angle(CommandLine& line, std::string_view value) {
   return true;
 }
 
+bool set_zoom(CommandLine& line, std::string_view value) {
+  double factor = 0;
+  if (!real_number(value, factor) || factor < 0.1 || factor > 10) return false;
+  line.zoom = factor;
+  return true;
+}
+
 // As zelimport takes it: "+z", "-Y", "x" (meaning +x).
 bool set_up(CommandLine& line, std::string_view value) {
   static constexpr std::string_view kAxes[] = {"+x", "-x", "+y", "-y", "+z", "-z"};
@@ -263,6 +270,8 @@ constexpr Option kOptions[] = {
      set_frames},
     {"--input-format", 0, "EXT", "the kind of mesh a MODEL - reads (stl, obj, ...)", nullptr,
      set_input_format},
+    {"--zoom", 0, "F", "the drawing's scale about the viewport's centre, 0.1 to 10; 1 unless given",
+     nullptr, set_zoom},
     {"--no-readout", 0, nullptr, "pictures without the latitude and longitude", nullptr,
      set_flag<&CommandLine::no_readout>},
     {"--phosphor", 0, "NAME", "CGA 640x200 and Hercules: white, paperwhite, green, amber",
@@ -508,6 +517,8 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
   }
   if (line.hidden == "remove") settings.hidden_lines = HiddenLines::remove;
   if (line.hidden == "dashed") settings.hidden_lines = HiddenLines::dashed;
+  // A page is fitted to its paper whatever the zoom.
+  settings.zoom = is_plot(line) ? 1.0 : line.zoom;
   return settings;
 }
 

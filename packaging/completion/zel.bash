@@ -53,12 +53,13 @@ _zel() {
     --frames) return ;;
     --hidden) _zel_words "show remove dashed" "$cur"; return ;;
     --angle) return ;;
+    --zoom) _zel_words "0.5 1 2" "$cur"; return ;;
     --up) _zel_words "+x -x +y -y +z -z" "$cur"; return ;;
   esac
   if [[ $cur == -* ]]; then
     _zel_words "--adapter --ortho --perspective --view --output --output-format --native --size
       --crop --page --margin --frames --input-format --no-readout --watch --show --phosphor --hidden
-      --angle --up -h
+      --zoom --angle --up -h
       --help -V
       --version" "$cur"
   else

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -117,6 +118,28 @@ TEST_F(CropOutput, TheDrawingCentredWithItsMargin) {
       EXPECT_GT(after.right - after.left, before.right - before.left) << label;
     }
   }
+}
+
+// --zoom 0.5 through the program: the drawn box half as wide and high in the adapter's pixels; a
+// page is fitted to its paper whatever the zoom.
+TEST_F(CropOutput, ZoomHalvesTheDrawingAndLeavesAPageAsItIs) {
+  for (const char* adapter : kAdapters) {
+    written({"--output", "whole.png", "--native", "--no-readout", "--adapter", adapter});
+    written({"--output", "half.png", "--native", "--no-readout", "--adapter", adapter, "--zoom",
+             "0.5"});
+    const Box whole = lit_box(picture("whole.png"));
+    const Box half = lit_box(picture("half.png"));
+    ASSERT_FALSE(whole.empty() || half.empty()) << adapter;
+    EXPECT_NEAR(half.right - half.left + 1, (whole.right - whole.left + 1) / 2, 1.5) << adapter;
+    EXPECT_NEAR(half.bottom - half.top + 1, (whole.bottom - whole.top + 1) / 2, 1.5) << adapter;
+  }
+  written({"--output", "page.hpgl"});
+  written({"--output", "zoomed.hpgl", "--zoom", "3"});
+  std::ifstream page(dir_ / "page.hpgl"), zoomed(dir_ / "zoomed.hpgl");
+  const std::string a{std::istreambuf_iterator<char>(page), {}};
+  const std::string b{std::istreambuf_iterator<char>(zoomed), {}};
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
 }
 
 // The pixel shape is the monitor's: a square of the model (the front of the cube, orthogonal)
