@@ -64,8 +64,9 @@ struct HiddenFrameWork {
 
 // Everything the program knows of hidden lines: how they are drawn (ProgramSettings, then F10),
 // whether the note of a model without faces was given this run (it is given once a run), the
-// faces of the mesh loaded, and the work of its frames. The program holds one, made afresh at the
-// start of a run, and hands it to the loader and to plot.
+// faces of the mesh loaded, and the work of its frames. The program holds one (hidden_state,
+// beside the view's other state), puts it back as at its start in reset_program, and hands it to
+// plot; the loader gives it the faces of each mesh it loads.
 struct HiddenLineState {
   HiddenLines mode = HiddenLines::show;
   bool noted = false;
