@@ -263,6 +263,8 @@ constexpr Option kOptions[] = {
      set_size},
     {"--crop", 0, nullptr, "the picture holds the drawing, centred, with a 4% margin", nullptr,
      set_flag<&CommandLine::crop>},
+    {"--zoom", 0, "F", "pictures and the window: scale the drawing, 0.1 to 10; 1 unless given",
+     nullptr, set_zoom},
     {"--page", 0, "SIZE", "an SVG on paper for a plotter: a4, a3, a5, letter, WxHmm, WxHin",
      "a4 a3 a5 letter a4-landscape a3-landscape a5-landscape letter-landscape", set_page},
     {"--margin", 0, "MM", "the page's margin in millimetres, 10 unless given", nullptr, set_margin},
@@ -270,8 +272,6 @@ constexpr Option kOptions[] = {
      set_frames},
     {"--input-format", 0, "EXT", "the kind of mesh a MODEL - reads (stl, obj, ...)", nullptr,
      set_input_format},
-    {"--zoom", 0, "F", "the drawing's scale about the viewport's centre, 0.1 to 10; 1 unless given",
-     nullptr, set_zoom},
     {"--no-readout", 0, nullptr, "pictures without the latitude and longitude", nullptr,
      set_flag<&CommandLine::no_readout>},
     {"--phosphor", 0, "NAME", "CGA 640x200 and Hercules: white, paperwhite, green, amber",
@@ -418,6 +418,10 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
       error.message = "--crop and --page exclude each other: a page holds the drawing already";
       return std::nullopt;
     }
+    if (is_plot(line) && line.zoom != 1.0) {
+      error.message = "--zoom is for pictures and the window: a page fits the drawing to its paper";
+      return std::nullopt;
+    }
     if (is_plot(line) && line.hidden == "dashed") {
       error.message = "--hidden dashed is for pictures; a page takes show or remove";
       return std::nullopt;
@@ -517,8 +521,7 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
   }
   if (line.hidden == "remove") settings.hidden_lines = HiddenLines::remove;
   if (line.hidden == "dashed") settings.hidden_lines = HiddenLines::dashed;
-  // A page is fitted to its paper whatever the zoom.
-  settings.zoom = is_plot(line) ? 1.0 : line.zoom;
+  settings.zoom = line.zoom;
   return settings;
 }
 

@@ -41,7 +41,7 @@ struct CommandLine {
   std::string hidden;                         // --hidden: "show", "remove" or "dashed"; "": show
   std::optional<double> angle;                // --angle, in degrees, for meshes
   std::optional<std::string> up;              // --up, the meshes' up axis: "+z" and the like
-  double zoom = 1.0;                          // --zoom: the drawing's scale, 0.1 to 10
+  double zoom = 1.0;  // --zoom: the drawing's scale in pictures and the window
   bool help = false;
   bool version = false;
 };

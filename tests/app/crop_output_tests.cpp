@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -121,7 +120,7 @@ TEST_F(CropOutput, TheDrawingCentredWithItsMargin) {
 }
 
 // --zoom 0.5 through the program: the drawn box half as wide and high in the adapter's pixels; a
-// page is fitted to its paper whatever the zoom.
+// page is fitted to its paper, so a zoom of one is refused.
 TEST_F(CropOutput, ZoomHalvesTheDrawingAndLeavesAPageAsItIs) {
   for (const char* adapter : kAdapters) {
     written({"--output", "whole.png", "--native", "--no-readout", "--adapter", adapter});
@@ -133,13 +132,11 @@ TEST_F(CropOutput, ZoomHalvesTheDrawingAndLeavesAPageAsItIs) {
     EXPECT_NEAR(half.right - half.left + 1, (whole.right - whole.left + 1) / 2, 1.5) << adapter;
     EXPECT_NEAR(half.bottom - half.top + 1, (whole.bottom - whole.top + 1) / 2, 1.5) << adapter;
   }
-  written({"--output", "page.hpgl"});
-  written({"--output", "zoomed.hpgl", "--zoom", "3"});
-  std::ifstream page(dir_ / "page.hpgl"), zoomed(dir_ / "zoomed.hpgl");
-  const std::string a{std::istreambuf_iterator<char>(page), {}};
-  const std::string b{std::istreambuf_iterator<char>(zoomed), {}};
-  EXPECT_FALSE(a.empty());
-  EXPECT_EQ(a, b);
+  const Outcome page = zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel",
+                                           {"--output", "zoomed.hpgl", "--zoom", "3", "house.zel"},
+                                           {.dir = dir_.path()});
+  EXPECT_EQ(page.status, 2);
+  EXPECT_NE(page.err.find("a page fits the drawing to its paper"), std::string::npos) << page.err;
 }
 
 // The pixel shape is the monitor's: a square of the model (the front of the cube, orthogonal)
