@@ -32,6 +32,8 @@ test_packages+=(python3-gi gir1.2-gnomedesktop-4.0 bubblewrap libglib2.0-bin)
 compare_packages=(f3d hyperfine xvfb xauth)
 # The mesh comparison reads hyperfine's results with jq and zel's peak memory with GNU time.
 compare_packages+=(jq time)
+# The thumbnail comparison draws glmark2's bunny.
+compare_packages+=(glmark2-data)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
