@@ -86,6 +86,9 @@ done
 mesh_types=$(sed -n 's/^MimeType=//p' "$mesh_thumbnailer")
 [ "application/x-zel-model;$mesh_types" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
   fail "the thumbnailers' MIME types are not those of the desktop entry"
+provided=$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1;|p' "$metainfo" | tr -d '\n')
+[ "$provided" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
+  fail "the metainfo provides the media types $provided, the desktop entry opens others"
 
 # Every type named is the system's (a type or an alias of one) or zel's own; and every mesh kind
 # zel reads (the completion's endings, which a test keeps equal to the import library's) gets one
