@@ -56,7 +56,8 @@ int32_t sum(const Frame& f, int32_t value) {
   return f.wide_sums ? value : wrap16(value);
 }
 
-// A zoom of at most 10 keeps every place within 16 bits: the viewport's half-width times 10.
+// The viewport's half-width times the largest zoom lies well inside 16 bits; the clamp keeps the
+// conversion defined for a point beyond that.
 int16_t place(double offset, int16_t centre) {
   return static_cast<int16_t>(std::clamp(offset, -30000.0, 30000.0) + centre);
 }
