@@ -555,6 +555,7 @@ ProgramSettings settings_of(const CommandLine& line, int16_t default_mode) {
   }
   if (line.hidden == "remove") settings.hidden_lines = HiddenLines::remove;
   if (line.hidden == "dashed") settings.hidden_lines = HiddenLines::dashed;
+  settings.zoom = line.zoom;
   return settings;
 }
 

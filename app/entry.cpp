@@ -55,9 +55,9 @@ class DesktopEvents final : public zel::machine::ProgramEvents {
   void file_problem(const std::string& why) override {
     if (window) window->file_problem(why);
   }
-  bool hidden_lines_asked() override { return window && window->hidden_lines_asked(); }
-  void hidden_lines_drawn(std::string_view how) override {
-    if (window) window->hidden_lines_drawn(how);
+  uint16_t view_key() override { return window ? window->view_key() : 0; }
+  void view_changed(std::string_view what) override {
+    if (window) window->view_changed(what);
   }
   void note(std::string_view text) override {
     const std::string shown = zel::message::shown_text(zel::machine::cp437_to_utf8(text));

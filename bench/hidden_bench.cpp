@@ -75,17 +75,18 @@ void BM_HiddenBunny(benchmark::State& state) {
   zel::DRAW = no_draw;
   zel::DISPLAY = no_display;
   zel::plot(zel::tr, zel::np, zel::points, zel::nl, zel::lines, zel::pixel, 0, persp);
-  zel::HiddenFrame frame;
+  zel::HiddenLineState& lines = zel::hidden_state;
+  const zel::HiddenFrame& frame = lines.work.frame;
   for (auto _ : state) {
-    zel::find_hidden_frame(zel::tr, zel::nl, zel::lines, zel::pixel, persp, frame);
+    zel::find_hidden_frame(lines, zel::tr, zel::nl, zel::lines, zel::pixel, persp);
     benchmark::DoNotOptimize(frame.parts.data());
   }
   std::size_t hidden = 0;
   for (const auto& s : frame.segments) hidden += s.count != 0;
   std::size_t borders = 0;
-  for (const auto& e : zel::mesh_view.edges) borders += e.faces_sharing == 1;
+  for (const auto& e : lines.mesh.edges) borders += e.faces_sharing == 1;
   state.counters["borders"] = static_cast<double>(borders);
-  state.counters["faces"] = static_cast<double>(zel::mesh_view.faces().size());
+  state.counters["faces"] = static_cast<double>(lines.mesh.faces().size());
   state.counters["segments"] = static_cast<double>(frame.segments.size());
   state.counters["partly_hidden"] = static_cast<double>(hidden);
   zel::mesh_reader = nullptr;

@@ -1,5 +1,5 @@
 # What `cmake --install` puts where, for `make install` and the Debian package: the programs, their
-# man pages, the desktop entry with its icons, the MIME type of model files, the thumbnailer that
+# man pages, the desktop entry with its icons, the MIME types of model files and meshes, the thumbnailers that
 # file managers run for previews, the AppStream metainfo, the bash completion, the sample models
 # and the documents. Included after every
 # program is defined.
@@ -43,7 +43,8 @@ install(FILES ${changelog}.gz packaging/copyright README.md DESTINATION ${CMAKE_
 install(FILES packaging/zel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/org.zelviewer.zel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/zel.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-install(FILES packaging/zel.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+install(FILES packaging/zel.thumbnailer packaging/zel-model.thumbnailer
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 set(zel_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES packaging/icons/zel.svg DESTINATION ${zel_icons}/scalable/apps)
 foreach(size 16 32 48 64 128 256)

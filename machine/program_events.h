@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,11 +27,13 @@ class ProgramEvents {
   // again.
   virtual void file_problem(const std::string& /*why*/) {}
 
-  // Whether the person asked for the next way of drawing a mesh's hidden lines (F10 in the
-  // window) since the program last asked.
-  virtual bool hidden_lines_asked() { return false; }
-  // How the view now draws hidden lines: "show", "remove" or "dashed".
-  virtual void hidden_lines_drawn(std::string_view /*how*/) {}
+  // A key of the window's own for the view shown (F10, +, -, 0, Home, the mouse wheel), not one
+  // the program reads from the keyboard: its BIOS code, the character in the low byte ('+', '-',
+  // '0') or the scan code in the high byte (F10 4400h, Home 4700h); 0 when no more came since the
+  // program last asked. What each does is the program's.
+  virtual uint16_t view_key() { return 0; }
+  // What a view key changed, in words for the person: "hidden lines remove", "zoom 2".
+  virtual void view_changed(std::string_view /*what*/) {}
   // A note for the person, besides the screen, in code page 437: hidden lines asked of a model
   // that has no faces.
   virtual void note(std::string_view /*text*/) {}

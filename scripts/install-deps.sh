@@ -27,11 +27,13 @@ test_packages+=(strace)
 test_packages+=(hp2xx)
 # The package test asks GNOME's thumbnail factory for previews, which runs the thumbnailer in
 # bubblewrap's sandbox.
-test_packages+=(python3-gi gir1.2-gnomedesktop-4.0 bubblewrap)
+test_packages+=(python3-gi gir1.2-gnomedesktop-4.0 bubblewrap libglib2.0-bin)
 # `make compare`: zel beside f3d under a virtual X server, timed by hyperfine.
 compare_packages=(f3d hyperfine xvfb xauth)
 # The mesh comparison reads hyperfine's results with jq and zel's peak memory with GNU time.
 compare_packages+=(jq time)
+# The thumbnail comparison draws glmark2's bunny.
+compare_packages+=(glmark2-data)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -159,6 +159,13 @@ class TestMachine : public zel::machine::ProgramEvents {
   void file_problem(const std::string& why) override {
     if (ProgramEvents* h = host_events()) h->file_problem(why);
   }
+  uint16_t view_key() override {
+    ProgramEvents* h = host_events();
+    return h != nullptr ? h->view_key() : 0;
+  }
+  void view_changed(std::string_view what) override {
+    if (ProgramEvents* h = host_events()) h->view_changed(what);
+  }
   TestMachine(const TestMachine&) = delete;
   TestMachine& operator=(const TestMachine&) = delete;
 

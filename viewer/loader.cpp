@@ -28,6 +28,7 @@
 #include "viewer/platform/pc.h"
 #include "viewer/platform/stdio.h"
 #include "viewer/truncation.h"
+#include "viewer/viewing_loop.h"
 
 namespace zel {
 
@@ -36,10 +37,11 @@ float scale = 0.0f;
 
 std::string loaded_model_name;
 
-LoaderHeap loader_heap = {
+const LoaderHeap kSystemHeap = {
     [](std::size_t size) { return std::malloc(size); },
     [](void* block, std::size_t size) { return std::realloc(block, size); },
 };
+LoaderHeap loader_heap = kSystemHeap;
 
 namespace {
 
@@ -345,14 +347,22 @@ void build(PendingModel& model, int16_t persp) {
   if (pixel == nullptr) assertion_failed("pixel != 0");
   std::memset(pixel, 0, sizeof(Point2) * (model.np + 1));
   if (model.has_faces) {
-    set_mesh_view(std::move(model.faces), std::move(face_points), nl, lines, np);
+    set_mesh_view(hidden_state, std::move(model.faces), std::move(face_points), nl, lines, np);
   }
 }
 
 }  // namespace
 
+void reset_loader() {
+  free_model();
+  xlo = ylo = zlo = xhi = yhi = zhi = 0.0f;
+  scale = 0.0f;
+  loaded_model_name.clear();
+  loader_heap = kSystemHeap;
+}
+
 void free_model() {
-  clear_mesh_view();
+  clear_mesh_view(hidden_state);
   std::free(lines);
   std::free(pixel);
   std::free(points);

@@ -23,6 +23,9 @@ bool reload_model(const char* record_text, int16_t persp, std::string& why);
 // Frees lines, pixel and points, in that order, and leaves no model (np and nl 0).
 void free_model();
 
+// No model, its box and name as at the program's start, and the system's heap.
+void reset_loader();
+
 // The box of the model loaded last: its centre (xlo, ylo, zlo) and half-extents (xhi, yhi, zhi),
 // set once the whole file has been read and checked; a refused file leaves them as they were.
 // scale turns a model unit into integer units.
@@ -39,5 +42,6 @@ struct LoaderHeap {
   void* (*resize)(void* block, std::size_t size);
 };
 extern LoaderHeap loader_heap;
+extern const LoaderHeap kSystemHeap;
 
 }  // namespace zel

@@ -1,10 +1,14 @@
 // The front door: a run of the program, and still views, from the settings the entry gives.
 #include "viewer/program.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
+#include "machine/video_modes.h"
 #include "viewer/adapters/adapters.h"
+#include "viewer/display_modes.h"
 #include "viewer/hidden_lines.h"
 #include "viewer/loader.h"
 #include "viewer/main_flow.h"
@@ -13,8 +17,10 @@
 #include "viewer/platform/events.h"
 #include "viewer/platform/model_files.h"
 #include "viewer/platform/pc.h"
+#include "viewer/platform/stdio.h"
 #include "viewer/projection.h"
 #include "viewer/viewing_loop.h"
+#include "viewer/viewport.h"
 
 namespace zel {
 
@@ -27,6 +33,8 @@ constexpr double kRadiansPerUnit = 0.003;
 int16_t still_persp = 1;
 
 void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
+  hidden_state.mode = settings.hidden_lines;
+  zoom = std::clamp(settings.zoom, kLeastZoom, kMostZoom);
   attach_machine(&machine);
   startup_mode = settings.mode;
   startup_projection = settings.perspective ? kPerspectiveHotspot : kOrthogonalHotspot;
@@ -35,7 +43,6 @@ void take_settings(machine::Machine& machine, const ProgramSettings& settings) {
   show_at_start = settings.show_at_start;
   mesh_reader = settings.mesh_reader;
   listen_to_program(settings.events);
-  hidden_lines = settings.hidden_lines;
 }
 
 // The motion that brings a view's angles from its first frame to the given units.
@@ -56,6 +63,34 @@ StillFrame caught(Segments segments, Draw draw) {
 }
 
 }  // namespace
+
+void reset_program() {
+  attach_machine(nullptr);
+  reset_loader();
+  reset_view_state();
+  HEIGHT = 0;
+  WIDTH = 0.0;
+  XCENTRE = ARN = ARD = 0;
+  COLOUR = nullptr;
+  DRAW = nullptr;
+  DISPLAY = nullptr;
+  gmode(0);
+  slon = clon = slat = clat = 0.0;
+  std::fill(std::begin(tr), std::end(tr), int16_t{0});
+  frame_segments = nullptr;
+  startup_mode = 1;
+  startup_projection = kPerspectiveHotspot;
+  watch_model_file = false;
+  show_at_start = false;
+  mesh_reader = nullptr;
+  listen_to_program(nullptr);
+  set_file_error("");
+  forget_record_names();
+  page_addr[0] = machine::kEgaPage0Segment;
+  page_addr[1] = machine::kEgaPage1Segment;
+  std::fill(std::begin(scrnbuff), std::end(scrnbuff), uint8_t{0});
+  still_persp = 1;
+}
 
 int16_t mode_byte_of_program() {
   return read_mode_byte("/proc/self/exe");

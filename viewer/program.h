@@ -46,7 +46,14 @@ struct ProgramSettings {
   machine::ProgramEvents* events = nullptr;
   // How a mesh's hidden lines are drawn; F10 in the window cycles them.
   HiddenLines hidden_lines = HiddenLines::show;
+  // The drawing scaled about the viewport's centre, 0.1 to 10; 1 is the program's own frame. The
+  // window's + and - change it.
+  double zoom = 1.0;
 };
+
+// Every global of the viewer back to its value at the program's start: no machine attached, no
+// model, no mode chosen, no listener. A run and each test start from here.
+void reset_program();
 
 // Byte 3285 of the program's own executable if it is 1 to 4 (zelsetup writes it), else 1.
 int16_t mode_byte_of_program();

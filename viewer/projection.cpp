@@ -10,6 +10,7 @@
 #include "viewer/divisor.h"
 #include "viewer/hidden_lines.h"
 #include "viewer/viewing_loop.h"
+#include "viewer/viewport.h"
 
 namespace zel {
 
@@ -40,15 +41,32 @@ int32_t dot(int16_t a, int16_t b, int16_t c, const Point3& p) {
 // that no point, however far out, brings d to zero or below. In every other mode each sum is the
 // 16-bit value it is on the original machine, and d stays positive because DIST is large enough:
 // a 16-bit depth over DIST is at most 45 in size.
+//
+// Zoomed, the quotients by d are scaled in floating point before they truncate, so that a zoom
+// moves no point more than the truncation does; at a zoom of 1 the arithmetic is the program's.
 struct Frame {
   int16_t m[9];
   Divisor dist;
   int16_t xcentre, arn, ard, halfht;
   bool wide_sums;
+  double zoom;
 };
 
 int32_t sum(const Frame& f, int32_t value) {
   return f.wide_sums ? value : wrap16(value);
+}
+
+// The viewport's half-width times the largest zoom lies well inside 16 bits; the clamp keeps the
+// conversion defined for a point beyond that.
+int16_t place(double offset, int16_t centre) {
+  return static_cast<int16_t>(std::clamp(offset, -30000.0, 30000.0) + centre);
+}
+
+Point2 zoomed(const Frame& f, const Point3& p, int32_t d) {
+  const int16_t* m = f.m;
+  const double x = f.zoom * sum(f, dot(m[0], m[1], 0, p)) / d;
+  const double up = f.zoom * sum(f, -sum(f, dot(m[6], m[7], m[8], p))) / d;
+  return {place(std::trunc(x), f.xcentre), place(std::trunc(up * f.arn / f.ard), f.halfht)};
 }
 
 Point2 project(const Frame& f, const Point3& p, int16_t perspective) {
@@ -58,6 +76,8 @@ Point2 project(const Frame& f, const Point3& p, int16_t perspective) {
     const int32_t depth = f.dist.divide(sum(f, dot(m[3], m[4], m[5], p)));
     d = f.wide_sums ? 128 - std::min(depth, 127) : sub16(128, wrap16(depth));
   }
+  if (f.zoom != 1.0) [[unlikely]]
+    return zoomed(f, p, d);
   const int16_t sx = add16(wrap16(sum(f, dot(m[0], m[1], 0, p)) / d), f.xcentre);
   int16_t t = wrap16(sum(f, -sum(f, dot(m[6], m[7], m[8], p))) / d);
   t = mul16(t, f.arn);
@@ -71,7 +91,8 @@ Point2 project(const Frame& f, const Point3& p, int16_t perspective) {
 template <bool kTap>
 void draw_records(int16_t n_points, int16_t n_lines, const LineRecord* lns,
                   const Point2* screen_points, int16_t page, std::vector<DrawnSegment>* tap) {
-  const DrawRoutine draw = DRAW;
+  const bool zoomed = zoom != 1.0;
+  const DrawRoutine draw = zoomed ? draw_in_viewport : DRAW;
   const auto names_a_point = [n_points](const LineRecord& r) {
     return r.point >= 1 && r.point <= n_points;
   };
@@ -84,7 +105,10 @@ void draw_records(int16_t n_points, int16_t n_lines, const LineRecord* lns,
     if (record.colour != 0) {
       const Point2 from = screen_points[pen];
       const Point2 to = screen_points[record.point];
-      if constexpr (kTap) tap->push_back({from.x, from.y, to.x, to.y, record.colour});
+      if constexpr (kTap) {
+        DrawnSegment drawn{from.x, from.y, to.x, to.y, record.colour};
+        if (!zoomed || clip_to_viewport(drawn)) tap->push_back(std::move(drawn));
+      }
       draw(from.x, from.y, to.x, to.y, record.colour, page);
     }
     pen = record.point;
@@ -92,7 +116,7 @@ void draw_records(int16_t n_points, int16_t n_lines, const LineRecord* lns,
 }
 
 Frame frame_of(const int16_t* matrix) {
-  Frame frame{{}, Divisor(DIST), XCENTRE, ARN, ARD, halfht, 64.0 * WIDTH > INT16_MAX};
+  Frame frame{{}, Divisor(DIST), XCENTRE, ARN, ARD, halfht, 64.0 * WIDTH > INT16_MAX, zoom};
   std::copy(matrix, matrix + 9, frame.m);
   return frame;
 }
@@ -119,15 +143,17 @@ void build_matrix() {
 }
 
 void plot(const int16_t* matrix, int16_t n_points, const Point3* pts, int16_t n_lines,
-          const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective) {
+          const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective,
+          HiddenLineState* hidden) {
   const Frame frame = frame_of(matrix);
   for (int k = 1; k <= n_points; ++k) {
     screen_points[k] = project(frame, pts[k - 1], perspective);
   }
 
-  if (hidden_frame_wanted()) [[unlikely]] {
+  if (hidden != nullptr && hidden_frame_wanted(*hidden)) [[unlikely]] {
     if (frame_segments != nullptr) frame_segments->clear();
-    draw_hidden_frame(matrix, n_lines, lns, screen_points, page, perspective, frame_segments);
+    draw_hidden_frame(*hidden, matrix, n_lines, lns, screen_points, page, perspective,
+                      frame_segments);
   } else if (frame_segments != nullptr) [[unlikely]] {
     frame_segments->clear();
     draw_records<true>(n_points, n_lines, lns, screen_points, page, frame_segments);

@@ -23,9 +23,14 @@ Point2 screen_point(const int16_t* matrix, const Point3& p, int16_t perspective)
 // Builds slon, clon, slat, clat and tr from lat and lon.
 void build_matrix();
 
+struct HiddenLineState;
+
 // Projects every point into pixel, draws every line record with a nonzero colour through DRAW on
-// the page, then presents it through DISPLAY.
+// the page, then presents it through DISPLAY. With hidden, a mesh's lines are drawn as it says
+// (hidden_lines.h); without, every line whole. Zoomed (viewport.h), the points are scaled about
+// the centre and what leaves the viewport is left out.
 void plot(const int16_t* matrix, int16_t n_points, const Point3* pts, int16_t n_lines,
-          const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective);
+          const LineRecord* lns, Point2* screen_points, int16_t page, int16_t perspective,
+          HiddenLineState* hidden = nullptr);
 
 }  // namespace zel

@@ -18,6 +18,7 @@
 #include "viewer/platform/stdio.h"
 #include "viewer/platform/watch.h"
 #include "viewer/projection.h"
+#include "viewer/viewport.h"
 
 namespace zel {
 
@@ -30,6 +31,7 @@ uint16_t cga;
 uint16_t noherc;
 bool readout_shown = true;
 const char* watched_model = nullptr;
+HiddenLineState hidden_state;
 
 namespace {
 
@@ -61,14 +63,72 @@ void reread(int16_t persp) {
   show_frame(persp);
 }
 
-// F10: the view drawn again with the next way of drawing hidden lines, at the same angles.
-void next_hidden_lines_frame(int16_t persp) {
-  hidden_lines = next_hidden_lines(hidden_lines);
-  program_events().hidden_lines_drawn(hidden_lines_name(hidden_lines));
-  show_frame(persp);
+constexpr uint16_t kF10Key = 0x4400;
+constexpr uint16_t kHomeKey = 0x4700;
+
+std::string zoom_words() {
+  char text[32];
+  std::snprintf(text, sizeof text, "zoom %.3g", zoom);
+  return text;
+}
+
+std::string hidden_words() {
+  return std::string("hidden lines ") + hidden_lines_name(hidden_state.mode);
+}
+
+// The view keys that came since the last pass, in order: F10 the next way of drawing hidden
+// lines, the others the zoom. What they changed is said; whether the frame needs drawing again is
+// returned.
+bool take_view_keys() {
+  bool hidden_asked = false;
+  bool zoom_asked = false;
+  bool changed = false;
+  for (uint16_t key = program_events().view_key(); key != 0; key = program_events().view_key()) {
+    if (key == kF10Key) {
+      hidden_state.mode = next_hidden_lines(hidden_state.mode);
+      hidden_asked = changed = true;
+      continue;
+    }
+    if (key != '+' && key != '-' && key != '0' && key != kHomeKey) continue;
+    const double next = zoom_after_key(zoom, key);
+    zoom_asked = true;
+    changed = changed || next != zoom;
+    zoom = next;
+  }
+  if (hidden_asked && zoom_asked) {
+    program_events().view_changed(hidden_words() + ", " + zoom_words());
+  } else if (hidden_asked) {
+    program_events().view_changed(hidden_words());
+  } else if (zoom_asked) {
+    program_events().view_changed(zoom_words());
+  }
+  return changed;
 }
 
 }  // namespace
+
+std::string view_state_words() {
+  std::string words;
+  if (hidden_state.mode != HiddenLines::show) words = hidden_words();
+  if (zoom != 1.0) words += (words.empty() ? "" : ", ") + zoom_words();
+  return words;
+}
+
+void reset_view_state() {
+  lat = lon = 0.0;
+  mxfactor = myfactor = 0.0;
+  mx = my = 0;
+  button = 0;
+  drawing_page = 0;
+  cga = noherc = 0;
+  readout_shown = true;
+  watched_model = nullptr;
+  hidden_state = HiddenLineState{};
+  zoom = 1.0;
+  opening_at_angles = false;
+  opening_lon_units = 1;
+  opening_lat_units = 0;
+}
 
 void print_readout(double latitude, double longitude, int16_t page) {
   if (noherc == 0 || !readout_shown) return;
@@ -109,7 +169,7 @@ void turn() {
 
 void show_frame(int16_t persp) {
   build_matrix();
-  plot(tr, np, points, nl, lines, pixel, drawing_page, persp);
+  plot(tr, np, points, nl, lines, pixel, drawing_page, persp, &hidden_state);
   print_readout(lat, lon, drawing_page);
   drawing_page = drawing_page == 0 ? 1 : 0;
 }
@@ -123,6 +183,10 @@ void open_next_view_at(int lon_units, int lat_units) {
 void view(int16_t mode, int16_t persp) {
   mouse_motion(mx, my);
   begin_view();
+  // A view that starts unlike a plain one (--hidden, --zoom, or keys in an earlier view) says so.
+  if (const std::string words = view_state_words(); !words.empty()) {
+    program_events().view_changed(words);
+  }
   if (opening_at_angles) {
     // The first frame, then the rest of the way as the loop's next motion.
     opening_at_angles = false;
@@ -143,7 +207,7 @@ void view(int16_t mode, int16_t persp) {
     mouse_motion(mx, my);
     if (button != 0) break;
     if (watched_model != nullptr && file_changed()) reread(persp);
-    if (program_events().hidden_lines_asked()) next_hidden_lines_frame(persp);
+    if (take_view_keys()) show_frame(persp);
   }
   exitgraphics(mode);
 }

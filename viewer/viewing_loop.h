@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/hidden_lines.h"
+
 namespace zel {
 
 extern double lat, lon;
@@ -17,6 +19,9 @@ extern uint16_t noherc;
 // picture without the readout is asked for.
 extern bool readout_shown;
 
+// How the view draws a mesh's hidden lines, and what it needs for that (plot takes it).
+extern HiddenLineState hidden_state;
+
 // The model file of the view, when it is followed on disk (null: it is not). The view then reads
 // the file again each time the platform says it changed, and draws the new model at the same
 // angles; a file that cannot be used keeps the model shown, and the platform hears why.
@@ -27,8 +32,17 @@ extern const char* watched_model;
 // by that view alone; without it a view opens at its usual start.
 void open_next_view_at(int lon_units, int lat_units);
 
-// Turns the model with the mouse until a button is pressed, then leaves the graphics mode.
+// Turns the model with the mouse until a button is pressed, then leaves the graphics mode. The
+// view keys the listener hands on (program_events().view_key()) change the view at the same
+// angles: F10 the next way of drawing hidden lines, + and - the zoom, 0 and Home a zoom of 1.
 void view(int16_t mode, int16_t persp);
+
+// What the view draws unlike a plain view, in words for the title: "hidden lines remove",
+// "zoom 2", both joined by ", "; empty for every line whole at a zoom of 1.
+std::string view_state_words();
+
+// The view's state back to where the program starts: no view, no mode chosen, no hidden lines.
+void reset_view_state();
 
 // The mode's parameters and routines (gmode) and the flags cga and noherc that the readout
 // consults.

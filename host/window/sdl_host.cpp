@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -82,6 +83,29 @@ uint16_t button_bit(uint8_t sdl_button) {
   }
 }
 
+// The view key of a key pressed (see ProgramEvents::view_key), or 0: F10, + (also = and the
+// keypad's), -, 0 and Home.
+uint16_t view_key_of(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_F10:
+      return window::kF10Key;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return '+';
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return '-';
+    case SDLK_0:
+    case SDLK_KP_0:
+      return '0';
+    case SDLK_HOME:
+      return window::kHomeKey;
+    default:
+      return 0;
+  }
+}
+
 class SdlHost final : public machine::Host, public machine::ProgramEvents {
  public:
   SdlHost(machine::Machine& machine, std::string model_name)
@@ -116,10 +140,11 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
   // The title names the model last loaded.
   void model_loaded(std::string_view name) override { model_ = machine::cp437_to_utf8(name); }
 
-  // F10 asks; the view answers with how it now draws hidden lines, which the title tells a while.
-  bool hidden_lines_asked() override { return std::exchange(hidden_lines_asked_, false); }
-  void hidden_lines_drawn(std::string_view how) override {
-    notice_ = "hidden lines " + std::string(how);
+  // The view takes the window's view keys in the order pressed; what they changed the title tells
+  // a while.
+  uint16_t view_key() override { return view_keys_.take(); }
+  void view_changed(std::string_view what) override {
+    notice_ = std::string(what);
     notice_until_ = Clock::now() + kNoticeTime;
   }
 
@@ -266,6 +291,13 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
         return true;
       case SDL_KEYDOWN:
         return key_down(m, e.key);
+      case SDL_MOUSEWHEEL: {
+        // A notch away from the user zooms in, towards the user out, as in most viewers.
+        if (!viewing_) return false;
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        for (int k = 0; k < std::abs(notches); ++k) view_keys_.add(notches > 0 ? '+' : '-');
+        return notches != 0;
+      }
       default:
         return false;
     }
@@ -299,17 +331,18 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
       if (!e.repeat) save_snapshot(m);
       return false;
     }
-    // The next way of drawing a mesh's hidden lines, which the viewer takes in its view.
-    if (e.keysym.sym == SDLK_F10) {
-      if (e.repeat) return false;
-      hidden_lines_asked_ = true;
+    // The keys of the view (the next way of drawing hidden lines, zoom), which the viewer takes
+    // in its view; a held zoom key repeats.
+    if (const uint16_t key = view_key_of(e.keysym.sym); key != 0) {
+      if (!viewing_ || (e.repeat && key == window::kF10Key)) return false;
+      view_keys_.add(key);
       return true;
     }
     // The next phosphor for the two-colour modes, as a monitor's switch would give it.
     if (e.keysym.sym == SDLK_F11) {
       if (!e.repeat) {
         m.set_phosphor(next_phosphor(m.phosphor));
-        notice_ = "phosphor " + std::string(phosphor_name(m.phosphor));
+        notice_ = window::phosphor_notice(m.phosphor, window::two_colour_mode_on(m));
         notice_until_ = Clock::now() + kNoticeTime;
       }
       return false;
@@ -414,7 +447,7 @@ class SdlHost final : public machine::Host, public machine::ProgramEvents {
   machine::Machine& machine_;
   std::string model_;
   std::string notice_;
-  bool hidden_lines_asked_ = false;  // F10 since the viewer last asked
+  window::ViewKeys view_keys_;  // pressed in the view, not yet taken by the viewer
   Clock::time_point notice_until_;
   std::string shown_title_;
   std::string problem_;

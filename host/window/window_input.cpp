@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "machine/cp437.h"
+#include "machine/phosphor.h"
+#include "machine/video_modes.h"
 
 namespace zel::host {
 
@@ -52,6 +54,27 @@ std::string text_to_keys(std::string_view utf8) {
     if (code >= 0) keys.push_back(static_cast<char>(code));
   }
   return keys;
+}
+
+void ViewKeys::add(uint16_t key) {
+  if (keys_.size() < kMost) keys_.push_back(key);
+}
+
+uint16_t ViewKeys::take() {
+  if (keys_.empty()) return 0;
+  const uint16_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::string phosphor_notice(machine::Phosphor phosphor, bool two_colour_mode_on) {
+  std::string text = "phosphor " + std::string(machine::phosphor_name(phosphor));
+  if (!two_colour_mode_on) text += " (shows in CGA high resolution and Hercules)";
+  return text;
+}
+
+bool two_colour_mode_on(const machine::Machine& m) {
+  return m.hercules.graphics_on() || m.video.mode == machine::kCgaHighMode;
 }
 
 }  // namespace window

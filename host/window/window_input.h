@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "host/window/window_layout.h"
+#include "machine/machine.h"
+#include "machine/phosphor.h"
 
 namespace zel::host {
 
@@ -50,6 +54,30 @@ class MotionScale {
   double rest_x_ = 0.0;
   double rest_y_ = 0.0;
 };
+
+// The BIOS codes of the view keys whose character is none (see ProgramEvents::view_key).
+constexpr uint16_t kF10Key = 0x4400;
+constexpr uint16_t kHomeKey = 0x4700;
+
+// View keys pressed and not yet taken, oldest first. A wheel spun fast gives many notches; past
+// kMost waiting, more are dropped, so a view that is slow to draw does not zoom on long after.
+class ViewKeys {
+ public:
+  static constexpr std::size_t kMost = 32;
+  void add(uint16_t key);
+  // The oldest key, or 0 when none waits.
+  uint16_t take();
+
+ private:
+  std::deque<uint16_t> keys_;
+};
+
+// What the title says of F11's phosphor: its name, and where it shows when the display is in a
+// mode that has its own colours (text, EGA, CGA low resolution).
+std::string phosphor_notice(machine::Phosphor phosphor, bool two_colour_mode_on);
+
+// Whether the display shows the phosphor now: CGA high resolution or Hercules graphics.
+bool two_colour_mode_on(const machine::Machine& m);
 
 // Typed text (UTF-8) as keyboard codes of code page 437: printable ASCII and the characters of the
 // upper half of the code page; anything else has no key and is dropped.

@@ -53,6 +53,7 @@ _zel() {
     --frames) return ;;
     --hidden) _zel_words "show remove dashed" "$cur"; return ;;
     --angle) return ;;
+    --zoom) _zel_words "0.5 1 2" "$cur"; return ;;
     --up) _zel_words "+x -x +y -y +z -z" "$cur"; return ;;
   esac
   if [[ $cur == -* ]]; then

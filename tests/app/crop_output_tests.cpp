@@ -142,6 +142,26 @@ TEST_F(CropOutput, OnePixelWideOrHighKeepsOneRowOrColumn) {
   EXPECT_EQ(picture("plain.png").height, 3);
 }
 
+// --zoom 0.5 through the program: the drawn box half as wide and high in the adapter's pixels; a
+// page is fitted to its paper, so a zoom of one is refused.
+TEST_F(CropOutput, ZoomHalvesTheDrawingAndLeavesAPageAsItIs) {
+  for (const char* adapter : kAdapters) {
+    written({"--output", "whole.png", "--native", "--no-readout", "--adapter", adapter});
+    written({"--output", "half.png", "--native", "--no-readout", "--adapter", adapter, "--zoom",
+             "0.5"});
+    const Box whole = lit_box(picture("whole.png"));
+    const Box half = lit_box(picture("half.png"));
+    ASSERT_FALSE(whole.empty() || half.empty()) << adapter;
+    EXPECT_NEAR(half.right - half.left + 1, (whole.right - whole.left + 1) / 2, 1.5) << adapter;
+    EXPECT_NEAR(half.bottom - half.top + 1, (whole.bottom - whole.top + 1) / 2, 1.5) << adapter;
+  }
+  const Outcome page = zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel",
+                                           {"--output", "zoomed.hpgl", "--zoom", "3", "house.zel"},
+                                           {.dir = dir_.path()});
+  EXPECT_EQ(page.status, 2);
+  EXPECT_NE(page.err.find("a page fits the drawing to its paper"), std::string::npos) << page.err;
+}
+
 // The pixel shape is the monitor's: a square of the model (the front of the cube, orthogonal)
 // stays square.
 TEST_F(CropOutput, ThePixelShapeOfTheMonitor) {

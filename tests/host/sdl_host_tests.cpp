@@ -253,6 +253,48 @@ TEST_F(SdlHostTest, F11CyclesThePhosphorsAndIsNoKey) {
   EXPECT_EQ(machine.phosphor, Phosphor::paperwhite);
 }
 
+// F11 in a colour mode names the phosphor with where it shows, not as if it showed.
+TEST_F(SdlHostTest, F11InAColourModeSaysWhereThePhosphorShows) {
+  for (const uint8_t mode : {uint8_t{0x10}, uint8_t{0x04}, uint8_t{0x03}}) {
+    set_mode(mode);
+    push_key(SDLK_F11);
+    button_state();
+    const std::string expected = "ZEL - cube.dat - phosphor " +
+                                 std::string(phosphor_name(machine.phosphor)) +
+                                 " (shows in CGA high resolution and Hercules)";
+    EXPECT_EQ(SDL_GetWindowTitle(window), expected) << int{mode};
+  }
+}
+
+// In a view, F10, +, =, -, 0, Home and the wheel are the view's keys, in the order given; on the
+// options screen they are not (+ and - are typed there).
+TEST_F(SdlHostTest, ViewKeysAndTheWheelGoToTheViewInOrder) {
+  ProgramEvents& events = zel::host::window_events(*host);
+  set_mode(0x10);
+  for (const SDL_Keycode key :
+       {SDLK_PLUS, SDLK_EQUALS, SDLK_MINUS, SDLK_KP_MINUS, SDLK_0, SDLK_HOME, SDLK_F10, SDLK_a}) {
+    push_key(key);
+  }
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -2;
+  SDL_PushEvent(&wheel);
+  button_state();
+  std::vector<int> taken;
+  for (uint16_t key = events.view_key(); key != 0; key = events.view_key()) taken.push_back(key);
+  EXPECT_EQ(taken, (std::vector<int>{'+', '+', '-', '-', '0', 0x4700, 0x4400, '-', '-'}));
+  set_mode(0x03);
+  push_key(SDLK_PLUS);
+  push_key(SDLK_F10);
+  SDL_PushEvent(&wheel);
+  button_state();
+  EXPECT_EQ(events.view_key(), 0);
+  // What a key changed goes into the title.
+  events.view_changed("zoom 1.25");
+  button_state();
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEL - cube.dat - zoom 1.25");
+}
+
 TEST_F(SdlHostTest, WatchedFileChangesAndProblemsReachTheProgramAndTheTitle) {
   zel_test::ScratchDir dir("zel-sdl-watch");
   const std::string path = (dir / "cube.dat").string();

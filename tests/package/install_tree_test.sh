@@ -39,6 +39,7 @@ expected=(
   "$share/metainfo/org.zelviewer.zel.metainfo.xml"
   "$share/mime/packages/zel.xml"
   "$share/thumbnailers/zel.thumbnailer"
+  "$share/thumbnailers/zel-model.thumbnailer"
 )
 libdir=$(cmake -LA -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')
 expected+=("usr/$libdir/zel/zel_sdl.so" "usr/$libdir/zel/zel_mesh.so" "usr/$libdir/zel/zel_assimp.so")
@@ -86,32 +87,33 @@ if [ -x "$root/usr/bin/zel" ] && [ -e "$mesh" ]; then
   rm -rf "$picture"
 fi
 
-# The thumbnailer's command as a file manager runs it, %i, %o and %s filled in, with the installed
-# zel in place of the zel it names: a square PNG of the asked size from a model and from a mesh.
-thumbnailer=$root/$share/thumbnailers/zel.thumbnailer
-if [ -x "$root/usr/bin/zel" ] && [ -e "$thumbnailer" ]; then
+# The thumbnailers' commands as a file manager runs them, %i, %o and %s filled in, with the
+# installed zel in place of the zel they name: a square PNG of the asked size from a model (the
+# model files' thumbnailer) and from a mesh (the meshes').
+for pair in "zel-model.thumbnailer $root/$share/zel/models/house.zel" "zel.thumbnailer $mesh"; do
+  read -r name input <<<"$pair"
+  thumbnailer=$root/$share/thumbnailers/$name
+  [ -x "$root/usr/bin/zel" ] && [ -e "$thumbnailer" ] || continue
   command=$(sed -n 's/^Exec=//p' "$thumbnailer")
-  [[ $command == 'zel '* ]] || fail "the thumbnailer runs \"$command\", not zel"
+  [[ $command == 'zel '* ]] || fail "$name runs \"$command\", not zel"
   thumbnails=$(mktemp -d "${TMPDIR:-/tmp}/zel-install-thumbnails.XXXXXX")
-  for input in "$root/$share/zel/models/house.zel" "$mesh"; do
-    read -ra words <<<"${command#zel }"
-    for i in "${!words[@]}"; do
-      case ${words[$i]} in
-        %i) words[i]=$input ;;
-        %o) words[i]=$thumbnails/out.png ;;
-        *%s*) words[i]=${words[i]//%s/128} ;;
-      esac
-    done
-    rm -f "$thumbnails/out.png"
-    if "$root/usr/bin/zel" "${words[@]}" >"$thumbnails/log" 2>&1; then
-      size=$(file -b "$thumbnails/out.png" | grep -oE '[0-9]+ x [0-9]+' | tr -d ' ')
-      [ "$size" = 128x128 ] || fail "the thumbnailer made $(file -b "$thumbnails/out.png") of $input"
-    else
-      fail "the thumbnailer's zel ${words[*]}: $(cat "$thumbnails/log")"
-    fi
+  read -ra words <<<"${command#zel }"
+  for i in "${!words[@]}"; do
+    case ${words[$i]} in
+      %i) words[i]=$input ;;
+      %o) words[i]=$thumbnails/out.png ;;
+      *%s*) words[i]=${words[i]//%s/128} ;;
+    esac
   done
+  if "$root/usr/bin/zel" "${words[@]}" >"$thumbnails/log" 2>&1; then
+    size=$(file -b "$thumbnails/out.png" | grep -oE '[0-9]+ x [0-9]+' | tr -d ' ')
+    [ "$size" = 128x128 ] || fail "$name made $(file -b "$thumbnails/out.png") of $input"
+    [ -s "$thumbnails/log" ] && fail "$name's zel said: $(cat "$thumbnails/log")"
+  else
+    fail "$name's zel ${words[*]}: $(cat "$thumbnails/log")"
+  fi
   rm -rf "$thumbnails"
-fi
+done
 
 # gzip -n leaves the name flag (byte 3, bit 3) clear and the time stamp (bytes 4 to 7) zero.
 for page in "$root/$share"/man/man1/*.gz "$root/$share"/doc/zel/*.gz; do

@@ -169,10 +169,11 @@ else
   fail "zelimport and zel --output of $mesh: $(cat "$work/import.log" "$work/mesh.log")"
 fi
 
-# Previews as a file manager makes them: GNOME's thumbnail factory runs the installed thumbnailer
-# in its sandbox for a model file and for a mesh. Each thumbnail is a square of the factory's large
-# size, holds the colours of zel's own picture of the same view, and is cropped to the drawing: its
-# lit pixels reach across at least 90% of the side in one direction.
+# Previews as a file manager makes them: GNOME's thumbnail factory runs the installed thumbnailers
+# in their sandbox for a model file and for meshes: OBJ, PLY and Collada (the last two of types
+# zel's MIME file gives, which the desktop now tells by their names). Each thumbnail is a square of
+# the factory's large size, holds the colours of zel's own picture of the same view, and is cropped
+# to the drawing: its lit pixels reach across at least 90% of the side in one direction.
 thumbnail_colours() {
   convert "$1" -alpha off -unique-colors -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' |
     sort | tr '\n' ' '
@@ -183,7 +184,16 @@ if ! /usr/bin/python3 -c 'import gi; gi.require_version("GnomeDesktop", "4.0")' 
 else
   cp $models/house.zel "$work/house.zel"
   cp $mesh "$work/cube.obj"
-  inputs=("$work/house.zel" application/x-zel-model "$work/cube.obj" model/obj)
+  fixtures=$(dirname "$(realpath "$0")")/fixtures
+  cp "$fixtures/cube.ply" "$fixtures/tetra.dae" "$work/"
+  command -v gio >/dev/null 2>&1 || fail "the type check needs gio (libglib2.0-bin)"
+  for pair in "cube.ply model/x-ply" "tetra.dae model/vnd.collada+xml"; do
+    read -r name type <<<"$pair"
+    known=$(gio info -a standard::content-type "$work/$name" 2>&1 | sed -n 's/^ *standard::content-type: //p')
+    [ "$known" = "$type" ] || fail "the desktop takes $name for ${known:-nothing}, not $type"
+  done
+  inputs=("$work/house.zel" application/x-zel-model "$work/cube.obj" model/obj
+    "$work/cube.ply" model/x-ply "$work/tetra.dae" model/vnd.collada+xml)
   bunny=/usr/share/glmark2/models/bunny.obj
   [ -f $bunny ] && inputs+=("$bunny" model/obj)
   if XDG_CACHE_HOME=$work/cache /usr/bin/python3 "$(dirname "$(realpath "$0")")/thumbnail_factory.py" \

@@ -61,18 +61,67 @@ fi
 grep -q '^MimeType=\(.*;\)\?application/x-zel-model;' "$desktop" ||
   fail "the desktop entry does not open application/x-zel-model"
 
-# The thumbnailer makes previews of what the desktop entry opens, and takes what file managers
-# give it: the input's path (%i), the output's (%o) and the size (%s).
-thumbnailer=$packaging/zel.thumbnailer
-[ "$(head -n1 "$thumbnailer")" = "[Thumbnailer Entry]" ] ||
-  fail "zel.thumbnailer does not begin with [Thumbnailer Entry]"
-grep -qx 'TryExec=zel' "$thumbnailer" || fail "zel.thumbnailer has no TryExec=zel"
-command=$(sed -n 's/^Exec=//p' "$thumbnailer")
-for word in %i %o %s; do
-  [[ $command == *"$word"* ]] || fail "the thumbnailer's Exec does not take $word: $command"
+# The thumbnailers make previews of what the desktop entry opens, and take what file managers
+# give them: the input's path (%i), the output's (%o) and the size (%s). A mesh's preview is a line
+# drawing: its hidden lines removed, its outline drawn. A model file has no faces to hide lines
+# behind, so its thumbnailer leaves --hidden out (zel would say so on every preview).
+mesh_thumbnailer=$packaging/zel.thumbnailer
+model_thumbnailer=$packaging/zel-model.thumbnailer
+for thumbnailer in "$mesh_thumbnailer" "$model_thumbnailer"; do
+  name=$(basename "$thumbnailer")
+  [ "$(head -n1 "$thumbnailer")" = "[Thumbnailer Entry]" ] ||
+    fail "$name does not begin with [Thumbnailer Entry]"
+  grep -qx 'TryExec=zel' "$thumbnailer" || fail "$name has no TryExec=zel"
+  command=$(sed -n 's/^Exec=//p' "$thumbnailer")
+  for word in %i %o %s; do
+    [[ $command == *"$word"* ]] || fail "the Exec of $name does not take $word: $command"
+  done
 done
-[ "$(sed -n 's/^MimeType=//p' "$thumbnailer")" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
-  fail "the thumbnailer's MIME types are not those of the desktop entry"
+[[ $(sed -n 's/^Exec=//p' "$mesh_thumbnailer") == *" --hidden remove "* ]] ||
+  fail "the meshes' thumbnailer does not draw with --hidden remove"
+[[ $(sed -n 's/^Exec=//p' "$model_thumbnailer") != *--hidden* ]] ||
+  fail "the model files' thumbnailer asks for hidden lines of files that have no faces"
+[ "$(sed -n 's/^MimeType=//p' "$model_thumbnailer")" = "application/x-zel-model;" ] ||
+  fail "the model files' thumbnailer is not for application/x-zel-model alone"
+mesh_types=$(sed -n 's/^MimeType=//p' "$mesh_thumbnailer")
+[ "application/x-zel-model;$mesh_types" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
+  fail "the thumbnailers' MIME types are not those of the desktop entry"
+provided=$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1;|p' "$metainfo" | tr -d '\n')
+[ "$provided" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
+  fail "the metainfo provides the media types $provided, the desktop entry opens others"
+
+# Every type named is the system's (a type or an alias of one) or zel's own; and every mesh kind
+# zel reads (the completion's endings, which a test keeps equal to the import library's) gets one
+# of the meshes' types from the system's database with zel's file added, but the endings that name
+# other kinds of file too (a type for them would take those files), and the kinds that hold motion
+# and no mesh.
+shared_names="dat 3d bsp cob mdl mesh pk3 prj raw scn smd uc x xml step stp"
+motion_only="bvh csm md5anim md5camera mot vta"
+if have update-mime-database && [ -e /usr/share/mime/packages/freedesktop.org.xml ]; then
+  mkdir -p "$work/merged/packages"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$packaging/zel.xml" "$work/merged/packages/"
+  if update-mime-database "$work/merged" >"$work/merged.log" 2>&1; then
+    IFS=';' read -ra named <<<"$mesh_types"
+    for type in "${named[@]}"; do
+      grep -qx "$type" "$work/merged/types" || grep -q "^$type " "$work/merged/aliases" ||
+        fail "$type is neither the system's type nor zel's"
+    done
+    endings=$(sed -n '/^_zel_model_endings="/,/"$/p' "$packaging/completion/zel.bash" |
+      sed 's/^_zel_model_endings="//; s/"$//' | tr ' ' '\n' | grep -v '^$')
+    [ -n "$endings" ] || fail "no model endings in the completion"
+    for ending in $endings; do
+      [[ " zel $shared_names $motion_only " == *" $ending "* ]] && continue
+      types=$(grep -i ":\*\.${ending//./\\.}$" "$work/merged/globs2" | cut -d: -f2)
+      found=
+      for type in $types; do
+        [[ ";$mesh_types" == *";$type;"* ]] && found=$type
+      done
+      [ -n "$found" ] || fail "*.$ending gets ${types:-no type}, none of them the meshes' thumbnailer's"
+    done
+  else
+    fail "update-mime-database of the system's types with zel's: $(cat "$work/merged.log")"
+  fi
+fi
 
 if have man; then
   pages=("$man_dir"/*.1)

@@ -2,6 +2,8 @@
 // behind the faces left out or dashed, the outline added, in every mode and both projections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -113,7 +115,6 @@ class HiddenFrames : public testing::Test {
  protected:
   ~HiddenFrames() override {
     zel::mesh_reader = nullptr;
-    zel::hidden_lines = zel::HiddenLines::show;
     with_faces = true;
     zel::free_model();
   }
@@ -196,7 +197,6 @@ TEST_F(HiddenFrames, AModelWithoutFacesIsNotedOnce) {
     std::vector<std::string> said;
     void note(std::string_view text) override { said.emplace_back(text); }
   } notes;
-  zel::hidden_lines_noted = false;
   frame(1, 1, zel::HiddenLines::show, nullptr, &notes);
   EXPECT_TRUE(notes.said.empty());
   with_faces = false;
@@ -217,15 +217,130 @@ TEST_F(HiddenFrames, AWatchedReloadTakesTheFacesAgain) {
   settings.mesh_reader = cube_reader;
   settings.hidden_lines = zel::HiddenLines::remove;
   ASSERT_TRUE(zel::open_still(t.machine, settings, "cube.mesh"));
-  ASSERT_TRUE(zel::mesh_view.present());
+  ASSERT_TRUE(zel::hidden_state.mesh.present());
   std::string why;
   ASSERT_TRUE(zel::reload_model("cube.mesh", 1, why)) << why;
-  EXPECT_EQ(zel::mesh_view.faces().size(), 6u);
-  EXPECT_EQ(zel::mesh_view.model_points.size(), 8u);
+  EXPECT_EQ(zel::hidden_state.mesh.faces().size(), 6u);
+  EXPECT_EQ(zel::hidden_state.mesh.model_points.size(), 8u);
   // Read again without faces (as a model file would be): none are left from before.
   with_faces = false;
   ASSERT_TRUE(zel::reload_model("cube.mesh", 1, why)) << why;
-  EXPECT_FALSE(zel::mesh_view.present());
+  EXPECT_FALSE(zel::hidden_state.mesh.present());
+}
+
+}  // namespace
+
+namespace {
+
+// A circle of 400 short segments, one stroke of line records, behind a square face that hides all
+// of it; the square's own edges are records too. Its model file and its faces.
+constexpr int kCirclePoints = 400;
+
+std::string circle_model() {
+  std::string text = std::to_string(kCirclePoints + 4) + "\n";
+  for (int k = 0; k < kCirclePoints; ++k) {
+    const double a = 2.0 * 3.14159265358979 * k / kCirclePoints;
+    text += std::to_string(std::cos(a)) + " -0.5 " + std::to_string(std::sin(a)) + "\n";
+  }
+  text += "-2 0.5 -2\n2 0.5 -2\n2 0.5 2\n-2 0.5 2\n";
+  text += std::to_string(kCirclePoints + 1 + 5) + "\n1 0\n";
+  for (int k = 2; k <= kCirclePoints; ++k) text += std::to_string(k) + " 3\n";
+  text += "1 3\n";
+  const int s = kCirclePoints + 1;
+  for (const int k : {s, s + 1, s + 2, s + 3, s})
+    text += std::to_string(k) + (k == s ? " 0\n" : " 5\n");
+  return text;
+}
+
+std::string circle_faces() {
+  zel::hidden::MeshFaces f;
+  for (int k = 0; k < kCirclePoints; ++k) {
+    const double a = 2.0 * 3.14159265358979 * k / kCirclePoints;
+    f.points.insert(f.points.end(),
+                    {static_cast<float>(std::stod(std::to_string(std::cos(a)))), -0.5f,
+                     static_cast<float>(std::stod(std::to_string(std::sin(a))))});
+  }
+  f.points.insert(f.points.end(), {-2, 0.5f, -2, 2, 0.5f, -2, 2, 0.5f, 2, -2, 0.5f, 2});
+  const uint32_t s = kCirclePoints;
+  f.indices = {s, s + 1, s + 2, s + 3};
+  f.starts = {0, 4};
+  f.colours = {5};
+  for (uint32_t k = 0; k < kCirclePoints + 4; ++k) f.model_points.push_back(k);
+  return zel::hidden::bytes_of(f);
+}
+
+zel::MeshRead circle_reader(const std::string& path, std::string& text, std::string&,
+                            std::string* faces) {
+  if (!path.ends_with(".mesh")) return zel::MeshRead::not_a_mesh;
+  text = circle_model();
+  if (faces != nullptr) *faces = circle_faces();
+  return zel::MeshRead::imported;
+}
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels circle_frame(int16_t mode, zel::HiddenLines lines) {
+  zel_test::TestMachine t;
+  std::memset(zel::scrnbuff, 0, sizeof zel::scrnbuff);
+  zel::ProgramSettings settings;
+  settings.mode = mode;
+  settings.perspective = false;
+  settings.readout = false;
+  settings.mesh_reader = circle_reader;
+  settings.hidden_lines = lines;
+  EXPECT_TRUE(zel::open_still(t.machine, settings, "circle.mesh"));
+  zel::still_view(0, 0);
+  Pixels out;
+  for (const auto& p : lit(Image(zel::machine::render_indexed(t.machine)))) out.insert(p.first);
+  return out;
+}
+
+// The runs of 8-connected pixels of a set.
+std::vector<std::size_t> runs_of(Pixels pixels) {
+  std::vector<std::size_t> runs;
+  while (!pixels.empty()) {
+    std::vector<std::pair<int, int>> todo{*pixels.begin()};
+    pixels.erase(pixels.begin());
+    std::size_t size = 0;
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      ++size;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (pixels.erase({x + dx, y + dy}) != 0) todo.push_back({x + dx, y + dy});
+        }
+      }
+    }
+    runs.push_back(size);
+  }
+  return runs;
+}
+
+// The dash pattern runs on along the stroke: the hidden circle, whose segments are a pixel or two
+// long, comes out as dashes of about four pixels with gaps between, not drawn solid.
+TEST(HiddenDashes, RunOnAlongAStrokeOfShortSegments) {
+  for (int16_t mode = 1; mode <= 4; ++mode) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    const Pixels show = circle_frame(mode, zel::HiddenLines::show);
+    const Pixels remove = circle_frame(mode, zel::HiddenLines::remove);
+    const Pixels dashed = circle_frame(mode, zel::HiddenLines::dashed);
+    Pixels circle, dashes;
+    for (const auto& p : show) {
+      if (!remove.contains(p)) circle.insert(p);
+    }
+    for (const auto& p : dashed) {
+      if (circle.contains(p)) dashes.insert(p);
+    }
+    ASSERT_GT(circle.size(), 200u);
+    // About half of the circle is drawn, in runs of at most a dash and a corner pixel each.
+    EXPECT_GT(dashes.size(), circle.size() * 4 / 10);
+    EXPECT_LT(dashes.size(), circle.size() * 6 / 10);
+    const std::vector<std::size_t> runs = runs_of(dashes);
+    EXPECT_GT(runs.size(), circle.size() / 8 * 8 / 10);
+    // Where the stroke closes, its last dash may meet its first.
+    EXPECT_LE(std::count_if(runs.begin(), runs.end(), [](std::size_t run) { return run > 6; }), 1);
+  }
 }
 
 }  // namespace

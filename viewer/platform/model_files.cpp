@@ -41,6 +41,10 @@ std::string cut_from_the_end(const std::string& codes) {
 
 }  // namespace
 
+void forget_record_names() {
+  remembered().clear();
+}
+
 std::string record_text_of(std::string_view command_line_name) {
   const std::optional<std::string> own = machine::utf8_to_cp437(command_line_name);
   if (own && own->size() <= kRecordNameLength) {

@@ -23,6 +23,9 @@ std::string record_text_of(std::string_view command_line_name);
 // the text turned from code page 437 into the system's UTF-8.
 std::string path_of_record(const char* record_text);
 
+// Forgets every whole name remembered behind a record's text.
+void forget_record_names();
+
 // The program's mesh reader, from its settings (none in the browser).
 extern MeshReader mesh_reader;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # F10 in the window: a mesh's hidden lines cycle show, remove, dashed and back to show, each drawn
-# at once at the same angles, the title saying which; a view of the cube seen from above and to the
-# side, whose three far edges lie behind it.
+# at once at the same angles, the title saying which; + zooms in and 0 back to 1; a view of the
+# cube seen from above and to the side, whose three far edges lie behind it.
 #   hidden_lines_test.sh ZEL MESH
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed; `make test` installs them.
 set -u
@@ -51,10 +51,25 @@ only_within dashed show || fail "dashed lit a pixel that show does not"
 next_way show
 same show-again show || fail "the fourth F10 did not bring back the first picture"
 
+# The zoom keys: + draws the cube larger at the same angles, the title says by how much; 0 brings
+# back the first picture.
+xdotool key plus
+eventually title_is "ZEL - cube.obj - zoom 1.25" ||
+  fail "after + the title is \"$(xdotool getwindowname "$win")\", not zoom 1.25"
+eventually settled zoomed || fail "the view did not settle after +"
+zoomed=$(lit_in_view zoomed)
+[ "$zoomed" -gt "$shown" ] || fail "zoomed in, the cube lights $zoomed pixels, at first $shown"
+xdotool key 0
+eventually title_is "ZEL - cube.obj - zoom 1" ||
+  fail "after 0 the title is \"$(xdotool getwindowname "$win")\", not zoom 1"
+eventually settled unzoomed || fail "the view did not settle after 0"
+same unzoomed show || fail "0 did not bring back the first picture"
+
 xdotool click 1  # back to the options screen
 eventually options_shown back || fail "a click did not return to the options screen"
 click_cell 43 21  # EXIT
 await_zel_exit 20
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after EXIT"
-echo "PASSED: F10 cycles show, remove, dashed and show, each drawn at once, the title naming it"
+echo "PASSED: F10 cycles show, remove, dashed and show, + zooms, 0 returns, each drawn at once," \
+  "the title naming it"
