@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -219,14 +220,24 @@ class ObjReader {
 
   bool read_point(std::string_view rest) {
     float c[7];
+    std::string_view words[7];
+    bool too_large = false;
     int n = 0;
     for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
       if (n == 7) return refuse("has a point of more than 7 numbers" + at_line());
       const auto real = real_of(w);
-      if (!real)
+      if (!real) {
         return refuse("has \"" + std::string(w) + "\" where a number should be" + at_line());
-      if (real->too_large && n < 3) return refuse(too_large_point_problem(w));
+      }
+      too_large = too_large || (real->too_large && n < 3);
+      words[n] = w;
       c[n++] = real->value;
+    }
+    if (too_large) {
+      // The decimals as they are, to say how large.
+      double wide[3];
+      for (int k = 0; k < 3; ++k) wide[k] = std::strtod(std::string(words[k]).c_str(), nullptr);
+      return refuse(too_large_point_problem(wide[0], wide[1], wide[2]));
     }
     if (n < 3 || n == 5) {
       return refuse("has a point of " + std::to_string(n) + " numbers" + at_line());
@@ -360,11 +371,6 @@ class ObjReader {
         if (n == 3) diffuse_[current] = Rgb{rgb[0], rgb[1], rgb[2]};
       }
     }
-  }
-
-  std::string too_large_point_problem(std::string_view word) const {
-    return "has a coordinate " + std::string(word) + " beyond the range of 32-bit reals (3.4e38)" +
-           at_line();
   }
 
   void order_as_the_library_does();
