@@ -227,6 +227,7 @@ std::string why_unread(std::string message, const ReadLog& log, const ConfinedFi
                        const std::string& path, bool obj) {
   if (!obj && !files.refused().empty()) return reference_problem(files.refused().front());
   if (message.empty()) message = log.first_error;
+  if (message == "std::bad_alloc") return kNeedsMoreMemory;
   return library_sentence(message, path);
 }
 
@@ -261,13 +262,13 @@ MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "
     }
   } catch (const std::bad_alloc&) {
     out = MeshRead{};
-    out.problem = "needs more memory than it may have";
+    out.problem = kNeedsMoreMemory;
   } catch (const std::exception& e) {
     out = MeshRead{};
     out.problem = library_sentence(e.what(), path);
   }
   current_log = nullptr;
-  if (out.problem == "std::bad_alloc") out.problem = "needs more memory than it may have";
+  if (out.problem == "std::bad_alloc") out.problem = kNeedsMoreMemory;
   if (!out.problem.empty()) out.mesh = Mesh{};
   return out;
 }

@@ -10,6 +10,9 @@
 
 namespace zel::import {
 
+// The problem of a reader that ran out of memory: the import then says the bound it met.
+inline constexpr const char* kNeedsMoreMemory = "needs more memory than it may have";
+
 struct MeshRead {
   Mesh mesh;            // the points in the scene's own axes, after the node transforms
   std::string problem;  // why the file was refused; empty when it was read

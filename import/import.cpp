@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -256,6 +257,8 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
                   : ends_in_extension(path, "ply") ? read_ply_file(path)
                   : ends_in_extension(path, "obj") ? read_obj_file(path)
                                                    : read_mesh_file(path);
+  // Out of memory, the child says the bound it met, as for memory any other stage runs out of.
+  if (read.problem == kNeedsMoreMemory) throw std::bad_alloc();
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;
   turned.up = up_of(path, options);
@@ -276,7 +279,11 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
   const CheckedFile file = check_file(path);
   if (!file.problem.empty()) return refused(path, file.problem);
-  return import_checked_file(path, file.size, options);
+  try {
+    return import_checked_file(path, file.size, options);
+  } catch (const std::bad_alloc&) {
+    return refused(path, kNeedsMoreMemory);
+  }
 }
 
 ImportResult import_mesh_file(const std::string& path, const ImportOptions& options,

@@ -135,7 +135,7 @@ struct Run {
 class ObjReader {
  public:
   ObjReader(const std::string& path, std::size_t size)
-      : path_(path), folder_(path), numbering_(size / 64 + 16) {
+      : path_(path), folder_(path), numbering_(std::min<std::size_t>(size / 64, 1 << 20)) {
     mesh_.materials.push_back(Material{});  // material 0: before any usemtl, no colour
   }
 

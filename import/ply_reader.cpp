@@ -242,7 +242,8 @@ class PlyReader {
         const auto type = type_named(words[type_at]);
         const auto count_type = p.list ? type_named(words[2]) : type;
         if (!type || !count_type) {
-          return "has a property of the type \"" + std::string(words[p.list && !count_type ? 2 : type_at]) +
+          return "has a property of the type \"" +
+                 std::string(words[p.list && !count_type ? 2 : type_at]) +
                  "\", which PLY does not have";
         }
         p.type = *type;

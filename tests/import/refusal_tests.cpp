@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -183,6 +184,20 @@ TEST(Refusal, FilesThatHungOrCrashedTheLibrarysReaderAreRefusedWithAReason) {
                  "has an element \"verteelemen\" whose count is no number");
   expect_refused(import_fixture("crashes_the_reader.ply"), "has a header without end_header");
   EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).problem.empty());
+}
+
+// A reader that runs out of memory, ours or the library's (which reads a text STL whole), is
+// refused with the bound it met, not the exception's name ("std::bad_alloc").
+TEST(Refusal, AReaderOutOfMemorySaysTheBound) {
+  if (!zel::import::memory_is_limited()) GTEST_SKIP() << "memory is not limited here";
+  zel_test::ScratchDir dir("zel-refusal");
+  const std::string stl = (dir / "sparse.stl").string();
+  std::ofstream(stl) << "solid x\n";
+  std::filesystem::resize_file(stl, std::uintmax_t{400} << 20);
+  zel::import::Bounds bounds;
+  bounds.memory = std::size_t{64} << 20;
+  const auto r = import_mesh_file(stl, {}, bounds);
+  EXPECT_EQ(r.problem, stl + ": needs more than 64 MiB of memory to import");
 }
 
 TEST(Refusal, WhatIsNotARegularFile) {
