@@ -58,9 +58,10 @@ void expect_same_mesh(const Mesh& ours, const Mesh& theirs) {
   EXPECT_EQ(ours.polylines.size(), 0u);
 }
 
-// The sphere's triangles with a few that have a corner twice, and corners at -0 and +0.
-std::vector<std::array<zel::tools::SpherePoint, 3>> awkward_triangles() {
-  const auto sphere = zel::tools::geodesic_sphere(6, 0.01);
+// The sphere's triangles with a few that have a corner twice, and corners at -0 and +0; at
+// frequency 25, 12,500 triangles, more than one of the reader's batches (8,192).
+std::vector<std::array<zel::tools::SpherePoint, 3>> awkward_triangles(int frequency = 6) {
+  const auto sphere = zel::tools::geodesic_sphere(frequency, 0.01);
   std::vector<std::array<zel::tools::SpherePoint, 3>> triangles;
   for (const auto& t : sphere.triangles) {
     triangles.push_back({sphere.points[t[0]], sphere.points[t[1]], sphere.points[t[2]]});
@@ -77,7 +78,8 @@ std::vector<std::array<zel::tools::SpherePoint, 3>> awkward_triangles() {
 TEST(StlReader, GivesTheWeldedMeshOfTheLibrarysReading) {
   zel_test::ScratchDir dir;
   write(dir / "awkward.stl", stl_of(awkward_triangles()));
-  const std::string files[] = {(dir / "awkward.stl").string(),
+  write(dir / "batches.stl", stl_of(awkward_triangles(25)));
+  const std::string files[] = {(dir / "awkward.stl").string(), (dir / "batches.stl").string(),
                                zel_test::test_model("STL/Wuson.stl")};
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
@@ -96,7 +98,8 @@ TEST(StlReader, GivesTheWeldedMeshOfTheLibrarysReading) {
 TEST(StlReader, ModelIsTheOneTheLibrarysReadingGives) {
   zel_test::ScratchDir dir;
   write(dir / "awkward.stl", stl_of(awkward_triangles()));
-  const std::string files[] = {(dir / "awkward.stl").string(),
+  write(dir / "batches.stl", stl_of(awkward_triangles(25)));
+  const std::string files[] = {(dir / "awkward.stl").string(), (dir / "batches.stl").string(),
                                zel_test::test_model("STL/Wuson.stl")};
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
