@@ -65,6 +65,16 @@ struct Real {
   bool too_large = false;  // a decimal beyond the 32-bit range, not a word for infinity
 };
 
+// A decimal rounded once to the nearest 32-bit real; what follows the number is left.
+std::optional<Real> long_real_of(std::string_view word) {
+  if (word.starts_with('+')) word.remove_prefix(1);
+  float value = 0.0f;
+  const auto [stop, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error == std::errc::result_out_of_range) return Real{INFINITY, true};
+  if (error != std::errc()) return std::nullopt;
+  return Real{value, false};
+}
+
 std::optional<Real> real_of(std::string_view word) {
   static constexpr double kTenths[] = {0.0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                        1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
@@ -91,9 +101,10 @@ std::optional<Real> real_of(std::string_view word) {
   if (!point_first) {
     uint64_t whole = 0;
     for (; digit(); ++at) {
-      const uint64_t next = whole * 10 + static_cast<uint64_t>(word[at] - '0');
-      if (next < whole) return Real{0.0f, false};  // the library gives 0 for a whole part past 2^64
-      whole = next;
+      const auto d = static_cast<uint64_t>(word[at] - '0');
+      // Past 2^64 the library's whole part wraps round, or is 0; such a one is read exactly.
+      if (whole > (UINT64_MAX - d) / 10) return long_real_of(word);
+      whole = whole * 10 + d;
     }
     f = static_cast<float>(whole);
   }
