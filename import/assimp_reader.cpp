@@ -77,8 +77,8 @@ class SceneReader {
  public:
   SceneReader(const aiScene& scene, const ReadLog& log) : scene_(scene), log_(log) {}
 
-  MeshRead read() {
-    MeshRead out;
+  ReadDraft read() {
+    ReadDraft out;
     read_materials(out.mesh);
     file_colours_.emplace(out.mesh.materials);
     if (scene_.mRootNode == nullptr) {
@@ -214,11 +214,9 @@ std::string reference_problem(const RefusedFile& r) {
 // material file and the library's second try (the mesh's own name with ".mtl"), and none when
 // either was read. Other formats refer to files of what zel does not draw (animations, textures),
 // which need no note.
-std::vector<std::string> material_notes(const ConfinedFiles& files) {
+std::vector<Note> material_notes(const ConfinedFiles& files) {
   if (files.refused().empty() || !files.opened().empty()) return {};
-  const RefusedFile& r = files.refused().front();
-  return {"material file " + quoted(r.reference) + (r.why == "not found" ? " " : " is ") + r.why +
-          "; lines in colour 15"};
+  return {material_note(files.refused().front())};
 }
 
 // Why the library gave no scene: a file it refers to that was not opened (but an OBJ file's
@@ -233,11 +231,11 @@ std::string why_unread(std::string message, const ReadLog& log, const ConfinedFi
 
 // Reads with a fresh importer, our file system and our log; `read` is the importer's call.
 template <typename Read>
-MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "") {
+Result<MeshRead> read_with(const std::string& path, Read read, std::string mesh_text = "") {
   attach_log();
   ReadLog log;
   current_log = &log;
-  MeshRead out;
+  ReadDraft out;
   try {
     Assimp::Importer importer;
     auto* files = new ConfinedFiles(path, std::move(mesh_text));
@@ -261,16 +259,15 @@ MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "
       out.problem = why_unread(importer.GetErrorString(), log, *files, path, obj);
     }
   } catch (const std::bad_alloc&) {
-    out = MeshRead{};
+    out = ReadDraft{};
     out.problem = kNeedsMoreMemory;
   } catch (const std::exception& e) {
-    out = MeshRead{};
+    out = ReadDraft{};
     out.problem = library_sentence(e.what(), path);
   }
   current_log = nullptr;
   if (out.problem == "std::bad_alloc") out.problem = kNeedsMoreMemory;
-  if (!out.problem.empty()) out.mesh = Mesh{};
-  return out;
+  return std::move(out).result();
 }
 
 }  // namespace
@@ -332,7 +329,7 @@ std::string with_material_kept(std::string_view text) {
   return out;
 }
 
-MeshRead read_mesh_file(const std::string& path) {
+Result<MeshRead> read_mesh_file(const std::string& path) {
   const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
   if (ends_in_extension(path, "obj")) {
     // The mesh's name opens the text with_material_kept makes.
@@ -342,14 +339,10 @@ MeshRead read_mesh_file(const std::string& path) {
   return read_with(path, read);
 }
 
-MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
+Result<MeshRead> read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
   if (extension.starts_with('.')) extension.remove_prefix(1);
   const std::string hint(extension);
-  if (bytes.empty()) {
-    MeshRead out;
-    out.problem = "is empty";
-    return out;
-  }
+  if (bytes.empty()) return Problem{"is empty"};
   return read_with("", [&](Assimp::Importer& importer) {
     return importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, hint.c_str());
   });

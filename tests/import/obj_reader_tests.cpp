@@ -39,27 +39,30 @@ std::vector<std::string> obj_files() {
 // Ours gives the model file the import library's reading gave, byte for byte, or the same
 // refusal, for every OBJ file the suite knows.
 TEST(ObjReader, GivesTheModelOfTheLibrarysReading) {
+  // The read and then the import, or the first problem of the two.
+  const auto import_read = [](const zel::import::Result<zel::import::MeshRead>& read) {
+    return read.ok() ? import_mesh(read->mesh) : zel::import::ImportResult(read.problem());
+  };
   int compared = 0;
   for (const std::string& path : obj_files()) {
     const auto theirs = read_mesh_file(path);
     const auto ours = read_obj_file(path);
-    const auto their_model = import_mesh(theirs.mesh, ImportOptions{}, path);
-    const auto our_model = import_mesh(ours.mesh, ImportOptions{}, path);
+    const auto their_model = import_read(theirs);
+    const auto our_model = import_read(ours);
     // A file in UTF-16 the library turns to UTF-8 and then finds nothing in; ours reads its box.
     if (path == test_model("OBJ/box_UTF16BE.obj")) {
-      EXPECT_EQ(our_model.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");
+      ASSERT_TRUE(our_model.ok()) << our_model.sentence();
+      EXPECT_EQ(our_model->summary, "8 points, 12 edges, 4 strokes, 16 records");
       continue;
     }
-    if (!theirs.problem.empty() || !their_model.problem.empty()) {
-      EXPECT_FALSE(!ours.problem.empty() ? false : our_model.problem.empty())
-          << path << ": the library refused it (" << theirs.problem << their_model.problem
-          << "), ours gave " << our_model.summary;
+    if (!their_model.ok()) {
+      EXPECT_EQ(our_model.sentence(), their_model.sentence()) << path;
       continue;
     }
-    EXPECT_EQ(ours.problem, "") << path;
-    EXPECT_EQ(our_model.summary, their_model.summary) << path;
-    EXPECT_TRUE(our_model.model == their_model.model) << path;
-    EXPECT_EQ(ours.notes, theirs.notes) << path;
+    ASSERT_TRUE(our_model.ok()) << path << ": " << our_model.sentence();
+    EXPECT_EQ(our_model->summary, their_model->summary) << path;
+    EXPECT_TRUE(our_model->model == their_model->model) << path;
+    EXPECT_EQ(ours->notes, theirs->notes) << path;
     ++compared;
   }
   EXPECT_GT(compared, 25);
@@ -81,13 +84,13 @@ TEST(ObjReader, IndicesBackwardsForwardsAndInAnyForm) {
   const std::string path = (dir / "m.obj").string();
   const auto read = zel::import::read_obj_text(
       "v 0 0 0\nv 1 0 0\nf -2/1 -1//3 3/7/1 \\\n 4\nv 1 1 0\nv 0 1 0\nl 1 2 3\nf 1 2\n", path);
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.sentence(), "");
   using P = zel::import::Point;
-  EXPECT_EQ(lists_of(read.mesh, read.mesh.polygons),
+  EXPECT_EQ(lists_of(read->mesh, read->mesh.polygons),
             (std::vector<std::vector<P>>{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}));
   // Each segment of a polyline is a line of its own, as the library gives them; so is a face of
   // two corners.
-  EXPECT_EQ(lists_of(read.mesh, read.mesh.polylines),
+  EXPECT_EQ(lists_of(read->mesh, read->mesh.polylines),
             (std::vector<std::vector<P>>{
                 {{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{0, 0, 0}, {1, 0, 0}}}));
 }
@@ -123,8 +126,7 @@ TEST(ObjReader, WhatIsRefusedAndWhy) {
   };
   for (const Case& c : cases) {
     const auto read = zel::import::read_obj_text(c.text, "/nowhere/m.obj");
-    EXPECT_EQ(read.problem, c.problem) << c.name;
-    EXPECT_TRUE(read.mesh.points.empty()) << c.name;
+    EXPECT_EQ(read.sentence(), c.problem) << c.name;
   }
 }
 
@@ -146,11 +148,11 @@ TEST(ObjReader, CoordinatesAsTheLibraryReadsThem) {
   for (const char* d : decimals) {
     const auto read = zel::import::read_obj_text(
         std::string("v ") + d + " 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n", "/nowhere/m.obj");
-    ASSERT_EQ(read.problem, "") << d;
+    ASSERT_EQ(read.sentence(), "") << d;
     float nearest = 0.0f;
     const std::string text = d;
     std::from_chars(text.data(), text.data() + text.size(), nearest);
-    const float x = read.mesh.points[0].x;
+    const float x = read->mesh.points[0].x;
     EXPECT_LE(std::fabs(x - nearest), std::fabs(nearest) * 1.2e-7f + 1e-30f) << d;
     if (text.size() <= 5) {
       EXPECT_EQ(x, nearest) << d;
@@ -173,11 +175,12 @@ TEST(ObjReader, MaterialsOfTheFacesAsTheyComeAndTheirFiles) {
       "f 1 2 3\nusemtl red\nf 4 5 6\nusemtl plain\nf 7 8 9\nusemtl grey\nf 10 11 12\n"
       "usemtl gone\nf 13 14 15\n";
   const auto read = zel::import::read_obj_text(text, path);
-  ASSERT_EQ(read.problem, "");
-  EXPECT_TRUE(read.notes.empty());
-  const std::vector<int> colours = zel::import::material_colours(read.mesh.materials, std::nullopt);
+  ASSERT_EQ(read.sentence(), "");
+  EXPECT_TRUE(read->notes.empty());
+  const std::vector<int> colours =
+      zel::import::material_colours(read->mesh.materials, std::nullopt);
   std::vector<int> of_faces;
-  for (const uint32_t m : read.mesh.polygons.materials) of_faces.push_back(colours.at(m));
+  for (const uint32_t m : read->mesh.polygons.materials) of_faces.push_back(colours.at(m));
   EXPECT_EQ(of_faces, (std::vector<int>{15, 4, 7, 8, 15}));
 }
 
@@ -201,10 +204,11 @@ TEST(ObjReader, MaterialFilesOnlyInTheMeshsFolder) {
   for (const Case& c : cases) {
     const auto read = zel::import::read_obj_text("mtllib " + c.mtllib + "\n" + square,
                                                  (dir / "mesh/m.obj").string());
-    ASSERT_EQ(read.problem, "") << c.mtllib;
-    EXPECT_EQ(read.notes, std::vector<std::string>{c.note});
-    EXPECT_EQ(zel::import::material_colours(read.mesh.materials, std::nullopt)
-                  .at(read.mesh.polygons.materials.at(0)),
+    ASSERT_EQ(read.sentence(), "") << c.mtllib;
+    ASSERT_EQ(read->notes.size(), 1u) << c.mtllib;
+    EXPECT_EQ(zel::import::note_sentence(read->notes[0], 15), c.note);
+    EXPECT_EQ(zel::import::material_colours(read->mesh.materials, std::nullopt)
+                  .at(read->mesh.polygons.materials.at(0)),
               15)
         << c.mtllib;
   }

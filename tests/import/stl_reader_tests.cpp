@@ -84,13 +84,13 @@ TEST(StlReader, GivesTheWeldedMeshOfTheLibrarysReading) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const auto theirs = zel::import::read_mesh_file(file);
-    ASSERT_TRUE(theirs.problem.empty()) << theirs.problem;
+    ASSERT_TRUE(theirs.sentence().empty()) << theirs.sentence();
     const auto ours = read_binary_stl(file);
-    ASSERT_TRUE(ours.problem.empty()) << ours.problem;
-    const Mesh welded = zel::import::weld_points(theirs.mesh);
-    expect_same_mesh(ours.mesh, welded);
-    ASSERT_EQ(ours.mesh.materials.size(), 1u);
-    EXPECT_FALSE(ours.mesh.materials[0].diffuse.has_value());
+    ASSERT_TRUE(ours.sentence().empty()) << ours.sentence();
+    const Mesh welded = zel::import::weld_points(theirs->mesh);
+    expect_same_mesh(ours->mesh, welded);
+    ASSERT_EQ(ours->mesh.materials.size(), 1u);
+    EXPECT_FALSE(ours->mesh.materials[0].diffuse.has_value());
   }
 }
 
@@ -104,13 +104,13 @@ TEST(StlReader, ModelIsTheOneTheLibrarysReadingGives) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const auto direct = zel::import::import_mesh_file_here(file);
-    ASSERT_TRUE(direct.problem.empty()) << direct.problem;
+    ASSERT_TRUE(direct.ok()) << direct.sentence();
     const auto read = zel::import::read_mesh_file(file);
     zel::import::ImportOptions options;
     options.up = zel::import::up_of(file, options);
-    const auto through_library = zel::import::import_mesh(read.mesh, options, file);
-    EXPECT_EQ(direct.model, through_library.model);
-    EXPECT_EQ(direct.summary, through_library.summary);
+    const auto through_library = zel::import::import_mesh(read->mesh, options);
+    EXPECT_EQ(direct->model, through_library->model);
+    EXPECT_EQ(direct->summary, through_library->summary);
   }
 }
 
@@ -140,8 +140,7 @@ TEST(StlReader, TakesOnlyPlainBinaryFiles) {
 
 TEST(StlReader, FileItDoesNotTakeIsRefusedUnread) {
   const auto read = read_binary_stl(zel_test::import_fixture("truncated.stl"));
-  EXPECT_EQ(read.problem, "is not a binary STL file of triangles");
-  EXPECT_TRUE(read.mesh.points.empty());
+  EXPECT_EQ(read.sentence(), "is not a binary STL file of triangles");
 }
 
 TEST(StlReader, PointThatIsNotFiniteIsRefused) {
@@ -154,8 +153,7 @@ TEST(StlReader, PointThatIsNotFiniteIsRefused) {
   std::snprintf(expected, sizeof expected,
                 "has a point at (%g, -inf, %g): coordinates must be finite", triangles[20][2].x,
                 triangles[20][2].z);
-  EXPECT_EQ(read.problem, expected);
-  EXPECT_TRUE(read.mesh.points.empty());
+  EXPECT_EQ(read.sentence(), expected);
 }
 
 }  // namespace
