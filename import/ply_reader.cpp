@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "import/colours.h"
+#include "import/guards.h"
 #include "import/point_problem.h"
 #include "import/whole_file.h"
+#include "import/words.h"
 
 namespace zel::import {
 
@@ -112,7 +114,8 @@ enum class Format { ascii, little, big };
 // The body's numbers one after another, in the file's format.
 class Body {
  public:
-  Body(std::string_view bytes, Format format) : bytes_(bytes), format_(format) {}
+  Body(std::string_view bytes, Format format)
+      : bytes_(bytes), format_(format), words_(bytes, '\0') {}
 
   // The next number, or nothing at the end or on a word that is none.
   std::optional<double> next(Type type) {
@@ -157,23 +160,14 @@ class Body {
   }
 
   std::optional<double> next_word() {
-    while (at_ < bytes_.size() && std::isspace(static_cast<unsigned char>(bytes_[at_]))) ++at_;
-    const std::size_t start = at_;
-    while (at_ < bytes_.size() && !std::isspace(static_cast<unsigned char>(bytes_[at_]))) ++at_;
-    word_ = bytes_.substr(start, at_ - start);
-    if (word_.empty()) return std::nullopt;
-    double value = 0.0;
-    const char* begin = word_.data() + (word_[0] == '+' ? 1 : 0);
-    const auto [end, error] = std::from_chars(begin, word_.data() + word_.size(), value);
-    if (end != word_.data() + word_.size()) return std::nullopt;
-    if (error == std::errc::result_out_of_range) return HUGE_VAL;
-    if (error != std::errc()) return std::nullopt;
-    return value;
+    word_ = words_.next();
+    return real_number(word_);
   }
 
   std::string_view bytes_;
   Format format_;
   std::size_t at_ = 0;
+  Words words_;  // of a text body
   std::string_view word_;
 };
 
@@ -184,6 +178,7 @@ class PlyReader {
   ReadDraft read() {
     ReadDraft out;
     out.problem = read_header();
+    if (out.problem.empty()) out.problem = counts_problem();
     if (out.problem.empty()) out.problem = read_body(out.mesh);
     if (!out.problem.empty()) out.mesh = Mesh{};
     return out;
@@ -201,12 +196,8 @@ class PlyReader {
       at = end + 1;
       if (line.ends_with('\r')) line.remove_suffix(1);
       std::vector<std::string_view> words;
-      for (std::size_t w = 0; w < line.size();) {
-        while (w < line.size() && std::isspace(static_cast<unsigned char>(line[w]))) ++w;
-        const std::size_t start = w;
-        while (w < line.size() && !std::isspace(static_cast<unsigned char>(line[w]))) ++w;
-        if (w > start) words.push_back(line.substr(start, w - start));
-      }
+      for (std::string_view w = take_word(line); !w.empty(); w = take_word(line))
+        words.push_back(w);
       if (first) {
         if (words.empty() || words[0] != "ply") return "does not start with \"ply\"";
         first = false;
@@ -227,11 +218,9 @@ class PlyReader {
       } else if (words[0] == "element" && words.size() >= 3) {
         Element e;
         e.name = words[1];
-        const auto [ptr, error] =
-            std::from_chars(words[2].data(), words[2].data() + words[2].size(), e.count);
-        if (error != std::errc() || ptr != words[2].data() + words[2].size()) {
-          return "has an element \"" + e.name + "\" whose count is no number";
-        }
+        const auto count = whole_number(words[2]);
+        if (!count) return "has an element \"" + e.name + "\" whose count is no number";
+        e.count = *count;
         elements_.push_back(e);
       } else if (words[0] == "property" && !elements_.empty()) {
         Element& e = elements_.back();
@@ -254,6 +243,34 @@ class PlyReader {
     }
     body_ = at;
     return "";
+  }
+
+  // The elements, each at least its properties' size in binary (a list its count) and two bytes a
+  // property in text, against the bytes after the header.
+  std::string counts_problem() const {
+    const uint64_t left = bytes_.size() - std::min(body_, bytes_.size());
+    uint64_t total = 0;
+    std::string what;
+    for (const Element& e : elements_) {
+      if (e.count == 0) continue;
+      uint64_t bytes = 0;
+      for (const Property& p : e.properties) {
+        bytes += format_ == Format::ascii ? 2 : size_of(p.list ? p.count_type : p.type);
+      }
+      const uint64_t needed = bytes_for(e.count, std::max<uint64_t>(1, bytes));
+      const std::string named = elements_text(e);
+      if (needed > left) return declares_problem(named, bytes_.size());
+      total = std::min(total + needed, kManyBytes);
+      what += (what.empty() ? "" : " and ") + named;
+    }
+    if (total > left) return declares_problem(what, bytes_.size());
+    return "";
+  }
+
+  static std::string elements_text(const Element& e) {
+    if (e.name == "vertex") return counted_text(e.count, "vertex", "vertices");
+    if (e.name == "face") return counted_text(e.count, "face", "faces");
+    return counted_text(e.count, "'" + e.name + "' element", "'" + e.name + "' elements");
   }
 
   std::string read_body(Mesh& mesh) {
