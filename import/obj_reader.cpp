@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "import/colours.h"
+#include "import/mesh_builder.h"
 #include "import/mesh_folder.h"
-#include "import/point_problem.h"
 #include "import/result.h"
 #include "import/weld.h"
 #include "import/whole_file.h"
@@ -234,14 +234,12 @@ class ObjReader {
       // The decimals as they are, to say how large.
       double wide[3];
       for (int k = 0; k < 3; ++k) wide[k] = std::strtod(std::string(words[k]).c_str(), nullptr);
-      return refuse(too_large_point_problem(wide[0], wide[1], wide[2]));
+      return refuse(point_refusal(wide[0], wide[1], wide[2]).value_or("has a point too large"));
     }
     if (n < 3 || n == 5) {
       return refuse("has a point of " + std::to_string(n) + " numbers" + at_line());
     }
-    if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
-      return refuse(non_finite_point_problem(c[0], c[1], c[2]));
-    }
+    if (auto refusal = point_refusal(c[0], c[1], c[2])) return refuse(std::move(*refusal));
     Point p{c[0], c[1], c[2]};
     if (n == 4) {
       if (c[3] == 0.0f) return refuse("has a point whose weight w is 0" + at_line());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -10,7 +9,7 @@
 
 #include "import/colours.h"
 #include "import/guards.h"
-#include "import/point_problem.h"
+#include "import/mesh_builder.h"
 #include "import/whole_file.h"
 #include "import/words.h"
 
@@ -110,10 +109,8 @@ class OffReader {
 
     // No more is reserved than the text can hold (each point takes at least 6 bytes), whatever
     // the counts claim.
-    const uint64_t room = std::min<uint64_t>(*points, words_.size() / 6 + 1);
-    mesh.points.reserve(room);
-    std::vector<std::optional<Rgb>> point_colours;
-    if (colours_) point_colours.reserve(room);
+    mesh.points.reserve(std::min<uint64_t>(*points, words_.size() / 6 + 1));
+    MeshBuilder build(mesh);
     for (uint64_t k = 0; k < *points; ++k) {
       double p[3];
       for (double& c : p) {
@@ -125,31 +122,26 @@ class OffReader {
         if (!value) return not_a_number(w);
         c = *value;
       }
-      if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) ||
-          std::fabs(p[0]) > FLT_MAX || std::fabs(p[1]) > FLT_MAX || std::fabs(p[2]) > FLT_MAX) {
-        return point_problem(p[0], p[1], p[2]);
-      }
-      mesh.points.push_back(
-          {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
       // What follows a point's coordinates on its line belongs to it only with a prefix that
       // says so; without one, points are words in a row, as many a line as the writer liked.
-      if (!colours_ && !normals_ && !texture_) continue;
-      std::vector<std::string_view> extra = words_.rest_of_line(16);
-      if (colours_) {
+      std::optional<Rgb> colour;
+      if (colours_ || normals_ || texture_) {
+        std::vector<std::string_view> extra = words_.rest_of_line(16);
         // After the normal, before the texture coordinates.
         const std::size_t from = normals_ ? 3 : 0;
         const std::size_t to =
             extra.size() >= from + (texture_ ? 2 : 0) ? extra.size() - (texture_ ? 2 : 0) : from;
-        point_colours.push_back(to > from ? colour_of({extra.begin() + static_cast<long>(from),
-                                                       extra.begin() + static_cast<long>(to)})
-                                          : std::nullopt);
+        if (colours_ && to > from) {
+          colour = colour_of(
+              {extra.begin() + static_cast<long>(from), extra.begin() + static_cast<long>(to)});
+        }
+      }
+      if (Result<void> added = build.add_point(p[0], p[1], p[2], colour); !added) {
+        return added.problem().sentence;
       }
     }
 
-    mesh.materials.push_back(Material{});  // material 0: no colour of its own
-    ColourMaterials colour_materials(mesh.materials);
     std::vector<uint32_t> corners;
-    std::vector<Rgb> corner_colours;
     for (uint64_t f = 0; f < *faces; ++f) {
       const std::string_view size_word = words_.next();
       if (size_word.empty()) {
@@ -158,7 +150,6 @@ class OffReader {
       const auto size = whole_number(size_word);
       if (!size) return not_a_number(size_word);
       corners.clear();
-      corner_colours.clear();
       for (uint64_t i = 0; i < *size; ++i) {
         const std::string_view w = words_.next();
         if (w.empty()) {
@@ -168,20 +159,8 @@ class OffReader {
         if (!index) return not_a_number(w);
         if (*index >= mesh.points.size()) return "has a face with a point it does not have";
         corners.push_back(static_cast<uint32_t>(*index));
-        if (colours_ && point_colours[*index]) corner_colours.push_back(*point_colours[*index]);
       }
-      const std::optional<Rgb> own = colour_of(words_.rest_of_line(4));
-      uint32_t material = 0;
-      if (own) {
-        material = colour_materials.material_of(*own);
-      } else if (!corner_colours.empty() && corner_colours.size() == corners.size()) {
-        material = colour_materials.material_of(mean_colour(corner_colours));
-      }
-      if (corners.size() >= 3) {
-        mesh.polygons.add(corners, material);
-      } else if (corners.size() == 2) {
-        mesh.polylines.add(corners, material);
-      }
+      build.add_face(corners, colour_of(words_.rest_of_line(4)));
     }
     return "";
   }

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cctype>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "import/colours.h"
 #include "import/guards.h"
+#include "import/mesh_builder.h"
 #include "import/point_problem.h"
 #include "import/whole_file.h"
 #include "import/words.h"
@@ -275,12 +275,9 @@ class PlyReader {
 
   std::string read_body(Mesh& mesh) {
     Body body(bytes_.substr(std::min(body_, bytes_.size())), format_);
-    std::vector<std::optional<Rgb>> point_colours;
-    mesh.materials.push_back(Material{});  // material 0: no colour of its own
-    ColourMaterials colour_materials(mesh.materials);
+    MeshBuilder build(mesh);
     std::vector<uint32_t> corners;
     std::vector<double> list;
-    std::vector<Rgb> corner_colours;
     for (const Element& e : elements_) {
       const bool is_vertex = e.name == "vertex";
       const std::size_t room = bytes_.size() / 2 + 1;  // no count the file cannot hold is reserved
@@ -345,13 +342,13 @@ class PlyReader {
             coloured ? std::optional<Rgb>(Rgb{rgb[0] / scale, rgb[1] / scale, rgb[2] / scale})
                      : std::nullopt;
         if (is_vertex) {
-          if (std::string problem = add_point(xyz, mesh); !problem.empty()) return problem;
-          point_colours.push_back(colour);
+          if (Result<void> added = build.add_point(xyz[0], xyz[1], xyz[2], colour); !added) {
+            return added.problem().sentence;
+          }
         } else if (e.name == "edge" && ends_read == 3) {
           mesh.polylines.add(ends, 0);
         } else if (e.name == "face" || e.name == "tristrips") {
-          add_faces(corners, colour, point_colours, e.name == "tristrips", colour_materials,
-                    corner_colours, mesh);
+          add_faces(corners, colour, e.name == "tristrips", build);
         }
       }
     }
@@ -366,18 +363,6 @@ class PlyReader {
                              : e.name == "face" ? "faces"
                                                 : "'" + e.name + "' elements";
     return "ends after " + std::to_string(k) + " of its " + std::to_string(e.count) + " " + many;
-  }
-
-  static std::string add_point(const double xyz[3], Mesh& mesh) {
-    for (int i = 0; i < 3; ++i) {
-      if (!std::isfinite(xyz[i]) || std::fabs(xyz[i]) > FLT_MAX) {
-        return point_problem(xyz[0], xyz[1], xyz[2]);
-      }
-    }
-    if (mesh.points.size() >= UINT32_MAX) return "has more than 4294967295 points";
-    mesh.points.push_back(
-        {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])});
-    return "";
   }
 
   // The corners of a face, or of a strip (where -1 starts a new one).
@@ -396,28 +381,11 @@ class PlyReader {
     return "";
   }
 
+  // A face, or a strip's triangles.
   static void add_faces(const std::vector<uint32_t>& corners, const std::optional<Rgb>& own,
-                        const std::vector<std::optional<Rgb>>& point_colours, bool strip,
-                        ColourMaterials& colour_materials, std::vector<Rgb>& corner_colours,
-                        Mesh& mesh) {
-    const auto material_of = [&](std::span<const uint32_t> face) -> uint32_t {
-      if (own) return colour_materials.material_of(*own);
-      corner_colours.clear();
-      for (const uint32_t c : face) {
-        if (point_colours[c]) corner_colours.push_back(*point_colours[c]);
-      }
-      if (corner_colours.empty() || corner_colours.size() != face.size()) return 0;
-      return colour_materials.material_of(mean_colour(corner_colours));
-    };
-    const auto add = [&](std::span<const uint32_t> face) {
-      if (face.size() >= 3) {
-        mesh.polygons.add(face, material_of(face));
-      } else if (face.size() == 2) {
-        mesh.polylines.add(face, material_of(face));
-      }
-    };
+                        bool strip, MeshBuilder& build) {
     if (!strip) {
-      add(corners);
+      build.add_face(corners, own);
       return;
     }
     // A strip's triangles, every second one turned so that all wind alike.
@@ -428,7 +396,7 @@ class PlyReader {
         const bool odd = (t - start) % 2 == 1;
         const uint32_t triangle[3] = {corners[t], corners[odd ? t + 2 : t + 1],
                                       corners[odd ? t + 1 : t + 2]};
-        add(triangle);
+        build.add_face(triangle, own);
       }
       start = i + 1;
     }
