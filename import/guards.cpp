@@ -11,12 +11,7 @@ namespace zel::import {
 namespace {
 
 bool starts_with_solid(std::string_view text) {
-  static constexpr std::string_view kSolid = "solid";
-  if (text.size() < kSolid.size()) return false;
-  for (std::size_t i = 0; i < kSolid.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != kSolid[i]) return false;
-  }
-  return true;
+  return is_word_ignoring_case(text.substr(0, 5), "solid");
 }
 
 // A binary STL file: an 80-byte header, a 32-bit count, 50 bytes a triangle. The library takes
