@@ -79,6 +79,17 @@ TEST(PlyReader, ColoursOfFacesAndPointsOnTheirTypesScale) {
   }
 }
 
+// A number's bytes at the end of a binary PLY body, in its byte order.
+template <typename T>
+void append_bytes(std::string& out, T value, bool big_endian) {
+  char raw[sizeof value];
+  std::memcpy(raw, &value, sizeof value);
+  if (big_endian == (std::endian::native == std::endian::little)) {
+    for (std::size_t i = 0; i < sizeof value / 2; ++i) std::swap(raw[i], raw[sizeof value - 1 - i]);
+  }
+  out.append(raw, sizeof value);
+}
+
 // The same triangle and colour in binary, both byte orders, with properties read past.
 std::string binary_triangle(bool big_endian) {
   std::string out = std::string("ply\nformat ") +
@@ -87,15 +98,8 @@ std::string binary_triangle(bool big_endian) {
                     "property int16 z\nproperty uchar flags\n"
                     "element face 1\nproperty list uint8 uint32 vertex_indices\n"
                     "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n";
-  const auto put = [&](const auto value) {
-    char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    if (big_endian == (std::endian::native == std::endian::little)) {
-      for (std::size_t i = 0; i < sizeof value / 2; ++i)
-        std::swap(raw[i], raw[sizeof value - 1 - i]);
-    }
-    out.append(raw, sizeof value);
-  };
+  const auto put = [&](const auto value) { append_bytes(out, value, big_endian); };
+
   const double xs[3] = {0, 2, 0};
   const float ys[3] = {0, 0, 3};
   for (int k = 0; k < 3; ++k) {
@@ -131,11 +135,7 @@ TEST(PlyReader, SixteenBitColoursAtMidScale) {
       "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
       "property float y\nproperty float z\nproperty ushort red\nproperty ushort green\n"
       "property ushort blue\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
-  const auto put = [&](const auto value) {
-    char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    bytes.append(raw, sizeof value);
-  };
+  const auto put = [&](const auto value) { append_bytes(bytes, value, false); };
   const float corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   for (const auto& corner : corners) {
     for (const float c : corner) put(c);
