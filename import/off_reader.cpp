@@ -178,13 +178,7 @@ Result<MeshRead> read_off_text(std::string_view text) {
 }
 
 Result<MeshRead> read_off_file(const std::string& path) {
-  const WholeFile file = whole_file(path);
-  if (!file.problem.empty()) {
-    ReadDraft out;
-    out.problem = file.problem;
-    return std::move(out).result();
-  }
-  return read_off_text(file.text);
+  return read_whole_file(path, read_off_text);
 }
 
 }  // namespace zel::import

@@ -415,13 +415,7 @@ Result<MeshRead> read_ply_bytes(std::string_view bytes) {
 }
 
 Result<MeshRead> read_ply_file(const std::string& path) {
-  const WholeFile file = whole_file(path);
-  if (!file.problem.empty()) {
-    ReadDraft out;
-    out.problem = file.problem;
-    return std::move(out).result();
-  }
-  return read_ply_bytes(file.text);
+  return read_whole_file(path, read_ply_bytes);
 }
 
 }  // namespace zel::import
