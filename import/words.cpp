@@ -1,16 +1,11 @@
 #include "import/words.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace zel::import {
-
-bool Words::is_space(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
 
 void Words::skip_space(bool across_lines) {
   while (at_ < text_.size()) {

@@ -27,7 +27,8 @@ class Words {
   std::size_t offset() const { return at_; }
   std::size_t size() const { return text_.size(); }
 
-  static bool is_space(char c);
+  // A space as the C locale has them: blank, tab, line feed, vertical tab, form feed, return.
+  static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
  private:
