@@ -123,10 +123,14 @@ std::optional<Real> real_of(std::string_view word) {
   return Real{f, !std::isfinite(f)};
 }
 
+// A run of faces the library keeps in one mesh of its own, of one object: the library's
+// meshes, and so its order, follow its own idea of the material in use (that of a mesh, and the
+// last one a material file defines), which only the order takes from it.
 struct Run {
   uint32_t object = 0;
   std::size_t polygons = 0;  // the first polygon and polyline of the run
   std::size_t polylines = 0;
+  std::optional<std::string> material;  // the library's material of the mesh
 };
 
 class ObjReader {
@@ -206,13 +210,17 @@ class ObjReader {
     objects_.try_emplace(name, object_);
     new_run();
   }
+  bool run_is_empty() const {
+    return runs_.back().polygons == mesh_.polygons.size() &&
+           runs_.back().polylines == mesh_.polylines.size();
+  }
   void new_run() {
-    if (!runs_.empty() && runs_.back().polygons == mesh_.polygons.size() &&
-        runs_.back().polylines == mesh_.polylines.size()) {
+    if (!runs_.empty() && run_is_empty()) {
       runs_.back().object = object_;
+      runs_.back().material = library_material_;
       return;
     }
-    runs_.push_back({object_, mesh_.polygons.size(), mesh_.polylines.size()});
+    runs_.push_back({object_, mesh_.polygons.size(), mesh_.polylines.size(), library_material_});
   }
 
   bool read_point(std::string_view rest) {
@@ -300,9 +308,17 @@ class ObjReader {
     const auto [at, made] =
         material_numbers_.try_emplace(std::string(name), static_cast<uint32_t>(names_.size() + 1));
     if (made) names_.emplace_back(name);
-    if (at->second == material_) return true;
     material_ = at->second;
-    new_run();
+    // The library starts a new mesh only where the one in use has faces and another material.
+    if (library_material_ == name) return true;
+    library_material_ = std::string(name);
+    if (runs_.empty()) return true;
+    Run& run = runs_.back();
+    if (run.material && *run.material != name && !run_is_empty()) {
+      new_run();
+    } else {
+      run.material = library_material_;
+    }
     return true;
   }
 
@@ -351,6 +367,8 @@ class ObjReader {
       const std::string_view keyword = take_word(rest);
       if (keyword == "newmtl") {
         current = trimmed(rest);
+        // The library takes the last material a file defines as the one in use.
+        if (!current.empty()) library_material_ = current;
         // The library's colour of a material without Kd.
         if (!current.empty()) diffuse_[current] = Rgb{0.6f, 0.6f, 0.6f};
       } else if (keyword == "Kd" && !current.empty()) {
@@ -384,6 +402,7 @@ class ObjReader {
   Mesh mesh_;
 
   uint32_t material_ = 0;
+  std::optional<std::string> library_material_;
   std::vector<std::string> names_;  // material k + 1 is names_[k]
   std::unordered_map<std::string, uint32_t> material_numbers_;
   std::unordered_map<std::string, Rgb> diffuse_;

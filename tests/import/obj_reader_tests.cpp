@@ -43,8 +43,26 @@ TEST(ObjReader, GivesTheModelOfTheLibrarysReading) {
   const auto import_read = [](const zel::import::Result<zel::import::MeshRead>& read) {
     return read.ok() ? import_mesh(read->mesh) : zel::import::ImportResult(read.problem());
   };
+  // Files of our own for what the test models lack: an object named again (whose later faces the
+  // library gives with its earlier ones), groups named again, and indices counted back.
+  zel_test::ScratchDir dir("zel-obj");
+  std::string points;
+  for (int k = 0; k < 12; ++k) {
+    points += "v " + std::to_string(k % 4) + " " + std::to_string(k / 4) + " " +
+              std::to_string(k * k % 5) + "\n";
+  }
+  const std::pair<const char*, std::string> ours_only[] = {
+      {"objects.obj", points + "o a\nf 1 2 3\no b\nf 4 5 6\nf 7 8 9\no a\nusemtl m\nf 10 11 12\n"
+                               "usemtl n\nf 1 5 9\nl 2 6 10 3\n"},
+      {"groups.obj", points + "g a\nf 1 2 3 4\ng b\nf -4 -3 -2\ng a\nf 5 6 7\ng a b\nl -1 -5\n"},
+  };
+  std::vector<std::string> files = obj_files();
+  for (const auto& [name, text] : ours_only) {
+    std::ofstream(dir / name) << text;
+    files.push_back((dir / name).string());
+  }
   int compared = 0;
-  for (const std::string& path : obj_files()) {
+  for (const std::string& path : files) {
     const auto theirs = read_mesh_file(path);
     const auto ours = read_obj_file(path);
     const auto their_model = import_read(theirs);
