@@ -333,7 +333,8 @@ Result<MeshRead> read_mesh_file(const std::string& path) {
   const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
   if (ends_in_extension(path, "obj")) {
     // The mesh's name opens the text with_material_kept makes.
-    std::string text = with_material_kept(whole_file(path).text);
+    const Result<std::string> whole = whole_file(path);
+    std::string text = whole.ok() ? with_material_kept(whole.value()) : "";
     if (!text.empty()) return read_with(path, read, std::move(text));
   }
   return read_with(path, read);

@@ -43,13 +43,8 @@ std::string extension_of(const std::string& path) {
 // Tells the file's fault before any child is made: its kind from its status, so that a FIFO or a
 // device is never opened (a FIFO's writer would go on, a tape would wind); a regular file is then
 // opened without waiting, to tell whether it may be read. Its size, or the problem.
-struct CheckedFile {
-  uint64_t size = 0;
-  std::string problem;
-};
-
-CheckedFile check_file(const std::string& path) {
-  const auto refusal = [](std::string problem) { return CheckedFile{0, std::move(problem)}; };
+Result<uint64_t> check_file(const std::string& path) {
+  const auto refusal = [](std::string problem) { return Problem{std::move(problem)}; };
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return refusal(std::strerror(errno));
   if (S_ISDIR(info.st_mode)) return refusal(std::strerror(EISDIR));
@@ -62,7 +57,7 @@ CheckedFile check_file(const std::string& path) {
   if (got != 0) return refusal(std::strerror(reason));
   if (!S_ISREG(info.st_mode)) return refusal("is not a regular file");
   if (info.st_size == 0) return refusal("is empty");
-  return {static_cast<uint64_t>(info.st_size), ""};
+  return static_cast<uint64_t>(info.st_size);
 }
 
 std::string head_of(const std::string& path) {
@@ -261,10 +256,10 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
 }  // namespace
 
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
-  const CheckedFile file = check_file(path);
-  if (!file.problem.empty()) return refused(file.problem);
+  const Result<uint64_t> size = check_file(path);
+  if (!size.ok()) return size.problem();
   try {
-    return import_checked_file(path, file.size, options);
+    return import_checked_file(path, size.value(), options);
   } catch (const std::bad_alloc&) {
     return refused(kNeedsMoreMemory);
   }
@@ -272,11 +267,11 @@ ImportResult import_mesh_file_here(const std::string& path, const ImportOptions&
 
 ImportResult import_mesh_file(const std::string& path, const ImportOptions& options,
                               const Bounds& bounds) {
-  const CheckedFile file = check_file(path);
-  if (!file.problem.empty()) return refused(file.problem);
+  const Result<uint64_t> size = check_file(path);
+  if (!size.ok()) return size.problem();
   // The file is checked here, before any child is made; the child only reads and imports it.
   const BoundedResult run =
-      run_bounded([&] { return encode(import_checked_file(path, file.size, options)); }, bounds);
+      run_bounded([&] { return encode(import_checked_file(path, size.value(), options)); }, bounds);
   if (!run.problem.empty()) return refused(run.problem);
   return decode(run.output);
 }

@@ -36,9 +36,9 @@ struct ReadDraft {
 // read.
 template <typename ReadText>
 Result<MeshRead> read_whole_file(const std::string& path, ReadText read_text) {
-  const WholeFile file = whole_file(path);
-  if (!file.problem.empty()) return Problem{file.problem};
-  return read_text(file.text);
+  const Result<std::string> file = whole_file(path);
+  if (!file.ok()) return file.problem();
+  return read_text(file.value());
 }
 
 }  // namespace zel::import

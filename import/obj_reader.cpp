@@ -600,9 +600,9 @@ Result<MeshRead> read_obj_file(const std::string& path) {
   // A whole file in the first block, or one that needs turning first, is read from memory.
   if (got < block.size() || is_utf16(first)) {
     if (got < block.size()) return read_text(first, path);
-    WholeFile whole = whole_file(path);
-    if (!whole.problem.empty()) return Problem{whole.problem};
-    return read_text(whole.text, path);
+    const Result<std::string> whole = whole_file(path);
+    if (!whole.ok()) return whole.problem();
+    return read_text(whole.value(), path);
   }
   struct stat info {};
   ObjReader reader(path, ::fstat(fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : got);

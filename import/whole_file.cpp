@@ -9,14 +9,11 @@
 
 namespace zel::import {
 
-WholeFile whole_file(const std::string& path) {
-  WholeFile out;
+Result<std::string> whole_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    out.problem = std::strerror(errno);
-    return out;
-  }
-  std::string& text = out.text;
+  if (fd < 0) return Problem{std::strerror(errno)};
+  std::string text;
+  std::string problem;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size > 0)
     text.reserve(static_cast<std::size_t>(info.st_size));
@@ -24,13 +21,13 @@ WholeFile whole_file(const std::string& path) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) out.problem = std::strerror(errno);
+    if (n < 0) problem = std::strerror(errno);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (!out.problem.empty()) text.clear();
-  return out;
+  if (!problem.empty()) return Problem{problem};
+  return text;
 }
 
 }  // namespace zel::import
