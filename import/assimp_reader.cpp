@@ -27,6 +27,18 @@ namespace zel::import {
 
 namespace {
 
+// The scene's mesh while it is turned into ours, and the problem once there is one.
+struct ReadDraft {
+  Mesh mesh;
+  std::vector<Note> notes;
+  std::string problem;
+
+  Result<MeshRead> result() && {
+    if (!problem.empty()) return Problem{std::move(problem)};
+    return MeshRead{std::move(mesh), std::move(notes)};
+  }
+};
+
 // What the library logged as errors during one read: the first one tells why the library gave no
 // scene when it gives no reason of its own.
 struct ReadLog {

@@ -20,18 +20,6 @@ struct MeshRead {
 // The problem of a reader that ran out of memory: the import then says the bound it met.
 inline constexpr const char* kNeedsMoreMemory = "needs more memory than it may have";
 
-// A reader's work while it reads: the mesh so far, and the problem once there is one.
-struct ReadDraft {
-  Mesh mesh;
-  std::vector<Note> notes;
-  std::string problem;
-
-  Result<MeshRead> result() && {
-    if (!problem.empty()) return Problem{std::move(problem)};
-    return MeshRead{std::move(mesh), std::move(notes)};
-  }
-};
-
 // The mesh of the whole file at path as read_text reads its text, or why the file could not be
 // read.
 template <typename ReadText>

@@ -40,10 +40,9 @@ class OffReader {
  public:
   explicit OffReader(std::string_view text) : words_(text) {}
 
-  ReadDraft read() {
-    ReadDraft out;
-    out.problem = read_into(out.mesh);
-    if (!out.problem.empty()) out.mesh = Mesh{};
+  Result<MeshRead> read() {
+    MeshRead out;
+    if (Result<void> read = read_into(out.mesh); !read) return read.problem();
     return out;
   }
 
@@ -55,57 +54,59 @@ class OffReader {
   }
 
   // The keyword's prefixes; a problem when the file is not one to draw.
-  std::string read_header(std::string_view& first) {
+  Result<void> read_header(std::string_view& first) {
     first = words_.next();
-    if (first.empty()) return "is empty";
+    if (first.empty()) return Problem{"is empty"};
     const std::size_t off = first.find("OFF");
-    if (off == std::string_view::npos) return "";  // no keyword: the counts come first
+    if (off == std::string_view::npos) return {};  // no keyword: the counts come first
     const std::string_view prefix = first.substr(0, off);
     if (off + 3 != first.size() || prefix.find_first_not_of("STCNn4") != std::string_view::npos) {
-      return "has " + quoted(first) + " where the OFF keyword should be";
+      return Problem{"has " + quoted(first) + " where the OFF keyword should be"};
     }
     if (prefix.find('4') != std::string_view::npos) {
-      return "is a four-dimensional OFF file (4OFF), which has no 3D shape to draw";
+      return Problem{"is a four-dimensional OFF file (4OFF), which has no 3D shape to draw"};
     }
     texture_ = prefix.find("ST") != std::string_view::npos;
     colours_ = prefix.find('C') != std::string_view::npos;
     normals_ = prefix.find('N') != std::string_view::npos;
     const std::string_view after = words_.next_on_line();
-    if (after == "BINARY") return "is a binary OFF file, which the mesh reader does not read";
+    if (after == "BINARY")
+      return Problem{"is a binary OFF file, which the mesh reader does not read"};
     if (prefix.find('n') != std::string_view::npos) {
       const std::string_view dimension = after.empty() ? words_.next() : after;
-      if (dimension.empty()) return "ends before the dimension its " + quoted(first) + " declares";
+      if (dimension.empty())
+        return Problem{"ends before the dimension its " + quoted(first) + " declares"};
       if (dimension != "3") {
-        return "is an OFF file of dimension " + std::string(dimension) +
-               ", which has no 3D shape to draw";
+        return Problem{"is an OFF file of dimension " + std::string(dimension) +
+                       ", which has no 3D shape to draw"};
       }
       first = words_.next();
     } else {
       first = after.empty() ? words_.next() : after;
     }
-    return "";
+    return {};
   }
 
-  std::string read_into(Mesh& mesh) {
+  Result<void> read_into(Mesh& mesh) {
     std::string_view word;
-    if (std::string problem = read_header(word); !problem.empty()) return problem;
+    if (Result<void> header = read_header(word); !header) return header;
     const auto points = whole_number(word);
-    if (!points) return not_a_number(word);
+    if (!points) return Problem{not_a_number(word)};
     const std::string_view faces_word = words_.next();
     const auto faces = whole_number(faces_word);
-    if (!faces) return not_a_number(faces_word);
+    if (!faces) return Problem{not_a_number(faces_word)};
     // Each point takes at least 6 bytes ("\n0 0 0"), each face at least 4 ("\n1 0").
     const uint64_t left = words_.size() - std::min(words_.size(), words_.offset());
     if (bytes_for(*points, 6) > left) {
-      return declares_problem(counted_text(*points, "point", "points"), words_.size());
+      return Problem{declares_problem(counted_text(*points, "point", "points"), words_.size())};
     }
     if (bytes_for(*points, 6) + bytes_for(*faces, 4) > left) {
-      return declares_problem(counted_text(*points, "point", "points") + " and " +
-                                  counted_text(*faces, "face", "faces"),
-                              words_.size());
+      return Problem{declares_problem(counted_text(*points, "point", "points") + " and " +
+                                          counted_text(*faces, "face", "faces"),
+                                      words_.size())};
     }
     words_.rest_of_line(0);  // the count of edges, which nothing needs
-    if (*points > UINT32_MAX) return "has more than 4294967295 points";
+    if (*points > UINT32_MAX) return Problem{"has more than 4294967295 points"};
 
     // No more is reserved than the text can hold (each point takes at least 6 bytes), whatever
     // the counts claim.
@@ -116,10 +117,10 @@ class OffReader {
       for (double& c : p) {
         const std::string_view w = words_.next();
         if (w.empty())
-          return "ends after " + std::to_string(k) + " of its " + std::to_string(*points) +
-                 " points";
+          return Problem{"ends after " + std::to_string(k) + " of its " + std::to_string(*points) +
+                         " points"};
         const auto value = real_number(w);
-        if (!value) return not_a_number(w);
+        if (!value) return Problem{not_a_number(w)};
         c = *value;
       }
       // What follows a point's coordinates on its line belongs to it only with a prefix that
@@ -137,7 +138,7 @@ class OffReader {
         }
       }
       if (Result<void> added = build.add_point(p[0], p[1], p[2], colour); !added) {
-        return added.problem().sentence;
+        return added;
       }
     }
 
@@ -145,24 +146,27 @@ class OffReader {
     for (uint64_t f = 0; f < *faces; ++f) {
       const std::string_view size_word = words_.next();
       if (size_word.empty()) {
-        return "ends after " + std::to_string(f) + " of its " + std::to_string(*faces) + " faces";
+        return Problem{"ends after " + std::to_string(f) + " of its " + std::to_string(*faces) +
+                       " faces"};
       }
       const auto size = whole_number(size_word);
-      if (!size) return not_a_number(size_word);
+      if (!size) return Problem{not_a_number(size_word)};
       corners.clear();
       for (uint64_t i = 0; i < *size; ++i) {
         const std::string_view w = words_.next();
         if (w.empty()) {
-          return "ends after " + std::to_string(f) + " of its " + std::to_string(*faces) + " faces";
+          return Problem{"ends after " + std::to_string(f) + " of its " + std::to_string(*faces) +
+                         " faces"};
         }
         const auto index = whole_number(w);
-        if (!index) return not_a_number(w);
-        if (*index >= mesh.points.size()) return "has a face with a point it does not have";
+        if (!index) return Problem{not_a_number(w)};
+        if (*index >= mesh.points.size())
+          return Problem{"has a face with a point it does not have"};
         corners.push_back(static_cast<uint32_t>(*index));
       }
       build.add_face(corners, colour_of(words_.rest_of_line(4)));
     }
-    return "";
+    return {};
   }
 
   Words words_;
@@ -174,7 +178,7 @@ class OffReader {
 }  // namespace
 
 Result<MeshRead> read_off_text(std::string_view text) {
-  return OffReader(text).read().result();
+  return OffReader(text).read();
 }
 
 Result<MeshRead> read_off_file(const std::string& path) {

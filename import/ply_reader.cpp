@@ -175,21 +175,20 @@ class PlyReader {
  public:
   explicit PlyReader(std::string_view bytes) : bytes_(bytes) {}
 
-  ReadDraft read() {
-    ReadDraft out;
-    out.problem = read_header();
-    if (out.problem.empty()) out.problem = counts_problem();
-    if (out.problem.empty()) out.problem = read_body(out.mesh);
-    if (!out.problem.empty()) out.mesh = Mesh{};
+  Result<MeshRead> read() {
+    MeshRead out;
+    if (Result<void> header = read_header(); !header) return header.problem();
+    if (Result<void> counts = check_counts(); !counts) return counts.problem();
+    if (Result<void> body = read_body(out.mesh); !body) return body.problem();
     return out;
   }
 
  private:
-  std::string read_header() {
+  Result<void> read_header() {
     std::size_t at = 0;
     bool first = true;
     for (;;) {
-      if (at >= bytes_.size()) return "has a header without end_header";
+      if (at >= bytes_.size()) return Problem{"has a header without end_header"};
       std::size_t end = bytes_.find('\n', at);
       if (end == std::string_view::npos) end = bytes_.size();
       std::string_view line = bytes_.substr(at, end - at);
@@ -199,7 +198,7 @@ class PlyReader {
       for (std::string_view w = take_word(line); !w.empty(); w = take_word(line))
         words.push_back(w);
       if (first) {
-        if (words.empty() || words[0] != "ply") return "does not start with \"ply\"";
+        if (words.empty() || words[0] != "ply") return Problem{"does not start with \"ply\""};
         first = false;
         continue;
       }
@@ -213,13 +212,14 @@ class PlyReader {
         } else if (words[1] == "binary_big_endian") {
           format_ = Format::big;
         } else {
-          return "has the format \"" + std::string(words[1]) + "\", which PLY does not have";
+          return Problem{"has the format \"" + std::string(words[1]) +
+                         "\", which PLY does not have"};
         }
       } else if (words[0] == "element" && words.size() >= 3) {
         Element e;
         e.name = words[1];
         const auto count = whole_number(words[2]);
-        if (!count) return "has an element \"" + e.name + "\" whose count is no number";
+        if (!count) return Problem{"has an element \"" + e.name + "\" whose count is no number"};
         e.count = *count;
         elements_.push_back(e);
       } else if (words[0] == "property" && !elements_.empty()) {
@@ -227,13 +227,13 @@ class PlyReader {
         Property p;
         p.list = words.size() >= 5 && words[1] == "list";
         const std::size_t type_at = p.list ? 3 : 1;
-        if (words.size() < type_at + 2) return "has a property without a type and a name";
+        if (words.size() < type_at + 2) return Problem{"has a property without a type and a name"};
         const auto type = type_named(words[type_at]);
         const auto count_type = p.list ? type_named(words[2]) : type;
         if (!type || !count_type) {
-          return "has a property of the type \"" +
-                 std::string(words[p.list && !count_type ? 2 : type_at]) +
-                 "\", which PLY does not have";
+          return Problem{"has a property of the type \"" +
+                         std::string(words[p.list && !count_type ? 2 : type_at]) +
+                         "\", which PLY does not have"};
         }
         p.type = *type;
         p.count_type = *count_type;
@@ -242,12 +242,12 @@ class PlyReader {
       }
     }
     body_ = at;
-    return "";
+    return {};
   }
 
   // The elements, each at least its properties' size in binary (a list its count) and two bytes a
   // property in text, against the bytes after the header.
-  std::string counts_problem() const {
+  Result<void> check_counts() const {
     const uint64_t left = bytes_.size() - std::min(body_, bytes_.size());
     uint64_t total = 0;
     std::string what;
@@ -259,12 +259,12 @@ class PlyReader {
       }
       const uint64_t needed = bytes_for(e.count, std::max<uint64_t>(1, bytes));
       const std::string named = elements_text(e);
-      if (needed > left) return declares_problem(named, bytes_.size());
+      if (needed > left) return Problem{declares_problem(named, bytes_.size())};
       total = std::min(total + needed, kManyBytes);
       what += (what.empty() ? "" : " and ") + named;
     }
-    if (total > left) return declares_problem(what, bytes_.size());
-    return "";
+    if (total > left) return Problem{declares_problem(what, bytes_.size())};
+    return {};
   }
 
   static std::string elements_text(const Element& e) {
@@ -273,7 +273,7 @@ class PlyReader {
     return counted_text(e.count, "'" + e.name + "' element", "'" + e.name + "' elements");
   }
 
-  std::string read_body(Mesh& mesh) {
+  Result<void> read_body(Mesh& mesh) {
     Body body(bytes_.substr(std::min(body_, bytes_.size())), format_);
     MeshBuilder build(mesh);
     std::vector<uint32_t> corners;
@@ -293,26 +293,27 @@ class PlyReader {
         for (const Property& p : e.properties) {
           if (p.list) {
             const auto n = body.next(p.count_type);
-            if (!n) return cut_short(body, e, k);
+            if (!n) return Problem{cut_short(body, e, k)};
             if (!(*n >= 0 && *n <= static_cast<double>(bytes_.size())) || *n != std::floor(*n)) {
-              return "has a list of " + shown_number(*n) + " numbers in its " + e.name + " element";
+              return Problem{"has a list of " + shown_number(*n) + " numbers in its " + e.name +
+                             " element"};
             }
             list.clear();
             for (uint64_t i = 0; i < static_cast<uint64_t>(*n); ++i) {
               const auto v = body.next(p.type);
-              if (!v) return cut_short(body, e, k);
+              if (!v) return Problem{cut_short(body, e, k)};
               list.push_back(*v);
             }
             if (p.role == Role::indices) {
-              if (std::string problem = take_indices(list, mesh, e.name == "tristrips", corners);
-                  !problem.empty()) {
-                return problem;
+              if (Result<void> taken = take_indices(list, mesh, e.name == "tristrips", corners);
+                  !taken) {
+                return taken;
               }
             }
             continue;
           }
           const auto v = body.next(p.type);
-          if (!v) return cut_short(body, e, k);
+          if (!v) return Problem{cut_short(body, e, k)};
           switch (p.role) {
             case Role::x:
             case Role::y:
@@ -329,7 +330,7 @@ class PlyReader {
             case Role::first:
             case Role::second:
               if (*v < 0 || *v >= static_cast<double>(mesh.points.size())) {
-                return "has an edge with a point it does not have";
+                return Problem{"has an edge with a point it does not have"};
               }
               ends[p.role == Role::second] = static_cast<uint32_t>(*v);
               ends_read |= p.role == Role::second ? 2 : 1;
@@ -343,7 +344,7 @@ class PlyReader {
                      : std::nullopt;
         if (is_vertex) {
           if (Result<void> added = build.add_point(xyz[0], xyz[1], xyz[2], colour); !added) {
-            return added.problem().sentence;
+            return added;
           }
         } else if (e.name == "edge" && ends_read == 3) {
           mesh.polylines.add(ends, 0);
@@ -352,7 +353,7 @@ class PlyReader {
         }
       }
     }
-    return "";
+    return {};
   }
 
   std::string cut_short(const Body& body, const Element& e, uint64_t k) const {
@@ -366,19 +367,19 @@ class PlyReader {
   }
 
   // The corners of a face, or of a strip (where -1 starts a new one).
-  static std::string take_indices(const std::vector<double>& list, const Mesh& mesh, bool strip,
-                                  std::vector<uint32_t>& corners) {
+  static Result<void> take_indices(const std::vector<double>& list, const Mesh& mesh, bool strip,
+                                   std::vector<uint32_t>& corners) {
     for (const double v : list) {
       if (strip && v == -1) {
         corners.push_back(UINT32_MAX);
         continue;
       }
       if (!(v >= 0 && v < static_cast<double>(mesh.points.size()))) {
-        return "has a face with a point it does not have";
+        return Problem{"has a face with a point it does not have"};
       }
       corners.push_back(static_cast<uint32_t>(v));
     }
-    return "";
+    return {};
   }
 
   // A face, or a strip's triangles.
@@ -411,7 +412,7 @@ class PlyReader {
 }  // namespace
 
 Result<MeshRead> read_ply_bytes(std::string_view bytes) {
-  return PlyReader(bytes).read().result();
+  return PlyReader(bytes).read();
 }
 
 Result<MeshRead> read_ply_file(const std::string& path) {

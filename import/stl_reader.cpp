@@ -68,17 +68,15 @@ bool is_plain_binary_stl(std::span<const unsigned char> head, uint64_t file_size
 }
 
 Result<MeshRead> read_binary_stl(const std::string& path) {
-  ReadDraft out;
+  MeshRead out;
   File file(path);
   std::vector<unsigned char> buffer(kTrianglesARead * kTriangle);
   if (!file.is_open() || !file.read_all(buffer.data(), kHeader)) {
-    out.problem = std::strerror(errno != 0 ? errno : EIO);
-    return std::move(out).result();
+    return Problem{std::strerror(errno != 0 ? errno : EIO)};
   }
   // Counts are trusted only as far as the file's size bears them out.
   if (!is_plain_binary_stl({buffer.data(), kHeader}, file.size())) {
-    out.problem = "is not a binary STL file of triangles";
-    return std::move(out).result();
+    return Problem{"is not a binary STL file of triangles"};
   }
   const uint32_t count = count_of(buffer);
   Mesh& mesh = out.mesh;
@@ -93,9 +91,7 @@ Result<MeshRead> read_binary_stl(const std::string& path) {
   for (uint32_t done = 0; done < count;) {
     const std::size_t batch = std::min<std::size_t>(kTrianglesARead, count - done);
     if (!file.read_all(buffer.data(), batch * kTriangle)) {
-      out = ReadDraft{};
-      out.problem = "is shorter than its triangles";
-      return std::move(out).result();
+      return Problem{"is shorter than its triangles"};
     }
     corners.clear();
     for (std::size_t t = 0; t < batch; ++t) {
@@ -131,7 +127,7 @@ Result<MeshRead> read_binary_stl(const std::string& path) {
   mesh.points = numbering.take_points();
   if (mesh.polygons.materials.size() < count) drop_unused_points(mesh);
   mesh.points.shrink_to_fit();
-  return std::move(out).result();
+  return out;
 }
 
 }  // namespace zel::import
