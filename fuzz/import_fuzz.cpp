@@ -313,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* extension = kExtensions[data[0] % std::size(kExtensions)];
   const std::span<const unsigned char> bytes(data + 1, size - 1);
   const std::size_t head = std::min(bytes.size(), zel::import::kHeadBytes);
-  if (!zel::import::declared_counts_problem(extension, bytes.first(head), bytes.size()).empty()) {
+  if (!zel::import::check_declared_counts(extension, bytes.first(head), bytes.size())) {
     return 0;
   }
   // OBJ, OFF and PLY are read by readers of our own, here in this process: they must never fault.

@@ -10,16 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "import/result.h"
+
 namespace zel::import {
 
 // How much of a file's start the checks look at.
 constexpr std::size_t kHeadBytes = 65536;
 
-// Why the counts that the header of a binary STL or glb file declares cannot fit in its file_size
-// bytes ("declares 100000000 triangles in 134 bytes"); empty when they can, or when the format
-// declares none. head is the start of the file, up to kHeadBytes.
-std::string declared_counts_problem(std::string_view extension, std::span<const unsigned char> head,
-                                    uint64_t file_size);
+// Whether the counts that the header of a binary STL or glb file declares fit in its file_size
+// bytes, and why not ("declares 100000000 triangles in 134 bytes"); a format that declares none
+// passes. head is the start of the file, up to kHeadBytes.
+Result<void> check_declared_counts(std::string_view extension, std::span<const unsigned char> head,
+                                   uint64_t file_size);
 
 // The saturating product of a count and a size in bytes: counts past 2^64 / 1024 are kManyBytes.
 constexpr uint64_t kManyBytes = UINT64_MAX / 1024;

@@ -229,9 +229,9 @@ namespace {
 ImportResult import_checked_file(const std::string& path, uint64_t size,
                                  const ImportOptions& options) {
   const std::string head = head_of(path);
-  const std::string problem = declared_counts_problem(
+  const Result<void> counts = check_declared_counts(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
-  if (!problem.empty()) return refused(problem);
+  if (!counts) return counts.problem();
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
   const bool stl = ends_in_extension(path, "stl") && is_plain_binary_stl(bytes, size);
   Result<MeshRead> read = stl                              ? read_binary_stl(path)

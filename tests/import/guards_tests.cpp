@@ -7,12 +7,13 @@
 
 namespace {
 
-using zel::import::declared_counts_problem;
+using zel::import::check_declared_counts;
 
 std::string problem_of(const std::string& extension, const std::string& text, uint64_t size = 0) {
   const std::span<const unsigned char> head(reinterpret_cast<const unsigned char*>(text.data()),
                                             text.size());
-  return declared_counts_problem(extension, head, size != 0 ? size : text.size());
+  return std::string(
+      check_declared_counts(extension, head, size != 0 ? size : text.size()).sentence());
 }
 
 std::string binary_stl(uint32_t count, std::size_t triangles) {
