@@ -228,7 +228,8 @@ std::string reference_problem(const RefusedFile& r) {
 // which need no note.
 std::vector<Note> material_notes(const ConfinedFiles& files) {
   if (files.refused().empty() || !files.opened().empty()) return {};
-  return {material_note(files.refused().front())};
+  const RefusedFile& r = files.refused().front();
+  return {material_note(r.reference, r.why)};
 }
 
 // Why the library gave no scene: a file it refers to that was not opened (but an OBJ file's

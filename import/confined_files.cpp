@@ -42,10 +42,84 @@ class FileStream : public Assimp::IOStream {
   std::size_t size_;
 };
 
+// The folder part of a name as the library builds names from it: "" for "x.obj", "/" for "/x.obj".
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The name with each %XX (two hexadecimal digits) as the byte it stands for; empty where a % is
+// not followed by two such digits, or where nothing is encoded.
+std::string percent_decoded(const std::string& text) {
+  if (text.find('%') == std::string::npos) return "";
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    const int high = i + 2 < text.size() ? digit(text[i + 1]) : -1;
+    const int low = high >= 0 ? digit(text[i + 2]) : -1;
+    if (low < 0 || (high == 0 && low == 0)) return "";
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
 }  // namespace
 
 ConfinedFiles::ConfinedFiles(std::string mesh_path, std::string mesh_text)
-    : folder_(std::move(mesh_path)), mesh_text_(std::move(mesh_text)) {}
+    : mesh_path_(std::move(mesh_path)),
+      mesh_text_(std::move(mesh_text)),
+      folder_(folder_of(mesh_path_)) {
+  if (!mesh_path_.empty()) beneath_.emplace(mesh_path_);
+}
+
+ConfinedFiles::Resolved ConfinedFiles::resolve(const std::string& name, bool decoded) const {
+  Resolved r;
+  if (!beneath_) {
+    r.refusal = {name, kOutsideFolder};
+    return r;
+  }
+  if (name == mesh_path_) {
+    r.mesh = true;
+    if (mesh_text_.empty()) {
+      OpenResult opened = open_regular_file(name);
+      r.file = std::move(opened.file);
+      r.refusal = {name, opened.why};
+    }
+    return r;
+  }
+  // The library names a file it refers to as the mesh's folder, a slash, and the reference.
+  std::string reference = name;
+  if (folder_ == "/" && name.starts_with("/")) {
+    reference = name.substr(1);
+  } else if (!folder_.empty() && name.starts_with(folder_ + "/")) {
+    reference = name.substr(folder_.size() + 1);
+  }
+  OpenResult opened = beneath_->open(reference);
+  r.file = std::move(opened.file);
+  r.refusal = {reference, opened.why};
+  if (opened.why != kNotFound || decoded) return r;
+  const std::string plain = percent_decoded(reference);
+  if (plain.empty()) return r;
+  // The decoded name goes through every check again, from the mesh's folder.
+  Resolved again = resolve((folder_.empty()  ? ""
+                            : folder_ == "/" ? "/"
+                                             : folder_ + "/") +
+                               plain,
+                           true);
+  again.refusal.reference = reference;
+  return again;
+}
 
 void ConfinedFiles::note_refusal(const RefusedFile& refusal) const {
   for (const RefusedFile& r : refused_) {
@@ -56,9 +130,10 @@ void ConfinedFiles::note_refusal(const RefusedFile& refusal) const {
 
 bool ConfinedFiles::Exists(const char* name) const {
   if (name == nullptr) return false;
-  auto checked = folder_.check(name);
-  if (auto* refusal = std::get_if<RefusedFile>(&checked)) note_refusal(*refusal);
-  return std::holds_alternative<std::monostate>(checked);
+  const Resolved r = resolve(name);
+  const bool there = r.file.is_open() || (r.mesh && !mesh_text_.empty());
+  if (!there) note_refusal(r.refusal);
+  return there;
 }
 
 Assimp::IOStream* ConfinedFiles::Open(const char* name, const char* mode) {
@@ -66,23 +141,21 @@ Assimp::IOStream* ConfinedFiles::Open(const char* name, const char* mode) {
       std::strchr(mode, 'a') != nullptr || std::strchr(mode, '+') != nullptr) {
     return nullptr;
   }
-  const bool mesh = name == folder_.mesh_path();
-  if (mesh && !mesh_text_.empty()) {
+  Resolved r = resolve(name);
+  if (r.mesh && !mesh_text_.empty()) {
     return new Assimp::MemoryIOStream(reinterpret_cast<const uint8_t*>(mesh_text_.data()),
                                       mesh_text_.size());
   }
-  auto opened = folder_.open(name);
-  if (auto* refusal = std::get_if<RefusedFile>(&opened)) {
-    note_refusal(*refusal);
+  if (!r.file.is_open()) {
+    note_refusal(r.refusal);
     return nullptr;
   }
-  OpenFile& file = std::get<OpenFile>(opened);
-  const std::size_t size = static_cast<std::size_t>(file.size());
-  std::FILE* stream = ::fdopen(file.fd(), "rb");
-  if (stream == nullptr) return nullptr;
-  file.release();
-  if (!mesh) opened_.emplace_back(name);
-  return new FileStream(stream, size);
+  const std::size_t size = static_cast<std::size_t>(r.file.size());
+  std::FILE* file = ::fdopen(r.file.fd(), "rb");
+  if (file == nullptr) return nullptr;
+  r.file.release();
+  if (!r.mesh) opened_.push_back(r.refusal.reference);
+  return new FileStream(file, size);
 }
 
 void ConfinedFiles::Close(Assimp::IOStream* stream) {

@@ -20,6 +20,10 @@ struct MeshRead {
 // The problem of a reader that ran out of memory: the import then says the bound it met.
 inline constexpr const char* kNeedsMoreMemory = "needs more memory than it may have";
 
+// The note of a material file that was not read, with the confinement's reason (a name of
+// import/confined_open.h, or the system's).
+Note material_note(const std::string& reference, const std::string& why);
+
 // The mesh of the whole file at path as read_text reads its text, or why the file could not be
 // read.
 template <typename ReadText>

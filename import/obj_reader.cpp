@@ -15,12 +15,11 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include "import/colours.h"
+#include "import/confined_open.h"
 #include "import/mesh_builder.h"
-#include "import/mesh_folder.h"
 #include "import/result.h"
 #include "import/weld.h"
 #include "import/whole_file.h"
@@ -325,22 +324,23 @@ class ObjReader {
   // The file's materials, or the library's second try, the mesh's name with ".mtl".
   bool read_material_file(const std::string& reference) {
     if (reference.empty()) return true;
-    if (open_material(folder_.name_of(reference))) return true;
-    if (path_.size() >= 3) open_material(path_.substr(0, path_.size() - 3) + "mtl");
+    if (open_material(reference)) return true;
+    const std::string own = path_.substr(path_.rfind('/') + 1);
+    if (own.size() >= 3) open_material(own.substr(0, own.size() - 3) + "mtl");
     return true;
   }
 
-  bool open_material(const std::string& name) {
-    auto opened = folder_.open(name);
-    if (auto* refusal = std::get_if<RefusedFile>(&opened)) {
-      const bool known = std::any_of(refused_.begin(), refused_.end(), [&](const RefusedFile& r) {
-        return r.reference == refusal->reference;
-      });
-      if (!known) refused_.push_back(*refusal);
+  // The material file the reference names, beneath the mesh's folder; false when refused.
+  bool open_material(const std::string& reference) {
+    const OpenResult opened = folder_.open(reference);
+    if (!opened.file.is_open()) {
+      const bool known = std::any_of(refused_.begin(), refused_.end(),
+                                     [&](const auto& r) { return r.first == reference; });
+      if (!known) refused_.emplace_back(reference, opened.why);
       return false;
     }
     ++material_files_;
-    const OpenFile& file = std::get<OpenFile>(opened);
+    const OpenedFile& file = opened.file;
     std::string text;
     char block[65536];
     for (;;) {
@@ -407,7 +407,7 @@ class ObjReader {
   std::unordered_map<std::string, uint32_t> material_numbers_;
   std::unordered_map<std::string, Rgb> diffuse_;
   int material_files_ = 0;
-  std::vector<RefusedFile> refused_;
+  std::vector<std::pair<std::string, std::string>> refused_;  // each reference and its reason
 
   std::string group_;
   std::map<std::string, uint32_t> objects_;
@@ -490,7 +490,7 @@ Result<MeshRead> ObjReader::finish() {
   mesh_.points = numbering_.take_points();
   MeshRead out{std::move(mesh_), {}};
   if (material_files_ == 0 && !refused_.empty())
-    out.notes.push_back(material_note(refused_.front()));
+    out.notes.push_back(material_note(refused_.front().first, refused_.front().second));
   return out;
 }
 
@@ -579,7 +579,7 @@ Result<MeshRead> read_obj_file(const std::string& path) {
   if (fd < 0) {
     return Problem{std::strerror(errno)};
   }
-  const OpenFile file(fd, 0);
+  const OpenedFile file(fd, 0);
   std::vector<char> block(kReadBlock);
   std::size_t got = 0;
   const auto fill = [&]() -> std::optional<std::size_t> {

@@ -7,7 +7,7 @@
 // numbers. Indices may be negative (counted back from the last point) or point forward; "g" and
 // "o" group the faces in the order the import library gives them. Points ("p"), normals and
 // texture coordinates are read past. A material file is opened only through MeshFolder
-// (import/mesh_folder.h): one that is missing, outside the mesh's folder or not a regular file is
+// (import/confined_open.h): one that is missing, outside the mesh's folder or not a regular file is
 // a note, and the lines it would have coloured are colour 15.
 #include <string>
 #include <string_view>
