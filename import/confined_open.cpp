@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "import/mesh_read.h"
-
 namespace zel::import {
 
 namespace {
@@ -68,13 +66,6 @@ OpenResult refusal(std::string why) {
 }
 
 }  // namespace
-
-Note material_note(const std::string& reference, const std::string& why) {
-  if (why == kNotFound) return {NoteKind::material_not_found, reference, ""};
-  if (why == kOutsideFolder) return {NoteKind::material_outside, reference, ""};
-  if (why == kNotRegularFile) return {NoteKind::material_not_regular, reference, ""};
-  return {NoteKind::material_unreadable, reference, why};
-}
 
 OpenedFile::~OpenedFile() {
   if (fd_ >= 0) ::close(fd_);

@@ -570,6 +570,13 @@ Result<MeshRead> read_text(std::string_view text, const std::string& path) {
 
 }  // namespace
 
+Note material_note(const std::string& reference, const std::string& why) {
+  if (why == kNotFound) return {NoteKind::material_not_found, reference, ""};
+  if (why == kOutsideFolder) return {NoteKind::material_outside, reference, ""};
+  if (why == kNotRegularFile) return {NoteKind::material_not_regular, reference, ""};
+  return {NoteKind::material_unreadable, reference, why};
+}
+
 Result<MeshRead> read_obj_text(std::string_view text, const std::string& path) {
   return read_text(text, path);
 }
