@@ -32,10 +32,11 @@ struct ReadDraft {
   Mesh mesh;
   std::vector<Note> notes;
   std::string problem;
+  std::vector<std::string> files;
 
   Result<MeshRead> result() && {
     if (!problem.empty()) return Problem{std::move(problem)};
-    return MeshRead{std::move(mesh), std::move(notes)};
+    return MeshRead{std::move(mesh), std::move(notes), std::move(files)};
   }
 };
 

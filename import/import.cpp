@@ -76,16 +76,34 @@ std::string head_of(const std::string& path) {
   return head;
 }
 
-// The child's answer on the pipe: "Y", the lengths of the summary, of the notes and of the
-// faces, "\n", the summary, the notes (each ending in "\n"), the faces, then the model; or "N" and
-// the reason. The lengths keep a name with a line break from splitting them.
+// The child's answer on the pipe: "Y", the lengths of the summary, of the notes, of the files
+// read and of the faces, "\n", the summary, the notes and the files (each ending in "\n"), the
+// faces, then the model; or "N" and the reason. The lengths keep a name with a line break from
+// splitting them.
+std::string lines_of(const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& line : list) text += line + "\n";
+  return text;
+}
+
+std::vector<std::string> list_of(const std::string& lines) {
+  std::vector<std::string> list;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t stop = lines.find('\n', start);
+    list.push_back(lines.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return list;
+}
+
 std::string encode(const ImportResult& result) {
   if (!result.ok()) return "N" + result.problem().sentence;
   const Imported& r = result.value();
-  std::string notes;
-  for (const std::string& note : r.notes) notes += note + "\n";
+  const std::string notes = lines_of(r.notes);
+  const std::string files = lines_of(r.files);
   return 'Y' + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
-         std::to_string(r.faces.size()) + "\n" + r.summary + notes + r.faces + r.model;
+         std::to_string(files.size()) + "," + std::to_string(r.faces.size()) + "\n" + r.summary +
+         notes + files + r.faces + r.model;
 }
 
 std::optional<std::size_t> length_at(const char*& at, const char* end) {
@@ -109,19 +127,22 @@ ImportResult decode(const std::string& text) {
     };
     const auto summary = length_at(at, end);
     const auto notes = summary ? next_length() : std::nullopt;
-    const auto faces = notes ? next_length() : std::nullopt;
+    const auto files = notes ? next_length() : std::nullopt;
+    const auto faces = files ? next_length() : std::nullopt;
     const std::size_t left = text.size() - line_end - 1;
     if (faces && at == end && *summary <= left && *notes <= left - *summary &&
-        *faces <= left - *summary - *notes) {
-      r.summary = text.substr(line_end + 1, *summary);
-      std::string all_notes = text.substr(line_end + 1 + *summary, *notes);
-      for (std::size_t start = 0; start < all_notes.size();) {
-        const std::size_t stop = all_notes.find('\n', start);
-        r.notes.push_back(all_notes.substr(start, stop - start));
-        start = stop + 1;
-      }
-      r.faces = text.substr(line_end + 1 + *summary + *notes, *faces);
-      r.model = text.substr(line_end + 1 + *summary + *notes + *faces);
+        *files <= left - *summary - *notes && *faces <= left - *summary - *notes - *files) {
+      std::size_t from = line_end + 1;
+      const auto part = [&](std::size_t length) {
+        std::string piece = text.substr(from, length);
+        from += length;
+        return piece;
+      };
+      r.summary = part(*summary);
+      r.notes = list_of(part(*notes));
+      r.files = list_of(part(*files));
+      r.faces = part(*faces);
+      r.model = text.substr(from);
       return r;
     }
   } else if (text.starts_with("N") && text.size() > 1) {
@@ -246,6 +267,7 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   turned.up = up_of(path, options);
   ImportResult r = import_stages(std::move(read->mesh), stl, turned);
   if (!r.ok()) return r;
+  r->files = std::move(read->files);
   // Under --colour every line is in that colour, the lines a note speaks of too.
   for (const Note& note : read->notes) {
     r->notes.push_back(note_sentence(note, options.colour.value_or(kPlainColour)));

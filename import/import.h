@@ -39,6 +39,9 @@ struct Imported {
   // What the user should know of a file that was imported, each made from its Note with the
   // colour its lines are drawn in: 'material file "boat.mtl" not found; lines in colour 15'.
   std::vector<std::string> notes;
+  // The files other than the mesh that the import read (a material file, a buffer), named from
+  // the mesh's folder as its name gives it ("models/k.mtl"), each once.
+  std::vector<std::string> files;
 };
 
 using ImportResult = Result<Imported>;

@@ -15,6 +15,9 @@ namespace zel::import {
 struct MeshRead {
   Mesh mesh;                // the points in the file's own axes (after the scene's transforms)
   std::vector<Note> notes;  // a missing material file
+  // The files other than the mesh that were read, named from the mesh's folder as its name gives
+  // it ("models/k.mtl"), each once.
+  std::vector<std::string> files;
 };
 
 // The problem of a reader that ran out of memory: the import then says the bound it met.

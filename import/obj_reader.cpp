@@ -340,6 +340,8 @@ class ObjReader {
       return false;
     }
     ++material_files_;
+    const std::string named = path_.substr(0, path_.rfind('/') + 1) + reference;
+    if (std::find(files_.begin(), files_.end(), named) == files_.end()) files_.push_back(named);
     const OpenedFile& file = opened.file;
     std::string text;
     char block[65536];
@@ -407,7 +409,9 @@ class ObjReader {
   std::unordered_map<std::string, uint32_t> material_numbers_;
   std::unordered_map<std::string, Rgb> diffuse_;
   int material_files_ = 0;
-  std::vector<std::pair<std::string, std::string>> refused_;  // each reference and its reason
+  std::vector<std::pair<std::string, std::string>> refused_;
+  std::vector<std::string> files_;  // the material files read, named from the mesh's folder  //
+                                    // each reference and its reason
 
   std::string group_;
   std::map<std::string, uint32_t> objects_;
@@ -488,7 +492,7 @@ Result<MeshRead> ObjReader::finish() {
   std::vector<uint32_t>().swap(welded_);
   std::vector<Rgb>().swap(colours_);
   mesh_.points = numbering_.take_points();
-  MeshRead out{std::move(mesh_), {}};
+  MeshRead out{std::move(mesh_), {}, std::move(files_)};
   if (material_files_ == 0 && !refused_.empty())
     out.notes.push_back(material_note(refused_.front().first, refused_.front().second));
   return out;

@@ -200,6 +200,13 @@ TEST(ObjReader, MaterialsOfTheFacesAsTheyComeAndTheirFiles) {
   std::vector<int> of_faces;
   for (const uint32_t m : read->mesh.polygons.materials) of_faces.push_back(colours.at(m));
   EXPECT_EQ(of_faces, (std::vector<int>{15, 4, 7, 8, 15}));
+  // The material file is one the import read, through the child too.
+  const std::vector<std::string> read_files{(dir / "m.mtl").string()};
+  EXPECT_EQ(read->files, read_files);
+  std::ofstream(path) << text;
+  const auto imported = zel::import::import_mesh_file(path);
+  ASSERT_TRUE(imported.ok()) << imported.sentence();
+  EXPECT_EQ(imported->files, read_files);
 }
 
 // A material file outside the mesh's folder is not opened, and is the same note as a missing one.
