@@ -268,7 +268,7 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
   };
   const Case cases[] = {
       {"model.zel", false, false}, {"globe", false, false},   {"MODEL.DAT", false, false},
-      {"notes.txt", true, true},   {"cube.obj", true, false},  {"ascii.stl", true, true},
+      {"notes.txt", true, true},   {"cube.obj", true, false}, {"ascii.stl", true, true},
       {"tetra.STL", true, false},  {"cube.ply", true, false}, {"cube.off", true, false}};
   // The trace goes to files of its own (ld.PID), as the import child's standard error is closed.
   const fs::path trace = dir_ / "ld";
