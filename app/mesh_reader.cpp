@@ -55,24 +55,16 @@ std::vector<std::string> files_read;
 bool angle_given = false;
 bool up_given = false;
 
-// Each note once a run: a mesh read again at SHOW or on a change says it once.
-void say_once(const std::vector<std::string>& notes) {
+// Each note once a run, after the mesh's name: a mesh read again at SHOW or on a change says it
+// once.
+void say_once(const std::string& path, const std::vector<std::string>& notes) {
   static std::set<std::string> said;
   for (const std::string& note : notes) {
-    if (said.insert(note).second) {
-      std::fprintf(stderr, "zel: %s\n", message::shown_text(note).c_str());
+    const std::string line = path + ": " + note;
+    if (said.insert(line).second) {
+      std::fprintf(stderr, "zel: %s\n", message::shown_text(line).c_str());
     }
   }
-}
-
-// The text with every `path` in it as `name`: a temporary copy's name as the user gave it.
-std::string renamed(std::string text, const std::string& path, const std::string& name) {
-  if (name.empty() || name == path) return text;
-  for (std::size_t at = text.find(path); at != std::string::npos;
-       at = text.find(path, at + name.size())) {
-    text.replace(at, path.size(), name);
-  }
-  return text;
 }
 
 // The end of the line that starts at `at`, and where the next one starts.
@@ -140,7 +132,7 @@ void note_model_file(const std::string& name) {
   const std::string options = angle_given && up_given ? "--angle and --up do"
                               : angle_given           ? "--angle does"
                                                       : "--up does";
-  say_once({name + ": a model file is no mesh, so " + options + " not apply: drawn as it is"});
+  say_once(name, {"a model file is no mesh, so " + options + " not apply: drawn as it is"});
 }
 
 void set_mesh_outline(bool alone) {
@@ -207,17 +199,14 @@ MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std:
     case import::MeshAnswer::imported:
       text = std::move(imported.text);
       if (faces != nullptr) *faces = std::move(imported.faces);
-      for (std::string& note : imported.notes) note = renamed(note, path, shown_as);
-      say_once(imported.notes);
+      say_once(shown_as, imported.notes);
       files_read = std::move(imported.files);
       return MeshRead::imported;
     case import::MeshAnswer::refused:
       break;
   }
   // The viewer names the file itself, as it knows it.
-  const std::string named = path + ": ";
-  reason = screen_text(
-      renamed(said.starts_with(named) ? said.substr(named.size()) : said, path, shown_as));
+  reason = screen_text(said);
   return MeshRead::refused;
 }
 

@@ -27,6 +27,19 @@ namespace zel::import {
 
 namespace {
 
+// The scene's mesh while it is turned into ours, and the problem once there is one.
+struct ReadDraft {
+  Mesh mesh;
+  std::vector<Note> notes;
+  std::string problem;
+  std::vector<std::string> files;
+
+  Result<MeshRead> result() && {
+    if (!problem.empty()) return Problem{std::move(problem)};
+    return MeshRead{std::move(mesh), std::move(notes), std::move(files)};
+  }
+};
+
 // What the library logged as errors during one read: the first one tells why the library gave no
 // scene when it gives no reason of its own.
 struct ReadLog {
@@ -77,8 +90,8 @@ class SceneReader {
  public:
   SceneReader(const aiScene& scene, const ReadLog& log) : scene_(scene), log_(log) {}
 
-  MeshRead read() {
-    MeshRead out;
+  ReadDraft read() {
+    ReadDraft out;
     read_materials(out.mesh);
     file_colours_.emplace(out.mesh.materials);
     if (scene_.mRootNode == nullptr) {
@@ -214,11 +227,10 @@ std::string reference_problem(const RefusedFile& r) {
 // material file and the library's second try (the mesh's own name with ".mtl"), and none when
 // either was read. Other formats refer to files of what zel does not draw (animations, textures),
 // which need no note.
-std::vector<std::string> material_notes(const ConfinedFiles& files) {
+std::vector<Note> material_notes(const ConfinedFiles& files) {
   if (files.refused().empty() || !files.opened().empty()) return {};
   const RefusedFile& r = files.refused().front();
-  return {"material file " + quoted(r.reference) + (r.why == "not found" ? " " : " is ") + r.why +
-          "; lines in colour 15"};
+  return {material_note(r.reference, r.why)};
 }
 
 // Why the library gave no scene: a file it refers to that was not opened (but an OBJ file's
@@ -227,16 +239,17 @@ std::string why_unread(std::string message, const ReadLog& log, const ConfinedFi
                        const std::string& path, bool obj) {
   if (!obj && !files.refused().empty()) return reference_problem(files.refused().front());
   if (message.empty()) message = log.first_error;
+  if (message == "std::bad_alloc") return kNeedsMoreMemory;
   return library_sentence(message, path);
 }
 
 // Reads with a fresh importer, our file system and our log; `read` is the importer's call.
 template <typename Read>
-MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "") {
+Result<MeshRead> read_with(const std::string& path, Read read, std::string mesh_text = "") {
   attach_log();
   ReadLog log;
   current_log = &log;
-  MeshRead out;
+  ReadDraft out;
   try {
     Assimp::Importer importer;
     auto* files = new ConfinedFiles(path, std::move(mesh_text));
@@ -261,16 +274,15 @@ MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "
       out.problem = why_unread(importer.GetErrorString(), log, *files, path, obj);
     }
   } catch (const std::bad_alloc&) {
-    out = MeshRead{};
-    out.problem = "needs more memory than it may have";
+    out = ReadDraft{};
+    out.problem = kNeedsMoreMemory;
   } catch (const std::exception& e) {
-    out = MeshRead{};
+    out = ReadDraft{};
     out.problem = library_sentence(e.what(), path);
   }
   current_log = nullptr;
-  if (out.problem == "std::bad_alloc") out.problem = "needs more memory than it may have";
-  if (!out.problem.empty()) out.mesh = Mesh{};
-  return out;
+  if (out.problem == "std::bad_alloc") out.problem = kNeedsMoreMemory;
+  return std::move(out).result();
 }
 
 }  // namespace
@@ -332,24 +344,21 @@ std::string with_material_kept(std::string_view text) {
   return out;
 }
 
-MeshRead read_mesh_file(const std::string& path) {
+Result<MeshRead> read_mesh_file(const std::string& path) {
   const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
   if (ends_in_extension(path, "obj")) {
     // The mesh's name opens the text with_material_kept makes.
-    std::string text = with_material_kept(whole_file(path).text);
+    const Result<std::string> whole = whole_file(path);
+    std::string text = whole.ok() ? with_material_kept(whole.value()) : "";
     if (!text.empty()) return read_with(path, read, std::move(text));
   }
   return read_with(path, read);
 }
 
-MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
+Result<MeshRead> read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
   if (extension.starts_with('.')) extension.remove_prefix(1);
   const std::string hint(extension);
-  if (bytes.empty()) {
-    MeshRead out;
-    out.problem = "is empty";
-    return out;
-  }
+  if (bytes.empty()) return Problem{"is empty"};
   return read_with("", [&](Assimp::Importer& importer) {
     return importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, hint.c_str());
   });
@@ -367,16 +376,13 @@ bool reads_extension(std::string_view extension) {
       if (end == std::string::npos) end = list.size();
       std::string name = list.substr(start, end - start);
       if (name.starts_with("*.")) name.erase(0, 2);
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (!name.empty()) names.insert(name);
+      if (!name.empty()) names.insert(lower_case(name));
       start = end + 1;
     }
     return names;
   }();
   if (extension.starts_with('.')) extension.remove_prefix(1);
-  std::string name(extension);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extensions.count(name) != 0;
+  return extensions.count(lower_case(extension)) != 0;
 }
 
 }  // namespace zel::import

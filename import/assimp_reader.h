@@ -6,20 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "import/mesh.h"
+#include "import/mesh_read.h"
 
 namespace zel::import {
-
-struct MeshRead {
-  Mesh mesh;            // the points in the scene's own axes, after the node transforms
-  std::string problem;  // why the file was refused; empty when it was read
-  // What the user should know of a file that was read (after "NAME: "): 'material file "boat.mtl"
-  // not found; lines in colour 15'.
-  std::vector<std::string> notes;
-  // The files other than the mesh that were read, named from the mesh's folder as its name
-  // gives it ("models/k.mtl"), each once.
-  std::vector<std::string> files;
-};
 
 // Reads with the node transforms applied and nothing else done to the polygons: no
 // triangulation, no welding. The library reads through ConfinedFiles (import/confined_files.h):
@@ -28,10 +17,10 @@ struct MeshRead {
 // dropped before the scene is checked, and an error the library only logs refuses nothing.
 // Faces take the file's colours where it has them (per-vertex colours times the material's
 // diffuse colour, as renderers combine them), else their material's.
-MeshRead read_mesh_file(const std::string& path);
+Result<MeshRead> read_mesh_file(const std::string& path);
 // The same, from bytes in memory, which may refer to no file at all; the extension ("obj",
 // ".ply") tells the format.
-MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension);
+Result<MeshRead> read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension);
 
 // Whether the library reads files with this extension (".obj", "STL"), case ignored.
 bool reads_extension(std::string_view extension);

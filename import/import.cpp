@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "import/invariants.h"
 #include "import/mesh_module.h"
 #include "import/model_text.h"
+#include "import/obj_reader.h"
 #include "import/off_reader.h"
 #include "import/ply_reader.h"
 #include "import/stl_reader.h"
@@ -31,31 +33,19 @@ namespace zel::import {
 
 namespace {
 
-ImportResult refused(std::string_view name, const std::string& reason) {
-  ImportResult r;
-  r.problem = std::string(name) + ": " + reason;
-  return r;
+ImportResult refused(std::string reason) {
+  return Problem{std::move(reason)};
 }
 
 std::string extension_of(const std::string& path) {
   return std::filesystem::path(path).extension().string();
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Tells the file's fault before any child is made: its kind from its status, so that a FIFO or a
 // device is never opened (a FIFO's writer would go on, a tape would wind); a regular file is then
 // opened without waiting, to tell whether it may be read. Its size, or the problem.
-struct CheckedFile {
-  uint64_t size = 0;
-  std::string problem;
-};
-
-CheckedFile check_file(const std::string& path) {
-  const auto refusal = [](std::string problem) { return CheckedFile{0, std::move(problem)}; };
+Result<uint64_t> check_file(const std::string& path) {
+  const auto refusal = [](std::string problem) { return Problem{std::move(problem)}; };
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return refusal(std::strerror(errno));
   if (S_ISDIR(info.st_mode)) return refusal(std::strerror(EISDIR));
@@ -68,20 +58,15 @@ CheckedFile check_file(const std::string& path) {
   if (got != 0) return refusal(std::strerror(reason));
   if (!S_ISREG(info.st_mode)) return refusal("is not a regular file");
   if (info.st_size == 0) return refusal("is empty");
-  return {static_cast<uint64_t>(info.st_size), ""};
+  return static_cast<uint64_t>(info.st_size);
 }
 
 // The first bytes of the file, opened again in the child without waiting: the name may lead to a
-// FIFO by now, which would hold the child until its deadline. Empty with the problem otherwise.
-struct Head {
-  std::string bytes;
-  std::string problem;
-};
-
-Head head_of(const std::string& path) {
+// FIFO by now, which would hold the child until its deadline.
+Result<std::string> head_of(const std::string& path) {
   OpenResult opened = open_regular_file(path);
   if (!opened.file.is_open()) {
-    return {"", opened.why == kNotRegularFile ? "is " + opened.why : opened.why};
+    return Problem{opened.why == kNotRegularFile ? "is " + opened.why : opened.why};
   }
   std::string head(kHeadBytes, '\0');
   std::size_t got = 0;
@@ -92,7 +77,7 @@ Head head_of(const std::string& path) {
     got += static_cast<std::size_t>(n);
   }
   head.resize(got);
-  return {head, ""};
+  return head;
 }
 
 // The child's answer on the pipe: "Y", the lengths of the summary, of the notes, of the files
@@ -115,8 +100,9 @@ std::vector<std::string> list_of(const std::string& lines) {
   return list;
 }
 
-std::string encode(const ImportResult& r) {
-  if (!r.problem.empty()) return "N" + r.problem;
+std::string encode(const ImportResult& result) {
+  if (!result.ok()) return "N" + result.problem().sentence;
+  const Imported& r = result.value();
   const std::string notes = lines_of(r.notes);
   const std::string files = lines_of(r.files);
   return 'Y' + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
@@ -132,8 +118,8 @@ std::optional<std::size_t> length_at(const char*& at, const char* end) {
   return length;
 }
 
-ImportResult decode(const std::string& text, std::string_view name) {
-  ImportResult r;
+ImportResult decode(const std::string& text) {
+  Imported r;
   const std::size_t line_end = text.find('\n');
   if (text.starts_with("Y") && line_end != std::string::npos) {
     const char* at = text.data() + 1;
@@ -164,10 +150,9 @@ ImportResult decode(const std::string& text, std::string_view name) {
       return r;
     }
   } else if (text.starts_with("N") && text.size() > 1) {
-    r.problem = text.substr(1);
-    return r;
+    return refused(text.substr(1));
   }
-  return refused(name, "could not be imported");
+  return refused("could not be imported");
 }
 
 // The faces the lines are of, each in its lines' colour, with the point of the faces that each
@@ -199,17 +184,15 @@ bool is_mesh_name(std::string_view name) {
   if (is_model_file_name(name)) return false;
   // The formats of our own readers are told without asking the library, whose module that would
   // load (every one of them is the library's too).
-  const std::string extension = lower(extension_of(std::string(name)));
-  if (extension == ".stl" || ends_in_extension(name, "off") || ends_in_extension(name, "ply"))
-    return true;
-  return reads_extension(extension);
+  for (const char* ours : {"stl", "off", "ply", "obj"}) {
+    if (ends_in_extension(name, ours)) return true;
+  }
+  return reads_extension(extension_of(std::string(name)));
 }
 
 Up up_of(std::string_view path, const ImportOptions& options) {
   if (options.up) return *options.up;
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".stl" || extension == ".3mf" ? Up::plus_z : Up::plus_y;
+  return ends_in_extension(path, "stl") || ends_in_extension(path, "3mf") ? Up::plus_z : Up::plus_y;
 }
 
 namespace {
@@ -220,10 +203,9 @@ std::string counted(std::size_t n, const char* noun) {
 }
 
 // The stages after the reading; a mesh already `welded` as weld_points leaves it skips that stage.
-ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& options,
-                           std::string_view name) {
+ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& options) {
   if (options.colour && (*options.colour < 1 || *options.colour > 15)) {
-    return refused(name, "colour " + std::to_string(*options.colour) + " is not between 1 and 15");
+    return refused("colour " + std::to_string(*options.colour) + " is not between 1 and 15");
   }
   // Each stage takes the mesh over from the last, so no two forms of it are kept at once.
   // Turning the axes moves no two points onto one, nor apart (-0 and +0 are one position).
@@ -231,12 +213,12 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   if (!welded) mesh = weld_points(std::move(mesh));
   assert(mesh_holds(mesh));
   if (mesh.polygons.size() == 0 && mesh.polylines.size() == 0) {
-    return refused(name, "has no faces or lines to draw");
+    return refused("has no faces or lines to draw");
   }
   Fitted fitted = fit_limits(std::move(mesh), options.angle);
   const bool outline_alone = options.faces && options.lines_optional && fitted.edges.empty() &&
                              fitted.mesh.polygons.size() > 0 && !fitted.mesh.points.empty();
-  if (!fitted.problem.empty() && !outline_alone) return refused(name, fitted.problem);
+  if (!fitted.problem.empty() && !outline_alone) return refused(fitted.problem);
   if (outline_alone) {
     // The viewer takes no model without a point and a record: the first point, the pen on it.
     fitted.strokes = {Stroke{{0}, {}}};
@@ -246,12 +228,11 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   assert(mesh_holds(fitted.mesh));
   assert(fitted.records <= kMaxRecords);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
-  ImportResult r;
+  Imported r;
   r.model = model_text(fitted.mesh.points, fitted.edges, fitted.strokes, colours,
                        options.colour.value_or(kPlainColour));
   if (options.faces) r.faces = faces_of(fitted, colours, options.colour.value_or(kPlainColour));
-  r.summary = std::string(name) + ": " + counted(fitted.points, "point") + ", " +
-              counted(fitted.edges.size(), "edge") + ", " +
+  r.summary = counted(fitted.points, "point") + ", " + counted(fitted.edges.size(), "edge") + ", " +
               counted(fitted.strokes.size(), "stroke") + ", " + counted(fitted.records, "record");
   if (!fitted.simplified.empty()) r.summary += "; " + fitted.simplified;
   return r;
@@ -259,12 +240,12 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
 
 }  // namespace
 
-ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
-  return import_stages(Mesh(mesh), false, options, name);
+ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options) {
+  return import_stages(Mesh(mesh), false, options);
 }
 
-ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_view name) {
-  return import_stages(std::move(mesh), false, options, name);
+ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options) {
+  return import_stages(std::move(mesh), false, options);
 }
 
 namespace {
@@ -272,30 +253,30 @@ namespace {
 // The import of a file that check_file passed, of size bytes.
 ImportResult import_checked_file(const std::string& path, uint64_t size,
                                  const ImportOptions& options) {
-  const Head read_head = head_of(path);
-  if (!read_head.problem.empty()) return refused(path, read_head.problem);
-  const std::string& head = read_head.bytes;
-  const std::string problem = declared_counts_problem(
+  const Result<std::string> read_head = head_of(path);
+  if (!read_head) return read_head.problem();
+  const std::string& head = read_head.value();
+  const Result<void> counts = check_declared_counts(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
-  if (!problem.empty()) return refused(path, problem);
+  if (!counts) return counts.problem();
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
-  const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
-  MeshRead read = stl                              ? read_binary_stl(path)
-                  : ends_in_extension(path, "off") ? read_off_file(path)
-                  : ends_in_extension(path, "ply") ? read_ply_file(path)
-                                                   : read_mesh_file(path);
-  if (!read.problem.empty()) return refused(path, read.problem);
+  const bool stl = ends_in_extension(path, "stl") && is_plain_binary_stl(bytes, size);
+  Result<MeshRead> read = stl                              ? read_binary_stl(path)
+                          : ends_in_extension(path, "off") ? read_off_file(path)
+                          : ends_in_extension(path, "ply") ? read_ply_file(path)
+                          : ends_in_extension(path, "obj") ? read_obj_file(path)
+                                                           : read_mesh_file(path);
+  // Out of memory, the child says the bound it met, as for memory any other stage runs out of.
+  if (read.sentence() == kNeedsMoreMemory) throw std::bad_alloc();
+  if (!read.ok()) return read.problem();
   ImportOptions turned = options;
   turned.up = up_of(path, options);
-  ImportResult r = import_stages(std::move(read.mesh), stl, turned, path);
-  if (!r.problem.empty()) return r;
-  r.files = std::move(read.files);
-  for (std::string note : read.notes) {
-    // Under --colour every line is in that colour, the lines a note speaks of too.
-    if (options.colour && note.ends_with("colour 15")) {
-      note.replace(note.size() - 2, 2, std::to_string(*options.colour));
-    }
-    r.notes.push_back(path + ": " + note);
+  ImportResult r = import_stages(std::move(read->mesh), stl, turned);
+  if (!r.ok()) return r;
+  r->files = std::move(read->files);
+  // Under --colour every line is in that colour, the lines a note speaks of too.
+  for (const Note& note : read->notes) {
+    r->notes.push_back(note_sentence(note, options.colour.value_or(kPlainColour)));
   }
   return r;
 }
@@ -303,20 +284,24 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
 }  // namespace
 
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
-  const CheckedFile file = check_file(path);
-  if (!file.problem.empty()) return refused(path, file.problem);
-  return import_checked_file(path, file.size, options);
+  const Result<uint64_t> size = check_file(path);
+  if (!size.ok()) return size.problem();
+  try {
+    return import_checked_file(path, size.value(), options);
+  } catch (const std::bad_alloc&) {
+    return refused(kNeedsMoreMemory);
+  }
 }
 
 ImportResult import_mesh_file(const std::string& path, const ImportOptions& options,
                               const Bounds& bounds) {
-  const CheckedFile file = check_file(path);
-  if (!file.problem.empty()) return refused(path, file.problem);
+  const Result<uint64_t> size = check_file(path);
+  if (!size.ok()) return size.problem();
   // The file is checked here, before any child is made; the child only reads and imports it.
   const BoundedResult run =
-      run_bounded([&] { return encode(import_checked_file(path, file.size, options)); }, bounds);
-  if (!run.problem.empty()) return refused(path, run.problem);
-  return decode(run.output, path);
+      run_bounded([&] { return encode(import_checked_file(path, size.value(), options)); }, bounds);
+  if (!run.problem.empty()) return refused(run.problem);
+  return decode(run.output);
 }
 
 }  // namespace zel::import

@@ -17,14 +17,14 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
   options.faces = true;
   options.lines_optional = request.outline_alone;
   zel::import::ImportResult result = zel::import::import_mesh_file(path, options, bounds);
-  if (!result.problem.empty()) {
-    reason = std::move(result.problem);
+  if (!result.ok()) {
+    reason = result.problem().sentence;
     return MeshAnswer::refused;
   }
-  imported.text = std::move(result.model);
-  imported.faces = std::move(result.faces);
-  imported.notes = std::move(result.notes);
-  imported.files = std::move(result.files);
+  imported.text = std::move(result->model);
+  imported.faces = std::move(result->faces);
+  imported.notes = std::move(result->notes);
+  imported.files = std::move(result->files);
   return MeshAnswer::imported;
 }
 

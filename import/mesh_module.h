@@ -12,25 +12,32 @@
 
 namespace zel::import {
 
-// A name that is a model file's, never a mesh's: no extension, or .zel or .dat (case ignored).
-// Told from the name alone, so that zel loads the module for no model file.
-inline bool is_model_file_name(std::string_view path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension.empty() || extension == ".zel" || extension == ".dat";
+// The text with its ASCII capitals in lower case: names and extensions are compared case-blind.
+inline std::string lower_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Whether the text is word (given in lower case), case ignored.
+inline bool is_word_ignoring_case(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && lower_case(text) == word;
 }
 
 // Whether the name ends in a dot and extension (given in lower case), case ignored: the readers of
-// our own and the OBJ tolerances are chosen by it.
+// our own are chosen by it.
 inline bool ends_in_extension(std::string_view path, std::string_view extension) {
   if (path.size() <= extension.size() || path[path.size() - extension.size() - 1] != '.') {
     return false;
   }
-  const std::string_view tail = path.substr(path.size() - extension.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != extension[i]) return false;
-  }
-  return true;
+  return is_word_ignoring_case(path.substr(path.size() - extension.size()), extension);
+}
+
+// A name that is a model file's, never a mesh's: no extension, or .zel or .dat (case ignored).
+// Told from the name alone, so that zel loads the module for no model file.
+inline bool is_model_file_name(std::string_view path) {
+  return std::filesystem::path(path).extension().empty() || ends_in_extension(path, "zel") ||
+         ends_in_extension(path, "dat");
 }
 
 enum class MeshAnswer { not_a_mesh, imported, refused };
@@ -49,13 +56,14 @@ struct MeshRequest {
 struct MeshImported {
   std::string text;                // the model file's
   std::string faces;               // hidden::bytes_of
-  std::vector<std::string> notes;  // each naming the file: a missing material file
+  std::vector<std::string> notes;  // each after the file's name: a missing material file
   std::vector<std::string> files;  // the other files it read ("models/k.mtl")
 };
 
 // The module's entry: whether the file at path is a mesh by its name, and if so what its import
-// gives, or why it is refused (naming the file). Imported with the default options and bounds but
-// the request's.
+// gives, or why it is refused; the notes and the reason follow the file's name, which the caller
+// puts before them as it names the file. Imported with the default options and bounds but the
+// request's.
 using ImportMeshEntry = MeshAnswer (*)(const std::string& path, const MeshRequest& request,
                                        MeshImported& imported, std::string& reason);
 inline constexpr const char* kImportMeshEntry = "zel_import_mesh";

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cctype>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +11,11 @@
 #include <vector>
 
 #include "import/colours.h"
+#include "import/guards.h"
+#include "import/mesh_builder.h"
 #include "import/point_problem.h"
 #include "import/whole_file.h"
+#include "import/words.h"
 
 namespace zel::import {
 
@@ -112,7 +114,8 @@ enum class Format { ascii, little, big };
 // The body's numbers one after another, in the file's format.
 class Body {
  public:
-  Body(std::string_view bytes, Format format) : bytes_(bytes), format_(format) {}
+  Body(std::string_view bytes, Format format)
+      : bytes_(bytes), format_(format), words_(bytes, '\0') {}
 
   // The next number, or nothing at the end or on a word that is none.
   std::optional<double> next(Type type) {
@@ -157,23 +160,14 @@ class Body {
   }
 
   std::optional<double> next_word() {
-    while (at_ < bytes_.size() && std::isspace(static_cast<unsigned char>(bytes_[at_]))) ++at_;
-    const std::size_t start = at_;
-    while (at_ < bytes_.size() && !std::isspace(static_cast<unsigned char>(bytes_[at_]))) ++at_;
-    word_ = bytes_.substr(start, at_ - start);
-    if (word_.empty()) return std::nullopt;
-    double value = 0.0;
-    const char* begin = word_.data() + (word_[0] == '+' ? 1 : 0);
-    const auto [end, error] = std::from_chars(begin, word_.data() + word_.size(), value);
-    if (end != word_.data() + word_.size()) return std::nullopt;
-    if (error == std::errc::result_out_of_range) return HUGE_VAL;
-    if (error != std::errc()) return std::nullopt;
-    return value;
+    word_ = words_.next();
+    return real_number(word_);
   }
 
   std::string_view bytes_;
   Format format_;
   std::size_t at_ = 0;
+  Words words_;  // of a text body
   std::string_view word_;
 };
 
@@ -181,34 +175,30 @@ class PlyReader {
  public:
   explicit PlyReader(std::string_view bytes) : bytes_(bytes) {}
 
-  MeshRead read() {
+  Result<MeshRead> read() {
     MeshRead out;
-    out.problem = read_header();
-    if (out.problem.empty()) out.problem = read_body(out.mesh);
-    if (!out.problem.empty()) out.mesh = Mesh{};
+    if (Result<void> header = read_header(); !header) return header.problem();
+    if (Result<void> counts = check_counts(); !counts) return counts.problem();
+    if (Result<void> body = read_body(out.mesh); !body) return body.problem();
     return out;
   }
 
  private:
-  std::string read_header() {
+  Result<void> read_header() {
     std::size_t at = 0;
     bool first = true;
     for (;;) {
-      if (at >= bytes_.size()) return "has a header without end_header";
+      if (at >= bytes_.size()) return Problem{"has a header without end_header"};
       std::size_t end = bytes_.find('\n', at);
       if (end == std::string_view::npos) end = bytes_.size();
       std::string_view line = bytes_.substr(at, end - at);
       at = end + 1;
       if (line.ends_with('\r')) line.remove_suffix(1);
       std::vector<std::string_view> words;
-      for (std::size_t w = 0; w < line.size();) {
-        while (w < line.size() && std::isspace(static_cast<unsigned char>(line[w]))) ++w;
-        const std::size_t start = w;
-        while (w < line.size() && !std::isspace(static_cast<unsigned char>(line[w]))) ++w;
-        if (w > start) words.push_back(line.substr(start, w - start));
-      }
+      for (std::string_view w = take_word(line); !w.empty(); w = take_word(line))
+        words.push_back(w);
       if (first) {
-        if (words.empty() || words[0] != "ply") return "does not start with \"ply\"";
+        if (words.empty() || words[0] != "ply") return Problem{"does not start with \"ply\""};
         first = false;
         continue;
       }
@@ -222,28 +212,28 @@ class PlyReader {
         } else if (words[1] == "binary_big_endian") {
           format_ = Format::big;
         } else {
-          return "has the format \"" + std::string(words[1]) + "\", which PLY does not have";
+          return Problem{"has the format \"" + std::string(words[1]) +
+                         "\", which PLY does not have"};
         }
       } else if (words[0] == "element" && words.size() >= 3) {
         Element e;
         e.name = words[1];
-        const auto [ptr, error] =
-            std::from_chars(words[2].data(), words[2].data() + words[2].size(), e.count);
-        if (error != std::errc() || ptr != words[2].data() + words[2].size()) {
-          return "has an element \"" + e.name + "\" whose count is no number";
-        }
+        const auto count = whole_number(words[2]);
+        if (!count) return Problem{"has an element \"" + e.name + "\" whose count is no number"};
+        e.count = *count;
         elements_.push_back(e);
       } else if (words[0] == "property" && !elements_.empty()) {
         Element& e = elements_.back();
         Property p;
         p.list = words.size() >= 5 && words[1] == "list";
         const std::size_t type_at = p.list ? 3 : 1;
-        if (words.size() < type_at + 2) return "has a property without a type and a name";
+        if (words.size() < type_at + 2) return Problem{"has a property without a type and a name"};
         const auto type = type_named(words[type_at]);
         const auto count_type = p.list ? type_named(words[2]) : type;
         if (!type || !count_type) {
-          return "has a property of the type \"" + std::string(words[type_at]) +
-                 "\", which PLY does not have";
+          return Problem{"has a property of the type \"" +
+                         std::string(words[p.list && !count_type ? 2 : type_at]) +
+                         "\", which PLY does not have"};
         }
         p.type = *type;
         p.count_type = *count_type;
@@ -252,17 +242,42 @@ class PlyReader {
       }
     }
     body_ = at;
-    return "";
+    return {};
   }
 
-  std::string read_body(Mesh& mesh) {
+  // The elements, each at least its properties' size in binary (a list its count) and two bytes a
+  // property in text, against the bytes after the header.
+  Result<void> check_counts() const {
+    const uint64_t left = bytes_.size() - std::min(body_, bytes_.size());
+    uint64_t total = 0;
+    std::string what;
+    for (const Element& e : elements_) {
+      if (e.count == 0) continue;
+      uint64_t bytes = 0;
+      for (const Property& p : e.properties) {
+        bytes += format_ == Format::ascii ? 2 : size_of(p.list ? p.count_type : p.type);
+      }
+      const uint64_t needed = bytes_for(e.count, std::max<uint64_t>(1, bytes));
+      const std::string named = elements_text(e);
+      if (needed > left) return Problem{declares_problem(named, bytes_.size())};
+      total = std::min(total + needed, kManyBytes);
+      what += (what.empty() ? "" : " and ") + named;
+    }
+    if (total > left) return Problem{declares_problem(what, bytes_.size())};
+    return {};
+  }
+
+  static std::string elements_text(const Element& e) {
+    if (e.name == "vertex") return counted_text(e.count, "vertex", "vertices");
+    if (e.name == "face") return counted_text(e.count, "face", "faces");
+    return counted_text(e.count, "'" + e.name + "' element", "'" + e.name + "' elements");
+  }
+
+  Result<void> read_body(Mesh& mesh) {
     Body body(bytes_.substr(std::min(body_, bytes_.size())), format_);
-    std::vector<std::optional<Rgb>> point_colours;
-    mesh.materials.push_back(Material{});  // material 0: no colour of its own
-    ColourMaterials colour_materials(mesh.materials);
+    MeshBuilder build(mesh);
     std::vector<uint32_t> corners;
     std::vector<double> list;
-    std::vector<Rgb> corner_colours;
     for (const Element& e : elements_) {
       const bool is_vertex = e.name == "vertex";
       const std::size_t room = bytes_.size() / 2 + 1;  // no count the file cannot hold is reserved
@@ -278,26 +293,27 @@ class PlyReader {
         for (const Property& p : e.properties) {
           if (p.list) {
             const auto n = body.next(p.count_type);
-            if (!n) return cut_short(body, e, k);
+            if (!n) return Problem{cut_short(body, e, k)};
             if (!(*n >= 0 && *n <= static_cast<double>(bytes_.size())) || *n != std::floor(*n)) {
-              return "has a list of " + shown_number(*n) + " numbers in its " + e.name + " element";
+              return Problem{"has a list of " + shown_number(*n) + " numbers in its " + e.name +
+                             " element"};
             }
             list.clear();
             for (uint64_t i = 0; i < static_cast<uint64_t>(*n); ++i) {
               const auto v = body.next(p.type);
-              if (!v) return cut_short(body, e, k);
+              if (!v) return Problem{cut_short(body, e, k)};
               list.push_back(*v);
             }
             if (p.role == Role::indices) {
-              if (std::string problem = take_indices(list, mesh, e.name == "tristrips", corners);
-                  !problem.empty()) {
-                return problem;
+              if (Result<void> taken = take_indices(list, mesh, e.name == "tristrips", corners);
+                  !taken) {
+                return taken;
               }
             }
             continue;
           }
           const auto v = body.next(p.type);
-          if (!v) return cut_short(body, e, k);
+          if (!v) return Problem{cut_short(body, e, k)};
           switch (p.role) {
             case Role::x:
             case Role::y:
@@ -314,7 +330,7 @@ class PlyReader {
             case Role::first:
             case Role::second:
               if (*v < 0 || *v >= static_cast<double>(mesh.points.size())) {
-                return "has an edge with a point it does not have";
+                return Problem{"has an edge with a point it does not have"};
               }
               ends[p.role == Role::second] = static_cast<uint32_t>(*v);
               ends_read |= p.role == Role::second ? 2 : 1;
@@ -327,17 +343,17 @@ class PlyReader {
             coloured ? std::optional<Rgb>(Rgb{rgb[0] / scale, rgb[1] / scale, rgb[2] / scale})
                      : std::nullopt;
         if (is_vertex) {
-          if (std::string problem = add_point(xyz, mesh); !problem.empty()) return problem;
-          point_colours.push_back(colour);
+          if (Result<void> added = build.add_point(xyz[0], xyz[1], xyz[2], colour); !added) {
+            return added;
+          }
         } else if (e.name == "edge" && ends_read == 3) {
           mesh.polylines.add(ends, 0);
         } else if (e.name == "face" || e.name == "tristrips") {
-          add_faces(corners, colour, point_colours, e.name == "tristrips", colour_materials,
-                    corner_colours, mesh);
+          add_faces(corners, colour, e.name == "tristrips", build);
         }
       }
     }
-    return "";
+    return {};
   }
 
   std::string cut_short(const Body& body, const Element& e, uint64_t k) const {
@@ -350,56 +366,27 @@ class PlyReader {
     return "ends after " + std::to_string(k) + " of its " + std::to_string(e.count) + " " + many;
   }
 
-  static std::string add_point(const double xyz[3], Mesh& mesh) {
-    for (int i = 0; i < 3; ++i) {
-      if (!std::isfinite(xyz[i]) || std::fabs(xyz[i]) > FLT_MAX) {
-        return non_finite_point_problem(xyz[0], xyz[1], xyz[2]);
-      }
-    }
-    if (mesh.points.size() >= UINT32_MAX) return "has more than 4294967295 points";
-    mesh.points.push_back(
-        {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])});
-    return "";
-  }
-
   // The corners of a face, or of a strip (where -1 starts a new one).
-  static std::string take_indices(const std::vector<double>& list, const Mesh& mesh, bool strip,
-                                  std::vector<uint32_t>& corners) {
+  static Result<void> take_indices(const std::vector<double>& list, const Mesh& mesh, bool strip,
+                                   std::vector<uint32_t>& corners) {
     for (const double v : list) {
       if (strip && v == -1) {
         corners.push_back(UINT32_MAX);
         continue;
       }
       if (!(v >= 0 && v < static_cast<double>(mesh.points.size()))) {
-        return "has a face with a point it does not have";
+        return Problem{"has a face with a point it does not have"};
       }
       corners.push_back(static_cast<uint32_t>(v));
     }
-    return "";
+    return {};
   }
 
+  // A face, or a strip's triangles.
   static void add_faces(const std::vector<uint32_t>& corners, const std::optional<Rgb>& own,
-                        const std::vector<std::optional<Rgb>>& point_colours, bool strip,
-                        ColourMaterials& colour_materials, std::vector<Rgb>& corner_colours,
-                        Mesh& mesh) {
-    const auto material_of = [&](std::span<const uint32_t> face) -> uint32_t {
-      if (own) return colour_materials.material_of(*own);
-      corner_colours.clear();
-      for (const uint32_t c : face) {
-        if (point_colours[c]) corner_colours.push_back(*point_colours[c]);
-      }
-      if (corner_colours.empty() || corner_colours.size() != face.size()) return 0;
-      return colour_materials.material_of(mean_colour(corner_colours));
-    };
-    const auto add = [&](std::span<const uint32_t> face) {
-      if (face.size() >= 3) {
-        mesh.polygons.add(face, material_of(face));
-      } else if (face.size() == 2) {
-        mesh.polylines.add(face, material_of(face));
-      }
-    };
+                        bool strip, MeshBuilder& build) {
     if (!strip) {
-      add(corners);
+      build.add_face(corners, own);
       return;
     }
     // A strip's triangles, every second one turned so that all wind alike.
@@ -410,7 +397,7 @@ class PlyReader {
         const bool odd = (t - start) % 2 == 1;
         const uint32_t triangle[3] = {corners[t], corners[odd ? t + 2 : t + 1],
                                       corners[odd ? t + 1 : t + 2]};
-        add(triangle);
+        build.add_face(triangle, own);
       }
       start = i + 1;
     }
@@ -424,18 +411,12 @@ class PlyReader {
 
 }  // namespace
 
-MeshRead read_ply_bytes(std::string_view bytes) {
+Result<MeshRead> read_ply_bytes(std::string_view bytes) {
   return PlyReader(bytes).read();
 }
 
-MeshRead read_ply_file(const std::string& path) {
-  const WholeFile file = whole_file(path);
-  if (!file.problem.empty()) {
-    MeshRead out;
-    out.problem = file.problem;
-    return out;
-  }
-  return read_ply_bytes(file.text);
+Result<MeshRead> read_ply_file(const std::string& path) {
+  return read_whole_file(path, read_ply_bytes);
 }
 
 }  // namespace zel::import

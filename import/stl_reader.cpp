@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "import/confined_open.h"
-#include "import/point_problem.h"
+#include "import/mesh_builder.h"
 #include "import/weld.h"
 
 namespace zel::import {
@@ -75,22 +75,17 @@ bool is_plain_binary_stl(std::span<const unsigned char> head, uint64_t file_size
   return header.find("COLOR=") == std::string_view::npos;
 }
 
-MeshRead read_binary_stl(const std::string& path) {
+Result<MeshRead> read_binary_stl(const std::string& path) {
   MeshRead out;
   File file(path);
   std::vector<unsigned char> buffer(kTrianglesARead * kTriangle);
-  if (!file.is_open()) {
-    out.problem = file.why();
-    return out;
-  }
+  if (!file.is_open()) return Problem{file.why()};
   if (!file.read_all(buffer.data(), kHeader)) {
-    out.problem = std::strerror(errno != 0 ? errno : EIO);
-    return out;
+    return Problem{std::strerror(errno != 0 ? errno : EIO)};
   }
   // Counts are trusted only as far as the file's size bears them out.
   if (!is_plain_binary_stl({buffer.data(), kHeader}, file.size())) {
-    out.problem = "is not a binary STL file of triangles";
-    return out;
+    return Problem{"is not a binary STL file of triangles"};
   }
   const uint32_t count = count_of(buffer);
   Mesh& mesh = out.mesh;
@@ -105,9 +100,7 @@ MeshRead read_binary_stl(const std::string& path) {
   for (uint32_t done = 0; done < count;) {
     const std::size_t batch = std::min<std::size_t>(kTrianglesARead, count - done);
     if (!file.read_all(buffer.data(), batch * kTriangle)) {
-      out = MeshRead{};
-      out.problem = "is shorter than its triangles";
-      return out;
+      return Problem{"is shorter than its triangles"};
     }
     corners.clear();
     for (std::size_t t = 0; t < batch; ++t) {
@@ -116,11 +109,7 @@ MeshRead read_binary_stl(const std::string& path) {
         static_assert(sizeof(Point) == 12);
         Point p;
         std::memcpy(&p, corner, sizeof p);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-          out = MeshRead{};
-          out.problem = non_finite_point_problem(p.x, p.y, p.z);
-          return out;
-        }
+        if (auto refusal = point_refusal(p.x, p.y, p.z)) return Problem{std::move(*refusal)};
         // As the library's reading has it after its node transform (1 * x + 0 * y + ...):
         // -0 becomes +0, every other value stays.
         corners.push_back({p.x + 0.0f, p.y + 0.0f, p.z + 0.0f});

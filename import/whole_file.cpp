@@ -11,16 +11,15 @@
 
 namespace zel::import {
 
-WholeFile whole_file(const std::string& path) {
-  WholeFile out;
+Result<std::string> whole_file(const std::string& path) {
   // Opened without waiting, and only a regular file: the name may have changed since its check.
   OpenResult opened = open_regular_file(path);
   if (!opened.file.is_open()) {
-    out.problem = opened.why == kNotRegularFile ? "is " + opened.why : opened.why;
-    return out;
+    return Problem{opened.why == kNotRegularFile ? "is " + opened.why : opened.why};
   }
   const int fd = opened.file.release();
-  std::string& text = out.text;
+  std::string text;
+  std::string problem;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size > 0)
     text.reserve(static_cast<std::size_t>(info.st_size));
@@ -28,13 +27,13 @@ WholeFile whole_file(const std::string& path) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) out.problem = std::strerror(errno);
+    if (n < 0) problem = std::strerror(errno);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (!out.problem.empty()) text.clear();
-  return out;
+  if (!problem.empty()) return Problem{problem};
+  return text;
 }
 
 }  // namespace zel::import

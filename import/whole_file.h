@@ -2,14 +2,11 @@
 
 #include <string>
 
+#include "import/result.h"
+
 namespace zel::import {
 
-struct WholeFile {
-  std::string text;
-  std::string problem;  // the system's reason the file could not be read; empty when it was
-};
-
-// The whole of the file at path, or no text and the problem.
-WholeFile whole_file(const std::string& path);
+// The whole of the file at path, or the system's reason it could not be read.
+Result<std::string> whole_file(const std::string& path);
 
 }  // namespace zel::import

@@ -59,17 +59,23 @@ TEST(OffReader, TheShapesGeomviewAndCgalWrite) {
        {3},
        0},
       {"a dimension of 3", "nOFF\n3\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", 3, {3}, 0},
+      {"lines that end in a carriage return alone",
+       "OFF\r4 1 0\r0 0 0\r1 0 0\r1 1 0\r0 1 0\r4 0 1 2 3\r",
+       4,
+       {4},
+       0},
+      {"and in both", "OFF\r\n3 1 0\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n3 0 1 2\r\n", 3, {3}, 0},
   };
   for (const Case& c : cases) {
     const auto read = read_off_text(c.text);
-    ASSERT_EQ(read.problem, "") << c.name;
-    EXPECT_EQ(read.mesh.points.size(), c.points) << c.name;
+    ASSERT_EQ(read.sentence(), "") << c.name;
+    EXPECT_EQ(read->mesh.points.size(), c.points) << c.name;
     std::vector<std::size_t> sizes;
-    for (std::size_t k = 0; k < read.mesh.polygons.size(); ++k) {
-      sizes.push_back(read.mesh.polygons[k].size());
+    for (std::size_t k = 0; k < read->mesh.polygons.size(); ++k) {
+      sizes.push_back(read->mesh.polygons[k].size());
     }
     EXPECT_EQ(sizes, c.polygon_sizes) << c.name;
-    EXPECT_EQ(read.mesh.polylines.size(), c.polylines) << c.name;
+    EXPECT_EQ(read->mesh.polylines.size(), c.polylines) << c.name;
   }
 }
 
@@ -108,8 +114,8 @@ TEST(OffReader, ColoursOfFacesAndPoints) {
   };
   for (const Case& c : cases) {
     const auto read = read_off_text(c.text);
-    ASSERT_EQ(read.problem, "") << c.name;
-    EXPECT_EQ(polygon_colours(read.mesh), c.colours) << c.name;
+    ASSERT_EQ(read.sentence(), "") << c.name;
+    EXPECT_EQ(polygon_colours(read->mesh), c.colours) << c.name;
   }
 }
 
@@ -119,15 +125,18 @@ TEST(OffReader, WhatIsRefusedAndWhy) {
     std::string text;
     std::string problem;
   };
+  // Spaces after a file cut short, so that its counts would fit its size.
+  const std::string room(40, ' ');
   const Case cases[] = {
       {"four dimensions", "4OFF\n16 12 32\n-1 -1 -1 -1.0\n",
        "is a four-dimensional OFF file (4OFF), which has no 3D shape to draw"},
       {"a dimension of 4", "nOFF\n4\n1 0 0\n0 0 0 0\n",
        "is an OFF file of dimension 4, which has no 3D shape to draw"},
       {"binary", "OFF BINARY\n", "is a binary OFF file, which the mesh reader does not read"},
-      {"a word for a number", "OFF\n3 1 0\n0 0 0\n1 x 0\n",
+      {"a word for a number", "OFF\n3 1 0\n0 0 0\n1 x 0\n" + room,
        "has \"x\" where a number should be (line 4)"},
-      {"cut short in the points", "OFF\n3 1 0\n0 0 0\n1 0 0\n", "ends after 2 of its 3 points"},
+      {"cut short in the points", "OFF\n3 1 0\n0 0 0\n1 0 0\n" + room,
+       "ends after 2 of its 3 points"},
       {"cut short in the faces", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
        "ends after 1 of its 2 faces"},
       {"an index past the points", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
@@ -135,14 +144,21 @@ TEST(OffReader, WhatIsRefusedAndWhy) {
       {"not finite", "OFF\n3 1 0\nnan 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
        "has a point at (nan, 0, 0): coordinates must be finite"},
       {"beyond 32-bit reals", "OFF\n3 1 0\n1e39 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
-       "has a point at (1e+39, 0, 0): coordinates must be finite"},
+       "has a point at (1e+39, 0, 0): coordinates must lie within -3.40282e+38 to "
+       "3.40282e+38, the range of 32-bit reals"},
+      {"just beyond them", "OFF\n3 1 0\n0 3.5e38 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+       "has a point at (0, 3.5e+38, 0): coordinates must lie within -3.40282e+38 to "
+       "3.40282e+38, the range of 32-bit reals"},
+      {"a dimension left out", "nOFF\n", "ends before the dimension its \"nOFF\" declares"},
+      {"lines that end in a carriage return alone",
+       "OFF\r4 1 0\r0 0 0\r1 0 0\r1 1 0\r0 1 x\r4 0 1 2 3\r",
+       "has \"x\" where a number should be (line 6)"},
       {"a keyword of its own", "COFFEE\n", "has \"COFFEE\" where the OFF keyword should be"},
       {"nothing", "# only a comment\n", "is empty"},
   };
   for (const Case& c : cases) {
     const auto read = read_off_text(c.text);
-    EXPECT_EQ(read.problem, c.problem) << c.name;
-    EXPECT_TRUE(read.mesh.points.empty()) << c.name;
+    EXPECT_EQ(read.sentence(), c.problem) << c.name;
   }
 }
 
@@ -151,15 +167,47 @@ TEST(OffReader, WhatIsRefusedAndWhy) {
 TEST(OffReader, ColouredFilesThroughTheImport) {
   const std::string path = zel_test::import_fixture("coloured_cube.off");
   const auto r = zel::import::import_mesh_file(path);
-  ASSERT_TRUE(r.problem.empty()) << r.problem;
-  EXPECT_EQ(r.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");
-  const auto model = zel_test::read_model_text(r.model);
+  ASSERT_TRUE(r.ok()) << r.sentence();
+  EXPECT_EQ(r->summary, "8 points, 12 edges, 4 strokes, 16 records");
+  const auto model = zel_test::read_model_text(r->model);
   std::map<int, int> edges_of_colour;
   for (const auto& [line, colour] : model.lines) ++edges_of_colour[colour];
   // The faces in the file's order: top red (4 edges), bottom blue (4), the four sides green,
   // each with its two vertical edges shared with other sides.
   EXPECT_EQ(edges_of_colour, (std::map<int, int>{{2, 4}, {4, 4}, {1, 4}}));
-  EXPECT_EQ(zel::import::import_mesh_file(path).model, r.model);
+  EXPECT_EQ(zel::import::import_mesh_file(path)->model, r->model);
+}
+
+// Counts the header declares against the bytes after it (each point at least 6, each face 4),
+// before anything is kept for them.
+TEST(OffReader, DeclaredCountsAgainstTheFileSize) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"of too many points", "OFF\n3535352353 1 0\n0 0 0\n",
+       "declares 3535352353 points in 25 bytes"},
+      {"of too many faces", "OFF\n3 4000000 0\n0 0 0\n1 0 0\n0 1 0\n",
+       "declares 3 points and 4000000 faces in 34 bytes"},
+      {"counts on the keyword's line", "OFF 9999 1 0\n0 0 0\n", "declares 9999 points in 19 bytes"},
+      {"comments before the counts", "# made by hand\nCOFF # colours\n# next the counts\n90 0 0\n",
+       "declares 90 points in 55 bytes"},
+      {"nOFF puts the dimension first", "nOFF\n3\n9000 0 0\n", "declares 9000 points in 16 bytes"},
+      {"no keyword", "3535352353 1 0\n0 0 0\n", "declares 3535352353 points in 21 bytes"},
+      {"a count no 64 bits hold", "OFF\n99999999999999999999999 0 0\n",
+       "has \"99999999999999999999999\" where a number should be (line 2)"},
+      {"a count followed by letters", "OFF\n3535352353 1smd\n0 0 0\n",
+       "has \"1smd\" where a number should be (line 2)"},
+  };
+  for (const Case& c : cases) {
+    const auto read = read_off_text(c.text);
+    EXPECT_EQ(read.sentence(), c.problem) << c.name;
+  }
+  const std::string cube = "OFF\n8 6 12\n" + std::string(8 * 12, ' ') + std::string(6 * 10, ' ');
+  EXPECT_EQ(read_off_text(cube).sentence(), "ends after 0 of its 8 points")
+      << "counts that fit are read";
 }
 
 }  // namespace
