@@ -10,6 +10,7 @@
 
 #include "import/axes.h"
 #include "import/bounded_run.h"
+#include "import/fit.h"
 #include "import/mesh.h"
 
 namespace zel::import {
@@ -18,9 +19,9 @@ struct ImportOptions {
   // The mesh's up axis; without one, +z for STL and 3MF (Z-up in 3D printing and CAD, and in
   // 3MF's own definition) and +y for every other format.
   std::optional<Up> up;
-  double angle = 1.0;         // degrees: an edge between faces nearer in plane than this goes
-  std::optional<int> colour;  // 1 to 15: every line in this colour, not the materials'
-  bool faces = false;         // also the faces the lines are of, for hidden lines
+  double angle = kDefaultAngle;  // degrees: an edge between faces nearer in plane than this goes
+  std::optional<int> colour;     // 1 to 15: every line in this colour, not the materials'
+  bool faces = false;            // also the faces the lines are of, for hidden lines
   // With faces: a mesh within the point limit with no edge at the angle is imported all the same,
   // its model one point and no line, for a drawing of its outline alone.
   bool lines_optional = false;
