@@ -1,25 +1,16 @@
 #include "import/confined_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <assimp/MemoryIOWrapper.h>
 #include <assimp/IOStream.hpp>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace zel::import {
 
 namespace {
-
-constexpr const char* kOutside = "outside the mesh's folder";
-constexpr const char* kNotRegular = "not a regular file";
 
 // A file opened for reading, through the C library's buffer.
 class FileStream : public Assimp::IOStream {
@@ -51,154 +42,10 @@ class FileStream : public Assimp::IOStream {
   std::size_t size_;
 };
 
-// The folder part of a name as the library builds names from it: "" for "x.obj", "/" for "/x.obj".
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string real_path(const std::string& path) {
-  char* real = ::realpath(path.empty() ? "." : path.c_str(), nullptr);
-  if (real == nullptr) return "";
-  std::string out = real;
-  std::free(real);
-  return out;
-}
-
-// Whether path lies in folder or below it; both have their links resolved.
-bool lies_in(const std::string& path, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (folder == "/") return true;
-  return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
-}
-
-// The reference with "." and empty steps gone and each ".." taking the step before it; empty when
-// a ".." would leave the folder.
-std::string within_folder(const std::string& reference) {
-  std::vector<std::string> steps;
-  std::size_t start = 0;
-  while (start <= reference.size()) {
-    std::size_t end = reference.find('/', start);
-    if (end == std::string::npos) end = reference.size();
-    const std::string step = reference.substr(start, end - start);
-    if (step == "..") {
-      if (steps.empty()) return "";
-      steps.pop_back();
-    } else if (!step.empty() && step != ".") {
-      steps.push_back(step);
-    }
-    start = end + 1;
-  }
-  std::string out;
-  for (const std::string& step : steps) out += (out.empty() ? "" : "/") + step;
-  return out;
-}
-
-// The name with each %XX (two hexadecimal digits) as the byte it stands for; empty where a % is
-// not followed by two such digits, or where nothing is encoded.
-std::string percent_decoded(const std::string& text) {
-  if (text.find('%') == std::string::npos) return "";
-  const auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    const int high = i + 2 < text.size() ? digit(text[i + 1]) : -1;
-    const int low = high >= 0 ? digit(text[i + 2]) : -1;
-    if (low < 0 || (high == 0 && low == 0)) return "";
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
-}
-
-// Opens a regular file for reading without waiting on it; null with errno set otherwise.
-std::FILE* open_regular(const std::string& path, std::size_t& size, bool& not_regular) {
-  not_regular = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    not_regular = true;
-    ::close(fd);
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
-  size = static_cast<std::size_t>(info.st_size);
-  return file;
-}
-
 }  // namespace
 
 ConfinedFiles::ConfinedFiles(std::string mesh_path, std::string mesh_text)
-    : mesh_path_(std::move(mesh_path)),
-      mesh_text_(std::move(mesh_text)),
-      folder_(folder_of(mesh_path_)) {
-  if (!mesh_path_.empty()) real_folder_ = real_path(folder_);
-}
-
-ConfinedFiles::Resolved ConfinedFiles::resolve(const std::string& name, bool decoded) const {
-  Resolved r;
-  if (mesh_path_.empty()) {
-    r.refusal = {name, kOutside};
-    return r;
-  }
-  if (name == mesh_path_) {
-    r.path = name;
-    return r;
-  }
-  // The library names a file it refers to as the mesh's folder, a slash, and the reference.
-  std::string reference = name;
-  if (folder_ == "/" && name.starts_with("/")) {
-    reference = name.substr(1);
-  } else if (!folder_.empty() && name.starts_with(folder_ + "/")) {
-    reference = name.substr(folder_.size() + 1);
-  }
-  r.refusal.reference = reference;
-  const std::string inside = reference.starts_with('/') ? "" : within_folder(reference);
-  if (inside.empty()) {
-    r.refusal.why = kOutside;
-    return r;
-  }
-  const std::string path = (folder_.empty() ? "" : folder_ == "/" ? "/" : folder_ + "/") + inside;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    const int error = errno;
-    r.refusal.why = error == ENOENT ? "not found" : std::strerror(error);
-    const std::string plain = decoded ? "" : percent_decoded(reference);
-    if (error != ENOENT || plain.empty()) return r;
-    // The decoded name goes through every check again, from the mesh's folder.
-    Resolved again = resolve((folder_.empty()  ? ""
-                              : folder_ == "/" ? "/"
-                                               : folder_ + "/") +
-                                 plain,
-                             true);
-    again.refusal.reference = reference;
-    return again;
-  }
-  // Every link on the way resolved, the file must still lie in the folder.
-  const std::string real = real_path(path);
-  if (!lies_in(real, real_folder_)) {
-    r.refusal.why = kOutside;
-    return r;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    r.refusal.why = kNotRegular;
-    return r;
-  }
-  r.path = real;
-  return r;
-}
+    : folder_(std::move(mesh_path)), mesh_text_(std::move(mesh_text)) {}
 
 void ConfinedFiles::note_refusal(const RefusedFile& refusal) const {
   for (const RefusedFile& r : refused_) {
@@ -209,9 +56,9 @@ void ConfinedFiles::note_refusal(const RefusedFile& refusal) const {
 
 bool ConfinedFiles::Exists(const char* name) const {
   if (name == nullptr) return false;
-  const Resolved r = resolve(name);
-  if (r.path.empty()) note_refusal(r.refusal);
-  return !r.path.empty();
+  auto checked = folder_.check(name);
+  if (auto* refusal = std::get_if<RefusedFile>(&checked)) note_refusal(*refusal);
+  return std::holds_alternative<std::monostate>(checked);
 }
 
 Assimp::IOStream* ConfinedFiles::Open(const char* name, const char* mode) {
@@ -219,26 +66,23 @@ Assimp::IOStream* ConfinedFiles::Open(const char* name, const char* mode) {
       std::strchr(mode, 'a') != nullptr || std::strchr(mode, '+') != nullptr) {
     return nullptr;
   }
-  Resolved r = resolve(name);
-  if (r.path.empty()) {
-    note_refusal(r.refusal);
-    return nullptr;
-  }
-  if (r.path == mesh_path_ && !mesh_text_.empty()) {
+  const bool mesh = name == folder_.mesh_path();
+  if (mesh && !mesh_text_.empty()) {
     return new Assimp::MemoryIOStream(reinterpret_cast<const uint8_t*>(mesh_text_.data()),
                                       mesh_text_.size());
   }
-  std::size_t size = 0;
-  bool not_regular = false;
-  std::FILE* file = open_regular(r.path, size, not_regular);
-  if (file == nullptr) {
-    r.refusal.why = not_regular ? kNotRegular : std::strerror(errno);
-    if (r.refusal.reference.empty()) r.refusal.reference = name;
-    note_refusal(r.refusal);
+  auto opened = folder_.open(name);
+  if (auto* refusal = std::get_if<RefusedFile>(&opened)) {
+    note_refusal(*refusal);
     return nullptr;
   }
-  if (r.path != mesh_path_) opened_.push_back(r.refusal.reference);
-  return new FileStream(file, size);
+  OpenFile& file = std::get<OpenFile>(opened);
+  const std::size_t size = static_cast<std::size_t>(file.size());
+  std::FILE* stream = ::fdopen(file.fd(), "rb");
+  if (stream == nullptr) return nullptr;
+  file.release();
+  if (!mesh) opened_.emplace_back(name);
+  return new FileStream(stream, size);
 }
 
 void ConfinedFiles::Close(Assimp::IOStream* stream) {

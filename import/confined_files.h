@@ -1,21 +1,16 @@
 #pragma once
 
-// The file system the import library reads through: the mesh itself, and the files it refers to
-// only where they lie in the mesh's folder or below it. An absolute name, a ".." that climbs out
-// of the folder, or a symbolic link whose target lies outside it is never opened, nor is anything
-// that is not a regular file (a FIFO would hold the read for ever). Each name refused is kept, so
-// that the reader can say which reference kept the file from being read.
+// The file system the import library reads through: the files of the mesh's folder as MeshFolder
+// (import/mesh_folder.h) opens them. Each name refused is kept, so that the reader can say which
+// reference kept the file from being read.
 #include <assimp/IOSystem.hpp>
+
+#include "import/mesh_folder.h"
 
 #include <string>
 #include <vector>
 
 namespace zel::import {
-
-struct RefusedFile {
-  std::string reference;  // as the mesh names it, relative to its folder: "../../etc/passwd"
-  std::string why;        // "outside the mesh's folder", "not found", "not a regular file", ...
-};
 
 class ConfinedFiles : public Assimp::IOSystem {
  public:
@@ -36,19 +31,10 @@ class ConfinedFiles : public Assimp::IOSystem {
   const std::vector<std::string>& opened() const { return opened_; }
 
  private:
-  struct Resolved {
-    std::string path;  // what to open; empty when refused
-    RefusedFile refusal;
-  };
-  // A name not found is tried once more percent-decoded, as glTF writes its URIs
-  // ("a%20b.bin" for "a b.bin"); the refusal names the reference as the file has it.
-  Resolved resolve(const std::string& name, bool decoded = false) const;
   void note_refusal(const RefusedFile& refusal) const;
 
-  std::string mesh_path_;
+  MeshFolder folder_;
   std::string mesh_text_;
-  std::string folder_;       // the mesh's folder as its name gives it: "" for the current one
-  std::string real_folder_;  // the same with every link resolved
   // Exists is const in the library's interface, and a name it refuses is kept all the same.
   mutable std::vector<RefusedFile> refused_;
   std::vector<std::string> opened_;

@@ -21,6 +21,7 @@
 #include "import/invariants.h"
 #include "import/mesh_module.h"
 #include "import/model_text.h"
+#include "import/obj_reader.h"
 #include "import/off_reader.h"
 #include "import/ply_reader.h"
 #include "import/stl_reader.h"
@@ -170,8 +171,10 @@ bool is_mesh_name(std::string_view name) {
   // The formats of our own readers are told without asking the library, whose module that would
   // load (every one of them is the library's too).
   const std::string extension = lower(extension_of(std::string(name)));
-  if (extension == ".stl" || ends_in_extension(name, "off") || ends_in_extension(name, "ply"))
+  if (extension == ".stl" || ends_in_extension(name, "off") || ends_in_extension(name, "ply") ||
+      ends_in_extension(name, "obj")) {
     return true;
+  }
   return reads_extension(extension);
 }
 
@@ -251,6 +254,7 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   MeshRead read = stl                              ? read_binary_stl(path)
                   : ends_in_extension(path, "off") ? read_off_file(path)
                   : ends_in_extension(path, "ply") ? read_ply_file(path)
+                  : ends_in_extension(path, "obj") ? read_obj_file(path)
                                                    : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;

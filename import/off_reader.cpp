@@ -31,7 +31,7 @@ class Words {
   // The next word when it is on the current line; empty otherwise.
   std::string_view next_on_line() {
     skip_space(false);
-    if (at_ >= text_.size() || text_[at_] == '\n') return {};
+    if (at_ >= text_.size() || is_line_end(text_[at_])) return {};
     return next();
   }
   // The words left on the current line, at most `most` of them (the rest are passed over).
@@ -47,15 +47,18 @@ class Words {
 
  private:
   static bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+  // A line ends at a line feed, a carriage return (a file of the old Mac's lines), or both.
+  static bool is_line_end(char c) { return c == '\n' || c == '\r'; }
   void skip_space(bool across_lines) {
     while (at_ < text_.size()) {
       const char c = text_[at_];
       if (c == '#') {
-        while (at_ < text_.size() && text_[at_] != '\n') ++at_;
-      } else if (c == '\n') {
+        while (at_ < text_.size() && !is_line_end(text_[at_])) ++at_;
+      } else if (is_line_end(c)) {
         if (!across_lines) return;
         ++line_;
         ++at_;
+        if (c == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
       } else if (is_space(c)) {
         ++at_;
       } else {
@@ -144,6 +147,7 @@ class OffReader {
     if (after == "BINARY") return "is a binary OFF file, which the mesh reader does not read";
     if (prefix.find('n') != std::string_view::npos) {
       const std::string_view dimension = after.empty() ? words_.next() : after;
+      if (dimension.empty()) return "ends before the dimension its " + quoted(first) + " declares";
       if (dimension != "3") {
         return "is an OFF file of dimension " + std::string(dimension) +
                ", which has no 3D shape to draw";
@@ -185,7 +189,7 @@ class OffReader {
       }
       if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) ||
           std::fabs(p[0]) > FLT_MAX || std::fabs(p[1]) > FLT_MAX || std::fabs(p[2]) > FLT_MAX) {
-        return non_finite_point_problem(p[0], p[1], p[2]);
+        return point_problem(p[0], p[1], p[2]);
       }
       mesh.points.push_back(
           {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});

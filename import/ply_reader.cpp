@@ -242,7 +242,7 @@ class PlyReader {
         const auto type = type_named(words[type_at]);
         const auto count_type = p.list ? type_named(words[2]) : type;
         if (!type || !count_type) {
-          return "has a property of the type \"" + std::string(words[type_at]) +
+          return "has a property of the type \"" + std::string(words[p.list && !count_type ? 2 : type_at]) +
                  "\", which PLY does not have";
         }
         p.type = *type;
@@ -353,7 +353,7 @@ class PlyReader {
   static std::string add_point(const double xyz[3], Mesh& mesh) {
     for (int i = 0; i < 3; ++i) {
       if (!std::isfinite(xyz[i]) || std::fabs(xyz[i]) > FLT_MAX) {
-        return non_finite_point_problem(xyz[0], xyz[1], xyz[2]);
+        return point_problem(xyz[0], xyz[1], xyz[2]);
       }
     }
     if (mesh.points.size() >= UINT32_MAX) return "has more than 4294967295 points";

@@ -59,6 +59,12 @@ TEST(OffReader, TheShapesGeomviewAndCgalWrite) {
        {3},
        0},
       {"a dimension of 3", "nOFF\n3\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", 3, {3}, 0},
+      {"lines that end in a carriage return alone",
+       "OFF\r4 1 0\r0 0 0\r1 0 0\r1 1 0\r0 1 0\r4 0 1 2 3\r",
+       4,
+       {4},
+       0},
+      {"and in both", "OFF\r\n3 1 0\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n3 0 1 2\r\n", 3, {3}, 0},
   };
   for (const Case& c : cases) {
     const auto read = read_off_text(c.text);
@@ -135,7 +141,15 @@ TEST(OffReader, WhatIsRefusedAndWhy) {
       {"not finite", "OFF\n3 1 0\nnan 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
        "has a point at (nan, 0, 0): coordinates must be finite"},
       {"beyond 32-bit reals", "OFF\n3 1 0\n1e39 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
-       "has a point at (1e+39, 0, 0): coordinates must be finite"},
+       "has a point at (1e+39, 0, 0): coordinates must lie within -3.40282e+38 to "
+       "3.40282e+38, the range of 32-bit reals"},
+      {"just beyond them", "OFF\n3 1 0\n0 3.5e38 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+       "has a point at (0, 3.5e+38, 0): coordinates must lie within -3.40282e+38 to "
+       "3.40282e+38, the range of 32-bit reals"},
+      {"a dimension left out", "nOFF\n", "ends before the dimension its \"nOFF\" declares"},
+      {"lines that end in a carriage return alone",
+       "OFF\r4 1 0\r0 0 0\r1 0 0\r1 1 0\r0 1 x\r4 0 1 2 3\r",
+       "has \"x\" where a number should be (line 6)"},
       {"a keyword of its own", "COFFEE\n", "has \"COFFEE\" where the OFF keyword should be"},
       {"nothing", "# only a comment\n", "is empty"},
   };

@@ -124,6 +124,30 @@ TEST(PlyReader, BinaryInEitherByteOrder) {
   EXPECT_EQ(read_ply_bytes(cut).problem, "ends after 0 of its 1 faces");
 }
 
+// 16-bit colours are on the scale 0 to 65535, unsigned: 32768 is half of full red (dark red, 4),
+// where a signed reading would make it negative (nearest to blue, 1).
+TEST(PlyReader, SixteenBitColoursAtMidScale) {
+  std::string bytes =
+      "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+      "property float y\nproperty float z\nproperty ushort red\nproperty ushort green\n"
+      "property ushort blue\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
+  const auto put = [&](const auto value) {
+    char raw[sizeof value];
+    std::memcpy(raw, &value, sizeof value);
+    bytes.append(raw, sizeof value);
+  };
+  const float corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  for (const auto& corner : corners) {
+    for (const float c : corner) put(c);
+    for (const uint16_t c : {uint16_t{32768}, uint16_t{0}, uint16_t{0}}) put(c);
+  }
+  put(uint8_t{3});
+  for (const int32_t i : {0, 1, 2}) put(i);
+  const auto read = read_ply_bytes(bytes);
+  ASSERT_EQ(read.problem, "");
+  EXPECT_EQ(polygon_colours(read.mesh), std::vector<int>{4});
+}
+
 TEST(PlyReader, StripsAndEdges) {
   const std::string text = std::string(kSquareHeader) +
                            "element tristrips 1\nproperty list int int vertex_indices\n"
@@ -172,6 +196,18 @@ TEST(PlyReader, WhatIsRefusedAndWhy) {
       {"cut short", kSquareHeader + faces + "0 0 0\n1 0 0\n", "ends after 2 of its 4 vertices"},
       {"not finite", kSquareHeader + faces + "0 0 inf\n",
        "has a point at (0, 0, inf): coordinates must be finite"},
+      {"too large for a 32-bit real", kSquareHeader + faces + "0 3.5e38 0\n",
+       "has a point at (0, 3.5e+38, 0): coordinates must lie within -3.40282e+38 to 3.40282e+38, "
+       "the range of 32-bit reals"},
+      {"a list's count of a type PLY lacks",
+       std::string(kSquareHeader) +
+           "element face 1\nproperty list uint64 int vertex_indices\nend_header\n",
+       "has a property of the type \"uint64\", which PLY does not have"},
+      {"an edge's point one past the last",
+       std::string(kSquareHeader) +
+           "element edge 1\nproperty int vertex1\nproperty int vertex2\nend_header\n" +
+           "0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 4\n",
+       "has an edge with a point it does not have"},
   };
   for (const Case& c : cases) {
     const auto read = read_ply_bytes(c.text);
