@@ -1,5 +1,6 @@
 #include "import/assimp_reader.h"
 
+#include <assimp/config.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -7,10 +8,12 @@
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <utility>
@@ -230,20 +233,57 @@ std::string why_unread(std::string message, const ReadLog& log, const ConfinedFi
   return library_sentence(message, path);
 }
 
-// Reads with a fresh importer, our file system and our log; `read` is the importer's call.
+// Where a Collada document says which way is up: in its asset, which comes first.
+constexpr std::size_t kColladaHead = 64 * 1024;
+
+std::string head_of_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string head(kColladaHead, '\0');
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  return head;
+}
+
+// The scene's points put back in the file's own axes, and the up axis the file says they have.
+// The library turns every 3DS file's z to its y (its root node rotated a quarter turn about x);
+// it is told to leave Collada's up_axis alone (read here from the document's head), and gives
+// FBX's as the scene's metadata.
+std::optional<Up> to_file_axes(aiScene& scene, std::string_view extension,
+                               std::string_view collada_head) {
+  const auto is = [&](std::string_view name) { return ends_in_extension(extension, name); };
+  if ((is("3ds") || is("prj")) && scene.mRootNode != nullptr) {
+    const aiMatrix4x4 z_to_y_undone(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+    scene.mRootNode->mTransformation = z_to_y_undone * scene.mRootNode->mTransformation;
+  }
+  if (is("dae")) return collada_up_axis(collada_head);
+  int32_t axis = 0;
+  int32_t sign = 0;
+  if (scene.mMetaData != nullptr && scene.mMetaData->Get("UpAxis", axis) &&
+      scene.mMetaData->Get("UpAxisSign", sign)) {
+    return up_of_axis(axis, sign);
+  }
+  return std::nullopt;
+}
+
+// Reads with a fresh importer, our file system and our log; `read` is the importer's call, of a
+// file of this extension.
 template <typename Read>
-MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "") {
+MeshRead read_with(const std::string& path, std::string_view extension, std::string_view head,
+                   Read read, std::string mesh_text = "") {
   attach_log();
   ReadLog log;
   current_log = &log;
   MeshRead out;
   try {
     Assimp::Importer importer;
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
     auto* files = new ConfinedFiles(path, std::move(mesh_text));
     importer.SetIOHandler(files);  // the importer owns it from here
     const aiScene* scene = read(importer);
+    std::optional<Up> up;
     if (scene != nullptr) {
       // The library hands the scene to its own steps to change in place, as here.
+      up = to_file_axes(*const_cast<aiScene*>(scene), extension, head);
       drop_undrawn(*const_cast<aiScene*>(scene));
       if (scene->mNumMeshes == 0) {
         out.problem = "has no faces or lines to draw";
@@ -255,6 +295,7 @@ MeshRead read_with(const std::string& path, Read read, std::string mesh_text = "
     const bool obj = ends_in_extension(path, "obj");
     if (scene != nullptr) {
       out = SceneReader(*scene, log).read();
+      out.up = up;
       if (obj) out.notes = material_notes(*files);
     } else if (out.problem.empty()) {
       out.problem = why_unread(importer.GetErrorString(), log, *files, path, obj);
@@ -336,9 +377,9 @@ MeshRead read_mesh_file(const std::string& path) {
   if (ends_in_extension(path, "obj")) {
     // The mesh's name opens the text with_material_kept makes.
     std::string text = with_material_kept(whole_file(path).text);
-    if (!text.empty()) return read_with(path, read, std::move(text));
+    if (!text.empty()) return read_with(path, path, "", read, std::move(text));
   }
-  return read_with(path, read);
+  return read_with(path, path, ends_in_extension(path, "dae") ? head_of_file(path) : "", read);
 }
 
 MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
@@ -349,7 +390,9 @@ MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view 
     out.problem = "is empty";
     return out;
   }
-  return read_with("", [&](Assimp::Importer& importer) {
+  const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
+                              std::min(bytes.size(), kColladaHead));
+  return read_with("", "." + hint, head, [&](Assimp::Importer& importer) {
     return importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, hint.c_str());
   });
 }

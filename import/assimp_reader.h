@@ -1,17 +1,22 @@
 #pragma once
 
 // The one place that knows assimp: it reads a mesh file and turns the scene into our Mesh.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/axes.h"
 #include "import/mesh.h"
 
 namespace zel::import {
 
 struct MeshRead {
-  Mesh mesh;            // the points in the scene's own axes, after the node transforms
+  Mesh mesh;  // the points in the file's own axes, after the node transforms
+  // The up axis the file says its points have (Collada's up_axis, FBX's UpAxis and its sign);
+  // nothing where it says none, for its format's rule.
+  std::optional<Up> up;
   std::string problem;  // why the file was refused; empty when it was read
   // What the user should know of a file that was read (after "NAME: "): 'material file "boat.mtl"
   // not found; lines in colour 15'.

@@ -32,6 +32,44 @@ std::string_view up_name(Up up) {
   return "+y";
 }
 
+Up format_up(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  std::string extension;
+  if (dot != std::string_view::npos) {
+    for (const char c : name.substr(dot + 1)) {
+      extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return extension == "stl" || extension == "3mf" ? Up::plus_z : Up::plus_y;
+}
+
+std::optional<Up> collada_up_axis(std::string_view text) {
+  const std::size_t asset_end = text.find("</asset>");
+  const std::size_t open = text.substr(0, asset_end).find("<up_axis>");
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string_view value = text.substr(open + 9);
+  const std::size_t end = value.find("</up_axis>");
+  if (end == std::string_view::npos) return std::nullopt;
+  value = value.substr(0, end);
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) {
+    value.remove_prefix(1);
+  }
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) {
+    value.remove_suffix(1);
+  }
+  if (value == "X_UP") return Up::plus_x;
+  if (value == "Y_UP") return Up::plus_y;
+  if (value == "Z_UP") return Up::plus_z;
+  return std::nullopt;
+}
+
+std::optional<Up> up_of_axis(int axis, int sign) {
+  constexpr Up kPlus[] = {Up::plus_x, Up::plus_y, Up::plus_z};
+  constexpr Up kMinus[] = {Up::minus_x, Up::minus_y, Up::minus_z};
+  if (axis < 0 || axis > 2 || (sign != 1 && sign != -1)) return std::nullopt;
+  return sign == 1 ? kPlus[axis] : kMinus[axis];
+}
+
 Point to_zel_axes(const Point& p, Up up) {
   // First the rotation that takes the up axis to +y (about z for x, about x for z), then +y's rule.
   Point turned = p;

@@ -179,10 +179,7 @@ bool is_mesh_name(std::string_view name) {
 }
 
 Up up_of(std::string_view path, const ImportOptions& options) {
-  if (options.up) return *options.up;
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".stl" || extension == ".3mf" ? Up::plus_z : Up::plus_y;
+  return options.up ? *options.up : format_up(path);
 }
 
 namespace {
@@ -258,7 +255,7 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
                                                    : read_mesh_file(path);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;
-  turned.up = up_of(path, options);
+  turned.up = options.up ? *options.up : read.up ? *read.up : format_up(path);
   ImportResult r = import_stages(std::move(read.mesh), stl, turned, path);
   if (!r.problem.empty()) return r;
   for (std::string note : read.notes) {

@@ -16,8 +16,8 @@
 namespace zel::import {
 
 struct ImportOptions {
-  // The mesh's up axis; without one, +z for STL and 3MF (Z-up in 3D printing and CAD, and in
-  // 3MF's own definition) and +y for every other format.
+  // The mesh's up axis; without one, the file's where it says (Collada's up_axis, FBX's UpAxis),
+  // else its format's (format_up: +z for STL and 3MF, +y for every other).
   std::optional<Up> up;
   double angle = kDefaultAngle;  // degrees: an edge between faces nearer in plane than this goes
   std::optional<int> colour;     // 1 to 15: every line in this colour, not the materials'
@@ -42,7 +42,8 @@ struct ImportResult {
   std::vector<std::string> notes;
 };
 
-// The up axis of the mesh at path: the one given, else its format's.
+// The up axis of a mesh at path: the one given, else its format's (a file that says which way is
+// up overrides its format's when it is read).
 Up up_of(std::string_view path, const ImportOptions& options);
 
 // Whether a file of this name is a mesh to import: its extension (case ignored) is one the import
