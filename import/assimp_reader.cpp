@@ -23,6 +23,7 @@
 #include "import/confined_files.h"
 #include "import/library_messages.h"
 #include "import/mesh_module.h"
+#include "import/package_parts.h"
 #include "import/point_problem.h"
 #include "import/whole_file.h"
 
@@ -374,6 +375,13 @@ std::string with_material_kept(std::string_view text) {
 
 MeshRead read_mesh_file(const std::string& path) {
   const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
+  if (ends_in_extension(path, "3mf")) {
+    if (const Result<void> parts = check_package_file(path); !parts) {
+      MeshRead out;
+      out.problem = parts.problem().sentence;
+      return out;
+    }
+  }
   if (ends_in_extension(path, "obj")) {
     // The mesh's name opens the text with_material_kept makes.
     std::string text = with_material_kept(whole_file(path).text);
@@ -389,6 +397,13 @@ MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view 
     MeshRead out;
     out.problem = "is empty";
     return out;
+  }
+  if (ends_in_extension("." + hint, "3mf")) {
+    if (const Result<void> parts = check_package_bytes(bytes); !parts) {
+      MeshRead out;
+      out.problem = parts.problem().sentence;
+      return out;
+    }
   }
   const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
                               std::min(bytes.size(), kColladaHead));

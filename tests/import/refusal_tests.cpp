@@ -182,6 +182,11 @@ TEST(Refusal, FilesThatHungOrCrashedTheLibrarysReaderAreRefusedWithAReason) {
   expect_refused(import_fixture("hangs_the_reader.ply"),
                  "has an element \"verteelemen\" whose count is no number");
   expect_refused(import_fixture("crashes_the_reader.ply"), "has a header without end_header");
+  // A 3MF archive of its content types and relationships only: the library aborted on the model
+  // part they name.
+  expect_refused(import_fixture("model_part_missing.3mf"),
+                 "names its model \"3D/3dmodel.model\", which the archive does not hold");
+  EXPECT_TRUE(import_mesh_file(test_model("3MF/box.3mf")).problem.empty());
   EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).problem.empty());
 }
 
