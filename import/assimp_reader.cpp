@@ -36,6 +36,8 @@ namespace {
 struct ReadLog {
   std::string first_error;
   std::set<std::string> stand_in_materials;  // named in an OBJ file but defined nowhere
+  // Files of geometry a scene names that the library could not read, and drew a stand-in for.
+  std::vector<std::string> unread_objects;
 };
 
 ReadLog* current_log = nullptr;
@@ -43,6 +45,7 @@ ReadLog* current_log = nullptr;
 constexpr std::string_view kMissingMaterial = "OBJ: failed to locate material ";
 constexpr std::string_view kMissingMaterialEnd = ", creating new material";
 constexpr std::string_view kNoObject = "OBJ: No object detected to attach a new mesh instance.";
+constexpr std::string_view kUnreadObject = "LWS: Failed to read external file ";
 
 class ErrorStream : public Assimp::LogStream {
  public:
@@ -61,6 +64,10 @@ class ErrorStream : public Assimp::LogStream {
       return;
     }
     if (text == kNoObject) return;
+    if (text.starts_with(kUnreadObject)) {
+      current_log->unread_objects.emplace_back(text.substr(kUnreadObject.size()));
+      return;
+    }
     if (current_log->first_error.empty()) current_log->first_error = text;
   }
 };
@@ -225,6 +232,15 @@ std::vector<std::string> material_notes(const ConfinedFiles& files) {
           "; lines in colour 15"};
 }
 
+// The refusal of a scene that names a file of its geometry the library could not read (which it
+// draws as a stand-in of its own): the file's refusal by the mesh's folder, where it was refused.
+std::string unread_object_problem(const std::string& reference, const ConfinedFiles& files) {
+  for (const RefusedFile& r : files.refused()) {
+    if (r.reference == reference) return reference_problem(r);
+  }
+  return "refers to " + quoted(reference) + ", which cannot be read";
+}
+
 // Why the library gave no scene: a file it refers to that was not opened (but an OBJ file's
 // material file, which only loses colours), else its own message as our sentence.
 std::string why_unread(std::string message, const ReadLog& log, const ConfinedFiles& files,
@@ -294,7 +310,9 @@ MeshRead read_with(const std::string& path, std::string_view extension, std::str
       }
     }
     const bool obj = ends_in_extension(path, "obj");
-    if (scene != nullptr) {
+    if (scene != nullptr && !log.unread_objects.empty()) {
+      out.problem = unread_object_problem(log.unread_objects.front(), *files);
+    } else if (scene != nullptr) {
       out = SceneReader(*scene, log).read();
       out.up = up;
       if (obj) out.notes = material_notes(*files);

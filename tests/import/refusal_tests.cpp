@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -212,6 +213,48 @@ TEST(Refusal, WhatIsNotARegularFile) {
   std::filesystem::create_directory(folder);
   expect_refused(folder, "Is a directory");
   expect_refused((dir / "missing.obj").string(), "No such file or directory");
+}
+
+}  // namespace
+
+namespace {
+
+// A LightWave scene draws the objects of other files: one missing, outside the scene's folder or
+// unreadable was drawn as the library's stand-in (27 points, 48 edges), status 0.
+TEST(Refusal, ASceneWhoseObjectIsNotReadIsRefused) {
+  const std::string scene_path = test_model("LWS/move_x.lws");
+  std::ifstream in(scene_path);
+  ASSERT_TRUE(in) << scene_path << " is missing: scripts/install-deps.sh test installs it";
+  const std::string scene{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  zel_test::ScratchDir dir("zel-lws");
+  std::filesystem::create_directory(dir / "scene");
+  std::filesystem::copy_file(test_model("LWS/simple_cube.lwo"), dir / "cube.lwo");
+  std::filesystem::copy_file(test_model("LWS/simple_cube.lwo"), dir / "scene" / "cube.lwo");
+  std::ofstream(dir / "scene" / "empty.lwo").close();
+  struct Case {
+    const char* object;
+    std::string reason;  // empty: drawn
+  };
+  const Case cases[] = {
+      {"cube.lwo", ""},
+      {"missing.lwo", "refers to \"missing.lwo\", which is not found"},
+      {"../cube.lwo", "refers to \"../cube.lwo\", outside the mesh's folder"},
+      {"empty.lwo", "refers to \"empty.lwo\", which cannot be read"},
+  };
+  for (const Case& c : cases) {
+    std::string text = scene;
+    const std::string object = "simple_cube.lwo";
+    text.replace(text.find(object), object.size(), c.object);
+    const std::string path = (dir / "scene" / "scene.lws").string();
+    std::ofstream(path) << text;
+    const auto r = import_mesh_file(path);
+    if (c.reason.empty()) {
+      EXPECT_EQ(r.problem, "") << c.object;
+      EXPECT_EQ(r.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");
+    } else {
+      EXPECT_EQ(r.problem, path + ": " + c.reason);
+    }
+  }
 }
 
 }  // namespace
