@@ -192,6 +192,25 @@ TEST_F(HiddenOutput, AClosedSphereAtAngle180IsItsOutlineCentred) {
   EXPECT_GT(x_high - x_low, 200);
 }
 
+// The same over the limits: the bunny, simplified, has no edge at 180 degrees. It was drawn as 3
+// points and 3 edges of a simplification searched down to nothing, status 0.
+TEST_F(HiddenOutput, TheBunnyAtAngle180IsRefusedAloneAndItsOutlineWithHiddenLines) {
+  const std::string bunny = "/usr/share/glmark2/models/bunny.obj";
+  const auto show = zel({"--output", "show.png", "--angle", "180", bunny});
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find(bunny + ": has no edges to draw: each is between faces that meet at "
+                                  "less than 180 degrees"),
+            std::string::npos)
+      << show.err;
+  EXPECT_FALSE(fs::exists(dir_ / "show.png"));
+  for (const char* mode : {"remove", "dashed"}) {
+    const auto r = zel({"--output", "outline.png", "--native", "--no-readout", "--hidden", mode,
+                        "--angle", "180", bunny});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(lit(picture("outline.png")), 500) << mode;
+  }
+}
+
 TEST_F(HiddenOutput, BadValuesAreUsageErrors) {
   struct Case {
     std::vector<std::string> args;
