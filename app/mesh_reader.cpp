@@ -47,12 +47,14 @@ std::string screen_text(std::string_view utf8) {
 import::MeshRequest request;
 machine::Machine* waiting_machine = nullptr;
 
-// Each note once a run: a mesh read again at SHOW or on a change says it once.
-void say_once(const std::vector<std::string>& notes) {
+// Each note once a run, after the mesh's name: a mesh read again at SHOW or on a change says it
+// once.
+void say_once(const std::string& path, const std::vector<std::string>& notes) {
   static std::set<std::string> said;
   for (const std::string& note : notes) {
-    if (said.insert(note).second) {
-      std::fprintf(stderr, "zel: %s\n", message::shown_text(note).c_str());
+    const std::string line = path + ": " + note;
+    if (said.insert(line).second) {
+      std::fprintf(stderr, "zel: %s\n", message::shown_text(line).c_str());
     }
   }
 }
@@ -108,15 +110,13 @@ MeshRead read_mesh(const std::string& path, std::string& text, std::string& reas
       return MeshRead::not_a_mesh;
     case import::MeshAnswer::imported:
       if (faces != nullptr) *faces = std::move(faces_read);
-      say_once(notes);
+      say_once(path, notes);
       return MeshRead::imported;
     case import::MeshAnswer::refused:
       break;
   }
   // The viewer names the file itself, as it knows it.
-  const std::string named = path + ": ";
-  reason =
-      screen_text(said.starts_with(named) ? std::string_view(said).substr(named.size()) : said);
+  reason = screen_text(said);
   return MeshRead::refused;
 }
 

@@ -34,12 +34,12 @@ zel::MeshRead bunny_reader(const std::string& path, std::string& text, std::stri
   zel::import::ImportOptions options;
   options.faces = true;
   zel::import::ImportResult r = zel::import::import_mesh_file_here(path, options);
-  if (!r.problem.empty()) {
-    reason = r.problem;
+  if (!r.ok()) {
+    reason = r.problem().sentence;
     return zel::MeshRead::refused;
   }
-  text = std::move(r.model);
-  if (faces != nullptr) *faces = std::move(r.faces);
+  text = std::move(r->model);
+  if (faces != nullptr) *faces = std::move(r->faces);
   return zel::MeshRead::imported;
 }
 

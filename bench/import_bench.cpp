@@ -11,6 +11,7 @@
 #include "import/assimp_reader.h"
 #include "import/fit.h"
 #include "import/import.h"
+#include "import/obj_reader.h"
 #include "import/stl_reader.h"
 #include "import/weld.h"
 #include "tools/geodesic_sphere.h"
@@ -26,8 +27,8 @@ void BM_ImportBunny(benchmark::State& state) {
   options.angle = static_cast<double>(state.range(0));
   for (auto _ : state) {
     const auto result = zel::import::import_mesh_file_here(kBunny, options);
-    if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
-    benchmark::DoNotOptimize(result.model.data());
+    if (!result.ok()) state.SkipWithError(std::string(result.sentence()).c_str());
+    benchmark::DoNotOptimize(result.ok() ? result->model.data() : nullptr);
   }
 }
 BENCHMARK(BM_ImportBunny)->ArgName("angle")->Arg(1)->Arg(40)->Unit(benchmark::kMillisecond);
@@ -35,22 +36,24 @@ BENCHMARK(BM_ImportBunny)->ArgName("angle")->Arg(1)->Arg(40)->Unit(benchmark::kM
 void BM_ImportBunnyBounded(benchmark::State& state) {
   for (auto _ : state) {
     const auto result = zel::import::import_mesh_file(kBunny);
-    if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
-    benchmark::DoNotOptimize(result.model.data());
+    if (!result.ok()) state.SkipWithError(std::string(result.sentence()).c_str());
+    benchmark::DoNotOptimize(result.ok() ? result->model.data() : nullptr);
   }
 }
 BENCHMARK(BM_ImportBunnyBounded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The bunny read by our OBJ reader, as the import reads it.
 void BM_ReadBunny(benchmark::State& state) {
   for (auto _ : state) {
-    const auto read = zel::import::read_mesh_file(kBunny);
-    benchmark::DoNotOptimize(read.mesh.points.data());
+    const auto read = zel::import::read_obj_file(kBunny);
+    if (!read.ok()) state.SkipWithError(std::string(read.sentence()).c_str());
+    benchmark::DoNotOptimize(read.ok() ? read->mesh.points.data() : nullptr);
   }
 }
 BENCHMARK(BM_ReadBunny)->Unit(benchmark::kMillisecond);
 
 void BM_FitBunny(benchmark::State& state) {
-  const auto welded = zel::import::weld_points(zel::import::read_mesh_file(kBunny).mesh);
+  const auto welded = zel::import::weld_points(zel::import::read_obj_file(kBunny)->mesh);
   for (auto _ : state) {
     const auto fitted = zel::import::fit_limits(welded, static_cast<double>(state.range(0)));
     benchmark::DoNotOptimize(fitted.strokes.data());
@@ -93,8 +96,8 @@ void BM_ReadStlSphere(benchmark::State& state) {
   const std::string& path = sphere_file(state.range(0));
   for (auto _ : state) {
     const auto read = zel::import::read_binary_stl(path);
-    if (!read.problem.empty()) state.SkipWithError(read.problem.c_str());
-    benchmark::DoNotOptimize(read.mesh.points.data());
+    if (!read.ok()) state.SkipWithError(std::string(read.sentence()).c_str());
+    benchmark::DoNotOptimize(read.ok() ? read->mesh.points.data() : nullptr);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -103,7 +106,7 @@ BENCHMARK(BM_ReadStlSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 void BM_FitSphere(benchmark::State& state) {
   const auto read = zel::import::read_binary_stl(sphere_file(state.range(0)));
   for (auto _ : state) {
-    const auto fitted = zel::import::fit_limits(read.mesh, 1.0);
+    const auto fitted = zel::import::fit_limits(read->mesh, 1.0);
     if (!fitted.problem.empty()) state.SkipWithError(fitted.problem.c_str());
     benchmark::DoNotOptimize(fitted.strokes.data());
   }
@@ -115,8 +118,8 @@ void BM_ImportSphere(benchmark::State& state) {
   const std::string& path = sphere_file(state.range(0));
   for (auto _ : state) {
     const auto result = zel::import::import_mesh_file_here(path);
-    if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
-    benchmark::DoNotOptimize(result.model.data());
+    if (!result.ok()) state.SkipWithError(std::string(result.sentence()).c_str());
+    benchmark::DoNotOptimize(result.ok() ? result->model.data() : nullptr);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -67,8 +67,8 @@ const std::vector<plotter::Segment>& model_segments(int which) {
   std::string text;
   if (which == 0) {
     const auto imported = zel::import::import_mesh_file_here(kBunny);
-    if (!imported.problem.empty()) throw std::runtime_error(imported.problem);
-    text = imported.model;
+    if (!imported.ok()) throw std::runtime_error(imported.problem().sentence);
+    text = imported->model;
   } else {
     text = zel_tools::globe_model(zel_tools::kMostPoints, zel_tools::kMostRecords);
   }

@@ -30,6 +30,7 @@
 #include "import/guards.h"
 #include "import/import.h"
 #include "import/mesh.h"
+#include "import/obj_reader.h"
 #include "import/off_reader.h"
 #include "import/ply_reader.h"
 #include "import/stl_reader.h"
@@ -229,9 +230,8 @@ class Reader {
       const std::span<const unsigned char> bytes(
           reinterpret_cast<const unsigned char*>(request.data()) + line + 1,
           request.size() - line - 1);
-      const zel::import::MeshRead read = zel::import::read_mesh_bytes(bytes, extension);
-      if (!zel::picture::write_all(out,
-                                   framed(read.problem.empty() ? "M" + packed(read.mesh) : "R"))) {
+      const auto read = zel::import::read_mesh_bytes(bytes, extension);
+      if (!zel::picture::write_all(out, framed(read.ok() ? "M" + packed(read->mesh) : "R"))) {
         ::_exit(0);
       }
     }
@@ -286,15 +286,14 @@ void check_stl_reader(std::span<const unsigned char> bytes,
   check(fd >= 0, "no file in memory");
   check(zel::picture::write_all(fd, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}),
         "file in memory not written");
-  const zel::import::MeshRead ours =
-      zel::import::read_binary_stl("/proc/self/fd/" + std::to_string(fd));
+  const auto ours = zel::import::read_binary_stl("/proc/self/fd/" + std::to_string(fd));
   ::close(fd);
   if (!library) return;
-  check(ours.problem.empty(), "STL reader refused what the library read");
+  check(ours.ok(), "STL reader refused what the library read");
   const zel::import::Mesh welded = zel::import::weld_points(*library);
-  check(ours.mesh.points == welded.points, "STL reader's points differ from the weld's");
-  check(ours.mesh.polygons.indices == welded.polygons.indices &&
-            ours.mesh.polygons.starts == welded.polygons.starts,
+  check(ours->mesh.points == welded.points, "STL reader's points differ from the weld's");
+  check(ours->mesh.polygons.indices == welded.polygons.indices &&
+            ours->mesh.polygons.starts == welded.polygons.starts,
         "STL reader's triangles differ from the weld's");
 }
 
@@ -307,8 +306,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.up = static_cast<zel::import::Up>(data[0] % 6);
     options.angle = static_cast<double>(data[0] % 11) * 18;
     const zel::import::ImportResult result =
-        zel::import::import_mesh(mesh_of({data + 1, size - 1}), options, "fuzz");
-    if (result.problem.empty()) check_model(result.model);
+        zel::import::import_mesh(mesh_of({data + 1, size - 1}), options);
+    if (result.ok()) check_model(result->model);
     return 0;
   }
   const char* extension = kExtensions[data[0] % std::size(kExtensions)];
@@ -317,16 +316,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!zel::import::declared_counts_problem(extension, bytes.first(head), bytes.size()).empty()) {
     return 0;
   }
-  // OFF and PLY are read by readers of our own, here in this process: they must never fault.
+  // OBJ, OFF and PLY are read by readers of our own, here in this process: they must never fault.
   static Reader reader;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string_view kind = extension;
   std::optional<zel::import::Mesh> mesh;
-  if (kind == "off" || kind == "ply") {
-    zel::import::MeshRead read =
-        kind == "off" ? zel::import::read_off_text(text) : zel::import::read_ply_bytes(text);
-    check(read.problem.empty() || read.mesh.points.empty(), "a refusal with a mesh");
-    if (read.problem.empty()) mesh = std::move(read.mesh);
+  if (kind == "off" || kind == "ply" || kind == "obj") {
+    auto read = kind == "off"   ? zel::import::read_off_text(text)
+                : kind == "ply" ? zel::import::read_ply_bytes(text)
+                                : zel::import::read_obj_text(text, "/nowhere/fuzz.obj");
+    check(read.ok() || !read.sentence().empty(), "a refusal without reason");
+    if (read.ok()) mesh = std::move(read->mesh);
   } else {
     mesh = reader.read(bytes, extension);
   }
@@ -335,12 +335,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zel::import::ImportOptions options;
   options.up = static_cast<zel::import::Up>(size % 6);
   options.angle = static_cast<double>(size % 7);
-  const zel::import::ImportResult result = zel::import::import_mesh(*mesh, options, "fuzz");
-  if (result.problem.empty()) {
-    check_model(result.model);
+  const zel::import::ImportResult result = zel::import::import_mesh(*mesh, options);
+  if (result.ok()) {
+    check_model(result->model);
   } else {
-    check(result.problem.starts_with("fuzz: ") && result.problem.size() > 6,
-          "refusal without reason");
+    check(!result.sentence().empty(), "refusal without reason");
   }
   return 0;
 }

@@ -51,13 +51,10 @@ const Entries& entries() {
 
 }  // namespace
 
-MeshRead read_mesh_file(const std::string& path) {
+Result<MeshRead> read_mesh_file(const std::string& path) {
   const Entries& e = entries();
-  MeshRead read;
-  if (e.read_mesh_file == nullptr) {
-    read.problem = "cannot be imported: " + e.failure;
-    return read;
-  }
+  if (e.read_mesh_file == nullptr) return Problem{"cannot be imported: " + e.failure};
+  Result<MeshRead> read = Problem{"could not be imported"};
   e.read_mesh_file(path, read);
   return read;
 }

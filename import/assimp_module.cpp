@@ -5,13 +5,12 @@
 #include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) void zel_assimp_read_mesh_file(
-    const std::string& path, zel::import::MeshRead& read) {
+    const std::string& path, zel::import::Result<zel::import::MeshRead>& read) {
   try {
     read = zel::import::read_mesh_file(path);
   } catch (const std::exception& e) {
     // Nothing may cross the module's edge but its answer.
-    read = {};
-    read.problem = std::string("could not be imported: ") + e.what();
+    read = zel::import::Problem{std::string("could not be imported: ") + e.what()};
   }
 }
 

@@ -11,7 +11,7 @@
 namespace zel::import {
 
 // The module's entries: read_mesh_file and reads_extension of import/assimp_reader.h.
-using ReadMeshFileEntry = void (*)(const std::string& path, MeshRead& read);
+using ReadMeshFileEntry = void (*)(const std::string& path, Result<MeshRead>& read);
 using ReadsExtensionEntry = bool (*)(std::string_view extension);
 inline constexpr const char* kReadMeshFileEntry = "zel_assimp_read_mesh_file";
 inline constexpr const char* kReadsExtensionEntry = "zel_assimp_reads_extension";

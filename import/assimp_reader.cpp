@@ -88,8 +88,8 @@ class SceneReader {
  public:
   SceneReader(const aiScene& scene, const ReadLog& log) : scene_(scene), log_(log) {}
 
-  MeshRead read() {
-    MeshRead out;
+  ReadDraft read() {
+    ReadDraft out;
     read_materials(out.mesh);
     file_colours_.emplace(out.mesh.materials);
     if (scene_.mRootNode == nullptr) {
@@ -225,11 +225,9 @@ std::string reference_problem(const RefusedFile& r) {
 // material file and the library's second try (the mesh's own name with ".mtl"), and none when
 // either was read. Other formats refer to files of what zel does not draw (animations, textures),
 // which need no note.
-std::vector<std::string> material_notes(const ConfinedFiles& files) {
+std::vector<Note> material_notes(const ConfinedFiles& files) {
   if (files.refused().empty() || !files.opened().empty()) return {};
-  const RefusedFile& r = files.refused().front();
-  return {"material file " + quoted(r.reference) + (r.why == "not found" ? " " : " is ") + r.why +
-          "; lines in colour 15"};
+  return {material_note(files.refused().front())};
 }
 
 // The refusal of a scene that names a file of its geometry the library could not read (which it
@@ -247,6 +245,7 @@ std::string why_unread(std::string message, const ReadLog& log, const ConfinedFi
                        const std::string& path, bool obj) {
   if (!obj && !files.refused().empty()) return reference_problem(files.refused().front());
   if (message.empty()) message = log.first_error;
+  if (message == "std::bad_alloc") return kNeedsMoreMemory;
   return library_sentence(message, path);
 }
 
@@ -285,12 +284,12 @@ std::optional<Up> to_file_axes(aiScene& scene, std::string_view extension,
 // Reads with a fresh importer, our file system and our log; `read` is the importer's call, of a
 // file of this extension.
 template <typename Read>
-MeshRead read_with(const std::string& path, std::string_view extension, std::string_view head,
-                   Read read, std::string mesh_text = "") {
+Result<MeshRead> read_with(const std::string& path, std::string_view extension,
+                           std::string_view head, Read read, std::string mesh_text = "") {
   attach_log();
   ReadLog log;
   current_log = &log;
-  MeshRead out;
+  ReadDraft out;
   try {
     Assimp::Importer importer;
     importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
@@ -320,16 +319,15 @@ MeshRead read_with(const std::string& path, std::string_view extension, std::str
       out.problem = why_unread(importer.GetErrorString(), log, *files, path, obj);
     }
   } catch (const std::bad_alloc&) {
-    out = MeshRead{};
-    out.problem = "needs more memory than it may have";
+    out = ReadDraft{};
+    out.problem = kNeedsMoreMemory;
   } catch (const std::exception& e) {
-    out = MeshRead{};
+    out = ReadDraft{};
     out.problem = library_sentence(e.what(), path);
   }
   current_log = nullptr;
-  if (out.problem == "std::bad_alloc") out.problem = "needs more memory than it may have";
-  if (!out.problem.empty()) out.mesh = Mesh{};
-  return out;
+  if (out.problem == "std::bad_alloc") out.problem = kNeedsMoreMemory;
+  return std::move(out).result();
 }
 
 }  // namespace
@@ -391,14 +389,10 @@ std::string with_material_kept(std::string_view text) {
   return out;
 }
 
-MeshRead read_mesh_file(const std::string& path) {
+Result<MeshRead> read_mesh_file(const std::string& path) {
   const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
   if (ends_in_extension(path, "3mf")) {
-    if (const Result<void> parts = check_package_file(path); !parts) {
-      MeshRead out;
-      out.problem = parts.problem().sentence;
-      return out;
-    }
+    if (const Result<void> parts = check_package_file(path); !parts) return parts.problem();
   }
   if (ends_in_extension(path, "obj")) {
     // The mesh's name opens the text with_material_kept makes.
@@ -408,20 +402,12 @@ MeshRead read_mesh_file(const std::string& path) {
   return read_with(path, path, ends_in_extension(path, "dae") ? head_of_file(path) : "", read);
 }
 
-MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
+Result<MeshRead> read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
   if (extension.starts_with('.')) extension.remove_prefix(1);
   const std::string hint(extension);
-  if (bytes.empty()) {
-    MeshRead out;
-    out.problem = "is empty";
-    return out;
-  }
+  if (bytes.empty()) return Problem{"is empty"};
   if (ends_in_extension("." + hint, "3mf")) {
-    if (const Result<void> parts = check_package_bytes(bytes); !parts) {
-      MeshRead out;
-      out.problem = parts.problem().sentence;
-      return out;
-    }
+    if (const Result<void> parts = check_package_bytes(bytes); !parts) return parts.problem();
   }
   const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
                               std::min(bytes.size(), kColladaHead));

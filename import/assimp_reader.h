@@ -7,21 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "import/axes.h"
-#include "import/mesh.h"
+#include "import/mesh_read.h"
 
 namespace zel::import {
-
-struct MeshRead {
-  Mesh mesh;  // the points in the file's own axes, after the node transforms
-  // The up axis the file says its points have (Collada's up_axis, FBX's UpAxis and its sign);
-  // nothing where it says none, for its format's rule.
-  std::optional<Up> up;
-  std::string problem;  // why the file was refused; empty when it was read
-  // What the user should know of a file that was read (after "NAME: "): 'material file "boat.mtl"
-  // not found; lines in colour 15'.
-  std::vector<std::string> notes;
-};
 
 // Reads with the node transforms applied and nothing else done to the polygons: no
 // triangulation, no welding. The library reads through ConfinedFiles (import/confined_files.h):
@@ -30,10 +18,10 @@ struct MeshRead {
 // dropped before the scene is checked, and an error the library only logs refuses nothing.
 // Faces take the file's colours where it has them (per-vertex colours times the material's
 // diffuse colour, as renderers combine them), else their material's.
-MeshRead read_mesh_file(const std::string& path);
+Result<MeshRead> read_mesh_file(const std::string& path);
 // The same, from bytes in memory, which may refer to no file at all; the extension ("obj",
 // ".ply") tells the format.
-MeshRead read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension);
+Result<MeshRead> read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension);
 
 // Whether the library reads files with this extension (".obj", "STL"), case ignored.
 bool reads_extension(std::string_view extension);

@@ -174,15 +174,28 @@ std::string ply_problem(std::span<const unsigned char> head, uint64_t file_size)
 // the file as binary when 84 + 50 * count matches the size in 32-bit arithmetic, so a count that
 // wraps round to the size would pass there.
 std::string stl_problem(std::span<const unsigned char> head, uint64_t file_size) {
-  if (head.size() < 84) return "";
+  std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+  // A text STL may begin with a byte-order mark and spaces before its "solid".
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  const bool text_like = lower(text.substr(0, 5)) == "solid";
+  if (head.size() < 84) {
+    if (text_like) return "";
+    return "is " + count_text(file_size, "byte", "bytes") +
+           " long, too short for a binary STL file (its header and count take 84)";
+  }
   uint32_t count = 0;
   std::memcpy(&count, head.data() + 80, sizeof count);  // little-endian, as the machine is
   const uint64_t needed = 84 + uint64_t{50} * count;
   const bool wraps = static_cast<uint32_t>(needed) == static_cast<uint32_t>(file_size);
-  const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
-  const bool text_like = lower(text.substr(0, 5)) == "solid";
   if (needed > file_size && (wraps || !text_like)) {
     return declares(count_text(count, "triangle", "triangles"), file_size);
+  }
+  if (needed < file_size && !text_like) {
+    return "is " + count_text(file_size, "byte", "bytes") + " long, but a binary STL file of the " +
+           count_text(count, "triangle", "triangles") + " it declares is " + std::to_string(needed);
   }
   return "";
 }

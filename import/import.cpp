@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,19 +32,12 @@ namespace zel::import {
 
 namespace {
 
-ImportResult refused(std::string_view name, const std::string& reason) {
-  ImportResult r;
-  r.problem = std::string(name) + ": " + reason;
-  return r;
+ImportResult refused(std::string reason) {
+  return Problem{std::move(reason)};
 }
 
 std::string extension_of(const std::string& path) {
   return std::filesystem::path(path).extension().string();
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // Tells the file's fault before any child is made: its kind from its status, so that a FIFO or a
@@ -90,8 +84,9 @@ std::string head_of(const std::string& path) {
 // The child's answer on the pipe: "Y", the lengths of the summary, of the notes and of the
 // faces, "\n", the summary, the notes (each ending in "\n"), the faces, then the model; or "N" and
 // the reason. The lengths keep a name with a line break from splitting them.
-std::string encode(const ImportResult& r) {
-  if (!r.problem.empty()) return "N" + r.problem;
+std::string encode(const ImportResult& result) {
+  if (!result.ok()) return "N" + result.problem().sentence;
+  const Imported& r = result.value();
   std::string notes;
   for (const std::string& note : r.notes) notes += note + "\n";
   return 'Y' + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
@@ -106,8 +101,8 @@ std::optional<std::size_t> length_at(const char*& at, const char* end) {
   return length;
 }
 
-ImportResult decode(const std::string& text, std::string_view name) {
-  ImportResult r;
+ImportResult decode(const std::string& text) {
+  Imported r;
   const std::size_t line_end = text.find('\n');
   if (text.starts_with("Y") && line_end != std::string::npos) {
     const char* at = text.data() + 1;
@@ -135,10 +130,9 @@ ImportResult decode(const std::string& text, std::string_view name) {
       return r;
     }
   } else if (text.starts_with("N") && text.size() > 1) {
-    r.problem = text.substr(1);
-    return r;
+    return refused(text.substr(1));
   }
-  return refused(name, "could not be imported");
+  return refused("could not be imported");
 }
 
 // The faces the lines are of, each in its lines' colour, with the point of the faces that each
@@ -170,12 +164,10 @@ bool is_mesh_name(std::string_view name) {
   if (is_model_file_name(name)) return false;
   // The formats of our own readers are told without asking the library, whose module that would
   // load (every one of them is the library's too).
-  const std::string extension = lower(extension_of(std::string(name)));
-  if (extension == ".stl" || ends_in_extension(name, "off") || ends_in_extension(name, "ply") ||
-      ends_in_extension(name, "obj")) {
-    return true;
+  for (const char* ours : {"stl", "off", "ply", "obj"}) {
+    if (ends_in_extension(name, ours)) return true;
   }
-  return reads_extension(extension);
+  return reads_extension(extension_of(std::string(name)));
 }
 
 Up up_of(std::string_view path, const ImportOptions& options) {
@@ -190,10 +182,9 @@ std::string counted(std::size_t n, const char* noun) {
 }
 
 // The stages after the reading; a mesh already `welded` as weld_points leaves it skips that stage.
-ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& options,
-                           std::string_view name) {
+ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& options) {
   if (options.colour && (*options.colour < 1 || *options.colour > 15)) {
-    return refused(name, "colour " + std::to_string(*options.colour) + " is not between 1 and 15");
+    return refused("colour " + std::to_string(*options.colour) + " is not between 1 and 15");
   }
   // Each stage takes the mesh over from the last, so no two forms of it are kept at once.
   // Turning the axes moves no two points onto one, nor apart (-0 and +0 are one position).
@@ -201,12 +192,12 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   if (!welded) mesh = weld_points(std::move(mesh));
   assert(mesh_holds(mesh));
   if (mesh.polygons.size() == 0 && mesh.polylines.size() == 0) {
-    return refused(name, "has no faces or lines to draw");
+    return refused("has no faces or lines to draw");
   }
   Fitted fitted = fit_limits(std::move(mesh), options.angle);
   const bool outline_alone = options.faces && options.lines_optional && fitted.edges.empty() &&
                              fitted.mesh.polygons.size() > 0 && !fitted.mesh.points.empty();
-  if (!fitted.problem.empty() && !outline_alone) return refused(name, fitted.problem);
+  if (!fitted.problem.empty() && !outline_alone) return refused(fitted.problem);
   if (outline_alone) {
     // The viewer takes no model without a point and a record: the first point, the pen on it.
     fitted.strokes = {Stroke{{0}, {}}};
@@ -216,12 +207,11 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
   assert(mesh_holds(fitted.mesh));
   assert(fitted.records <= kMaxRecords);
   const std::vector<int> colours = material_colours(fitted.mesh.materials, options.colour);
-  ImportResult r;
+  Imported r;
   r.model = model_text(fitted.mesh.points, fitted.edges, fitted.strokes, colours,
                        options.colour.value_or(kPlainColour));
   if (options.faces) r.faces = faces_of(fitted, colours, options.colour.value_or(kPlainColour));
-  r.summary = std::string(name) + ": " + counted(fitted.points, "point") + ", " +
-              counted(fitted.edges.size(), "edge") + ", " +
+  r.summary = counted(fitted.points, "point") + ", " + counted(fitted.edges.size(), "edge") + ", " +
               counted(fitted.strokes.size(), "stroke") + ", " + counted(fitted.records, "record");
   if (!fitted.simplified.empty()) r.summary += "; " + fitted.simplified;
   return r;
@@ -229,12 +219,12 @@ ImportResult import_stages(Mesh&& mesh, bool welded, const ImportOptions& option
 
 }  // namespace
 
-ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name) {
-  return import_stages(Mesh(mesh), false, options, name);
+ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options) {
+  return import_stages(Mesh(mesh), false, options);
 }
 
-ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_view name) {
-  return import_stages(std::move(mesh), false, options, name);
+ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options) {
+  return import_stages(std::move(mesh), false, options);
 }
 
 namespace {
@@ -245,25 +235,24 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   const std::string head = head_of(path);
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
-  if (!problem.empty()) return refused(path, problem);
+  if (!problem.empty()) return refused(problem);
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
-  const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
-  MeshRead read = stl                              ? read_binary_stl(path)
-                  : ends_in_extension(path, "off") ? read_off_file(path)
-                  : ends_in_extension(path, "ply") ? read_ply_file(path)
-                  : ends_in_extension(path, "obj") ? read_obj_file(path)
-                                                   : read_mesh_file(path);
-  if (!read.problem.empty()) return refused(path, read.problem);
+  const bool stl = ends_in_extension(path, "stl") && is_plain_binary_stl(bytes, size);
+  Result<MeshRead> read = stl                              ? read_binary_stl(path)
+                          : ends_in_extension(path, "off") ? read_off_file(path)
+                          : ends_in_extension(path, "ply") ? read_ply_file(path)
+                          : ends_in_extension(path, "obj") ? read_obj_file(path)
+                                                           : read_mesh_file(path);
+  // Out of memory, the child says the bound it met, as for memory any other stage runs out of.
+  if (read.sentence() == kNeedsMoreMemory) throw std::bad_alloc();
+  if (!read.ok()) return read.problem();
   ImportOptions turned = options;
-  turned.up = options.up ? *options.up : read.up ? *read.up : format_up(path);
-  ImportResult r = import_stages(std::move(read.mesh), stl, turned, path);
-  if (!r.problem.empty()) return r;
-  for (std::string note : read.notes) {
-    // Under --colour every line is in that colour, the lines a note speaks of too.
-    if (options.colour && note.ends_with("colour 15")) {
-      note.replace(note.size() - 2, 2, std::to_string(*options.colour));
-    }
-    r.notes.push_back(path + ": " + note);
+  turned.up = options.up ? *options.up : read->up ? *read->up : format_up(path);
+  ImportResult r = import_stages(std::move(read->mesh), stl, turned);
+  if (!r.ok()) return r;
+  // Under --colour every line is in that colour, the lines a note speaks of too.
+  for (const Note& note : read->notes) {
+    r->notes.push_back(note_sentence(note, options.colour.value_or(kPlainColour)));
   }
   return r;
 }
@@ -272,19 +261,23 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
 
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
   const CheckedFile file = check_file(path);
-  if (!file.problem.empty()) return refused(path, file.problem);
-  return import_checked_file(path, file.size, options);
+  if (!file.problem.empty()) return refused(file.problem);
+  try {
+    return import_checked_file(path, file.size, options);
+  } catch (const std::bad_alloc&) {
+    return refused(kNeedsMoreMemory);
+  }
 }
 
 ImportResult import_mesh_file(const std::string& path, const ImportOptions& options,
                               const Bounds& bounds) {
   const CheckedFile file = check_file(path);
-  if (!file.problem.empty()) return refused(path, file.problem);
+  if (!file.problem.empty()) return refused(file.problem);
   // The file is checked here, before any child is made; the child only reads and imports it.
   const BoundedResult run =
       run_bounded([&] { return encode(import_checked_file(path, file.size, options)); }, bounds);
-  if (!run.problem.empty()) return refused(path, run.problem);
-  return decode(run.output, path);
+  if (!run.problem.empty()) return refused(run.problem);
+  return decode(run.output);
 }
 
 }  // namespace zel::import

@@ -12,6 +12,7 @@
 #include "import/bounded_run.h"
 #include "import/fit.h"
 #include "import/mesh.h"
+#include "import/result.h"
 
 namespace zel::import {
 
@@ -27,20 +28,21 @@ struct ImportOptions {
   bool lines_optional = false;
 };
 
-// Imported when problem is empty.
-struct ImportResult {
+// A mesh imported. Its sentences, and the problem of one that is not ("declares 3535352353 points
+// in 39 bytes"), follow the name of the file, which the caller puts before them as the user named
+// it (import/result.h).
+struct Imported {
   std::string model;    // the model file's text
-  std::string summary;  // "bunny.obj: 5248 points, 15008 edges, 1314 strokes, 16322 records; ..."
+  std::string summary;  // "5248 points, 15008 edges, 1314 strokes, 16322 records; ..."
   // With ImportOptions::faces: the mesh's faces after the fit, as hidden::bytes_of writes them,
   // their points in the model file's coordinates and each face in its lines' colour.
   std::string faces;
-  // Why not, naming the file: "huge.off: declares 3535352353 points in 39 bytes"; empty when
-  // the file was imported.
-  std::string problem;
-  // What the user should know of a file that was imported, each naming the file:
-  // 'boat.obj: material file "boat.mtl" not found; lines in colour 15'.
+  // What the user should know of a file that was imported, each made from its Note with the
+  // colour its lines are drawn in: 'material file "boat.mtl" not found; lines in colour 15'.
   std::vector<std::string> notes;
 };
+
+using ImportResult = Result<Imported>;
 
 // The up axis of a mesh at path: the one given, else its format's (a file that says which way is
 // up overrides its format's when it is read).
@@ -59,9 +61,9 @@ ImportResult import_mesh_file(const std::string& path, const ImportOptions& opti
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options = {});
 
 // Everything after the reading: the mesh in its file's axes (up the axis options.up gives, +y
-// without one), named `name` in the messages.
-ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options, std::string_view name);
+// without one).
+ImportResult import_mesh(const Mesh& mesh, const ImportOptions& options = {});
 // The same, taking the mesh over: each stage frees what the next no longer needs.
-ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_view name);
+ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options = {});
 
 }  // namespace zel::import

@@ -151,12 +151,6 @@ std::string take_standard_input(const std::string& extension, std::string& path)
   return folder;
 }
 
-// The import's words name the file as the user did: "-" for standard input.
-std::string as_named(std::string text, const std::string& path, const std::string& name) {
-  if (text.starts_with(path)) text.replace(0, path.size(), name);
-  return text;
-}
-
 // Whether the two names are one file (the same device and inode, links followed).
 bool same_file(const std::string& a, const std::string& b) {
   struct stat first {};
@@ -231,34 +225,37 @@ int main(int argc, char** argv) {
     folder = take_standard_input(input_format, path);
     if (folder.empty()) return kRefused;
   }
-  zel::import::ImportResult result = zel::import::import_mesh_file(path, options);
+  const zel::import::ImportResult result = zel::import::import_mesh_file(path, options);
   if (!folder.empty()) {
     std::remove(path.c_str());
     ::rmdir(folder.c_str());
-    result.summary = as_named(result.summary, path, "-");
-    result.problem = as_named(result.problem, path, "-");
-    for (std::string& note : result.notes) note = as_named(note, path, "-");
   }
-  if (!result.problem.empty()) {
-    say("zelimport: " + result.problem);
+  // The import's sentences follow the file's name as the user gave it: "-" for standard input.
+  const std::string& name = files[0];
+  if (!result.ok()) {
+    say("zelimport: " + zel::import::named(name, result.problem().sentence));
     return kRefused;
   }
-  for (const std::string& note : result.notes) say("zelimport: " + note);
+  const zel::import::Imported& imported = result.value();
+  for (const std::string& note : imported.notes) {
+    say("zelimport: " + zel::import::named(name, note));
+  }
   if (files.size() == 2) {
     // Whole or not at all, and never in place of a device, FIFO or folder of that name.
     std::string problem;
     if (!zel::picture::write_file_atomically(
-            files[1], {reinterpret_cast<const uint8_t*>(result.model.data()), result.model.size()},
+            files[1],
+            {reinterpret_cast<const uint8_t*>(imported.model.data()), imported.model.size()},
             problem)) {
       say("zelimport: " + files[1] + ": " + problem);
       return kRefused;
     }
-  } else if (std::fwrite(result.model.data(), 1, result.model.size(), stdout) !=
-                 result.model.size() ||
+  } else if (std::fwrite(imported.model.data(), 1, imported.model.size(), stdout) !=
+                 imported.model.size() ||
              std::fflush(stdout) != 0) {
     say(std::string("zelimport: standard output: ") + std::strerror(errno));
     return kRefused;
   }
-  say(result.summary);
+  say(zel::import::named(name, imported.summary));
   return 0;
 }

@@ -88,6 +88,13 @@ std::string percent_decoded(const std::string& text) {
 
 }  // namespace
 
+Note material_note(const RefusedFile& refusal) {
+  if (refusal.why == "not found") return {NoteKind::material_not_found, refusal.reference, ""};
+  if (refusal.why == kOutside) return {NoteKind::material_outside, refusal.reference, ""};
+  if (refusal.why == kNotRegular) return {NoteKind::material_not_regular, refusal.reference, ""};
+  return {NoteKind::material_unreadable, refusal.reference, refusal.why};
+}
+
 OpenFile::~OpenFile() {
   if (fd_ >= 0) ::close(fd_);
 }

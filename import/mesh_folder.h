@@ -9,12 +9,17 @@
 #include <string>
 #include <variant>
 
+#include "import/result.h"
+
 namespace zel::import {
 
 struct RefusedFile {
   std::string reference;  // as the mesh names it, relative to its folder: "../../etc/passwd"
   std::string why;        // "outside the mesh's folder", "not found", "not a regular file", ...
 };
+
+// The note of a material file that was refused: missing, outside the folder, not a regular file.
+Note material_note(const RefusedFile& refusal);
 
 // A regular file open for reading; closed with this object.
 class OpenFile {

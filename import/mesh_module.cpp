@@ -17,13 +17,13 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
   options.faces = true;
   options.lines_optional = request.outline_alone;
   zel::import::ImportResult result = zel::import::import_mesh_file(path, options, bounds);
-  if (!result.problem.empty()) {
-    reason = std::move(result.problem);
+  if (!result.ok()) {
+    reason = result.problem().sentence;
     return MeshAnswer::refused;
   }
-  text = std::move(result.model);
-  faces = std::move(result.faces);
-  notes = std::move(result.notes);
+  text = std::move(result->model);
+  faces = std::move(result->faces);
+  notes = std::move(result->notes);
   return MeshAnswer::imported;
 }
 

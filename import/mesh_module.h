@@ -46,9 +46,9 @@ struct MeshRequest {
 };
 
 // The module's entry: whether the file at path is a mesh by its name, and if so its model file's
-// text, its faces (hidden::bytes_of) and the notes of its import (each naming the file: a missing
-// material file), or why it is refused (naming the file). Imported with the default options and
-// bounds but the request's.
+// text, its faces (hidden::bytes_of) and the notes of its import (a missing material file), or why
+// it is refused; the notes and the reason follow the file's name, which the caller puts before
+// them as it names the file. Imported with the default options and bounds but the request's.
 using ImportMeshEntry = MeshAnswer (*)(const std::string& path, const MeshRequest& request,
                                        std::string& text, std::string& faces,
                                        std::vector<std::string>& notes, std::string& reason);

@@ -65,6 +65,16 @@ struct Real {
   bool too_large = false;  // a decimal beyond the 32-bit range, not a word for infinity
 };
 
+// A decimal rounded once to the nearest 32-bit real; what follows the number is left.
+std::optional<Real> long_real_of(std::string_view word) {
+  if (word.starts_with('+')) word.remove_prefix(1);
+  float value = 0.0f;
+  const auto [stop, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error == std::errc::result_out_of_range) return Real{INFINITY, true};
+  if (error != std::errc()) return std::nullopt;
+  return Real{value, false};
+}
+
 std::optional<Real> real_of(std::string_view word) {
   static constexpr double kTenths[] = {0.0,  1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                        1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
@@ -91,9 +101,10 @@ std::optional<Real> real_of(std::string_view word) {
   if (!point_first) {
     uint64_t whole = 0;
     for (; digit(); ++at) {
-      const uint64_t next = whole * 10 + static_cast<uint64_t>(word[at] - '0');
-      if (next < whole) return Real{0.0f, false};  // the library gives 0 for a whole part past 2^64
-      whole = next;
+      const auto d = static_cast<uint64_t>(word[at] - '0');
+      // Past 2^64 the library's whole part wraps round, or is 0; such a one is read exactly.
+      if (whole > (UINT64_MAX - d) / 10) return long_real_of(word);
+      whole = whole * 10 + d;
     }
     f = static_cast<float>(whole);
   }
@@ -135,7 +146,7 @@ struct Run {
 class ObjReader {
  public:
   ObjReader(const std::string& path, std::size_t size)
-      : path_(path), folder_(path), numbering_(size / 64 + 16) {
+      : path_(path), folder_(path), numbering_(std::min<std::size_t>(size / 64, 1 << 20)) {
     mesh_.materials.push_back(Material{});  // material 0: before any usemtl, no colour
   }
 
@@ -157,7 +168,7 @@ class ObjReader {
     return read_line(line);
   }
 
-  MeshRead finish();
+  Result<MeshRead> finish();
 
  private:
   bool refuse(std::string sentence) {
@@ -449,23 +460,17 @@ void ObjReader::colour_from_points() {
   }
 }
 
-MeshRead ObjReader::finish() {
-  MeshRead out;
+Result<MeshRead> ObjReader::finish() {
   if (!joined_.empty()) {
     const std::string last = std::move(joined_);
     joined_.clear();
     read_line(last);
   }
-  if (problem_) {
-    out.problem = problem_->sentence;
-    return out;
-  }
+  if (problem_) return *problem_;
   for (const IndexLists* lists : {&mesh_.polygons, &mesh_.polylines}) {
     for (const uint32_t index : lists->indices) {
-      if (index >= welded_.size()) {
-        out.problem = "cannot be read as OBJ: vertex index out of range";
-        return out;
-      }
+      if (index >= welded_.size())
+        return Problem{"cannot be read as OBJ: vertex index out of range"};
     }
   }
   for (const std::string& name : names_) {
@@ -480,12 +485,9 @@ MeshRead ObjReader::finish() {
   std::vector<uint32_t>().swap(welded_);
   std::vector<Rgb>().swap(colours_);
   mesh_.points = numbering_.take_points();
-  out.mesh = std::move(mesh_);
-  if (material_files_ == 0 && !refused_.empty()) {
-    const RefusedFile& r = refused_.front();
-    out.notes.push_back("material file \"" + r.reference + "\"" +
-                        (r.why == "not found" ? " " : " is ") + r.why + "; lines in colour 15");
-  }
+  MeshRead out{std::move(mesh_), {}};
+  if (material_files_ == 0 && !refused_.empty())
+    out.notes.push_back(material_note(refused_.front()));
   return out;
 }
 
@@ -549,12 +551,8 @@ std::string_view without_utf8_mark(std::string_view text) {
   return text;
 }
 
-MeshRead read_text(std::string_view text, const std::string& path) {
-  if (text.size() < kLeastFile) {
-    MeshRead out;
-    out.problem = "is too small to be an OBJ file";
-    return out;
-  }
+Result<MeshRead> read_text(std::string_view text, const std::string& path) {
+  if (text.size() < kLeastFile) return Problem{"is too small to be an OBJ file"};
   std::string converted;
   if (is_utf16(text)) {
     converted = utf8_of_utf16(text);
@@ -569,16 +567,14 @@ MeshRead read_text(std::string_view text, const std::string& path) {
 
 }  // namespace
 
-MeshRead read_obj_text(std::string_view text, const std::string& path) {
+Result<MeshRead> read_obj_text(std::string_view text, const std::string& path) {
   return read_text(text, path);
 }
 
-MeshRead read_obj_file(const std::string& path) {
-  MeshRead out;
+Result<MeshRead> read_obj_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    out.problem = std::strerror(errno);
-    return out;
+    return Problem{std::strerror(errno)};
   }
   const OpenFile file(fd, 0);
   std::vector<char> block(kReadBlock);
@@ -595,18 +591,14 @@ MeshRead read_obj_file(const std::string& path) {
     return got;
   };
   if (!fill()) {
-    out.problem = std::strerror(errno);
-    return out;
+    return Problem{std::strerror(errno)};
   }
   const std::string_view first(block.data(), got);
   // A whole file in the first block, or one that needs turning first, is read from memory.
   if (got < block.size() || is_utf16(first)) {
     if (got < block.size()) return read_text(first, path);
     WholeFile whole = whole_file(path);
-    if (!whole.problem.empty()) {
-      out.problem = whole.problem;
-      return out;
-    }
+    if (!whole.problem.empty()) return Problem{whole.problem};
     return read_text(whole.text, path);
   }
   struct stat info {};
@@ -617,8 +609,7 @@ MeshRead read_obj_file(const std::string& path) {
   while (going) {
     const auto n = fill();
     if (!n) {
-      out.problem = std::strerror(errno);
-      return out;
+      return Problem{std::strerror(errno)};
     }
     if (*n == 0) break;
     going = split_lines({block.data(), *n}, pending, take);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "import/assimp_reader.h"
+#include "import/mesh_read.h"
 
 namespace zel::import {
 
@@ -20,9 +20,9 @@ namespace zel::import {
 // by first use), faces before any usemtl and those of a material no file defines without a colour,
 // a material file defines without Kd in the library's 0.6 grey; the points' own colours (r g b
 // after x y z), where the file gives them, times the material's.
-MeshRead read_obj_file(const std::string& path);
+Result<MeshRead> read_obj_file(const std::string& path);
 
 // The same from the text of an OBJ file whose material files would lie beside path.
-MeshRead read_obj_text(std::string_view text, const std::string& path);
+Result<MeshRead> read_obj_text(std::string_view text, const std::string& path);
 
 }  // namespace zel::import

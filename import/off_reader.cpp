@@ -113,8 +113,8 @@ class OffReader {
  public:
   explicit OffReader(std::string_view text) : words_(text) {}
 
-  MeshRead read() {
-    MeshRead out;
+  ReadDraft read() {
+    ReadDraft out;
     out.problem = read_into(out.mesh);
     if (!out.problem.empty()) out.mesh = Mesh{};
     return out;
@@ -256,16 +256,16 @@ class OffReader {
 
 }  // namespace
 
-MeshRead read_off_text(std::string_view text) {
-  return OffReader(text).read();
+Result<MeshRead> read_off_text(std::string_view text) {
+  return OffReader(text).read().result();
 }
 
-MeshRead read_off_file(const std::string& path) {
+Result<MeshRead> read_off_file(const std::string& path) {
   const WholeFile file = whole_file(path);
   if (!file.problem.empty()) {
-    MeshRead out;
+    ReadDraft out;
     out.problem = file.problem;
-    return out;
+    return std::move(out).result();
   }
   return read_off_text(file.text);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "import/assimp_reader.h"
+#include "import/mesh_read.h"
 
 namespace zel::import {
 
@@ -17,8 +17,8 @@ namespace zel::import {
 // takes otherwise; a single number (an index into a colour map) is no colour. A face of two corners
 // is a line; one of fewer has nothing to draw. Four-dimensional files, and binary ones, are
 // refused as such.
-MeshRead read_off_text(std::string_view text);
+Result<MeshRead> read_off_text(std::string_view text);
 
-MeshRead read_off_file(const std::string& path);
+Result<MeshRead> read_off_file(const std::string& path);
 
 }  // namespace zel::import

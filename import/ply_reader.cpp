@@ -181,8 +181,8 @@ class PlyReader {
  public:
   explicit PlyReader(std::string_view bytes) : bytes_(bytes) {}
 
-  MeshRead read() {
-    MeshRead out;
+  ReadDraft read() {
+    ReadDraft out;
     out.problem = read_header();
     if (out.problem.empty()) out.problem = read_body(out.mesh);
     if (!out.problem.empty()) out.mesh = Mesh{};
@@ -242,7 +242,8 @@ class PlyReader {
         const auto type = type_named(words[type_at]);
         const auto count_type = p.list ? type_named(words[2]) : type;
         if (!type || !count_type) {
-          return "has a property of the type \"" + std::string(words[p.list && !count_type ? 2 : type_at]) +
+          return "has a property of the type \"" +
+                 std::string(words[p.list && !count_type ? 2 : type_at]) +
                  "\", which PLY does not have";
         }
         p.type = *type;
@@ -424,16 +425,16 @@ class PlyReader {
 
 }  // namespace
 
-MeshRead read_ply_bytes(std::string_view bytes) {
-  return PlyReader(bytes).read();
+Result<MeshRead> read_ply_bytes(std::string_view bytes) {
+  return PlyReader(bytes).read().result();
 }
 
-MeshRead read_ply_file(const std::string& path) {
+Result<MeshRead> read_ply_file(const std::string& path) {
   const WholeFile file = whole_file(path);
   if (!file.problem.empty()) {
-    MeshRead out;
+    ReadDraft out;
     out.problem = file.problem;
-    return out;
+    return std::move(out).result();
   }
   return read_ply_bytes(file.text);
 }

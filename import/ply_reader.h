@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "import/assimp_reader.h"
+#include "import/mesh_read.h"
 
 namespace zel::import {
 
 // The mesh of a PLY file's bytes. Colours (red, green and blue, or diffuse_red and so on; alpha is
 // not used) are on their type's scale: 0 to 255 for bytes, 0 to 65535 for 16-bit integers, 0 to 1
 // for reals. A face's own colour wins over its corners', whose mean it takes otherwise.
-MeshRead read_ply_bytes(std::string_view bytes);
+Result<MeshRead> read_ply_bytes(std::string_view bytes);
 
-MeshRead read_ply_file(const std::string& path);
+Result<MeshRead> read_ply_file(const std::string& path);
 
 }  // namespace zel::import

@@ -67,18 +67,18 @@ bool is_plain_binary_stl(std::span<const unsigned char> head, uint64_t file_size
   return header.find("COLOR=") == std::string_view::npos;
 }
 
-MeshRead read_binary_stl(const std::string& path) {
-  MeshRead out;
+Result<MeshRead> read_binary_stl(const std::string& path) {
+  ReadDraft out;
   File file(path);
   std::vector<unsigned char> buffer(kTrianglesARead * kTriangle);
   if (!file.is_open() || !file.read_all(buffer.data(), kHeader)) {
     out.problem = std::strerror(errno != 0 ? errno : EIO);
-    return out;
+    return std::move(out).result();
   }
   // Counts are trusted only as far as the file's size bears them out.
   if (!is_plain_binary_stl({buffer.data(), kHeader}, file.size())) {
     out.problem = "is not a binary STL file of triangles";
-    return out;
+    return std::move(out).result();
   }
   const uint32_t count = count_of(buffer);
   Mesh& mesh = out.mesh;
@@ -93,9 +93,9 @@ MeshRead read_binary_stl(const std::string& path) {
   for (uint32_t done = 0; done < count;) {
     const std::size_t batch = std::min<std::size_t>(kTrianglesARead, count - done);
     if (!file.read_all(buffer.data(), batch * kTriangle)) {
-      out = MeshRead{};
+      out = ReadDraft{};
       out.problem = "is shorter than its triangles";
-      return out;
+      return std::move(out).result();
     }
     corners.clear();
     for (std::size_t t = 0; t < batch; ++t) {
@@ -105,9 +105,9 @@ MeshRead read_binary_stl(const std::string& path) {
         Point p;
         std::memcpy(&p, corner, sizeof p);
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-          out = MeshRead{};
+          out = ReadDraft{};
           out.problem = non_finite_point_problem(p.x, p.y, p.z);
-          return out;
+          return std::move(out).result();
         }
         // As the library's reading has it after its node transform (1 * x + 0 * y + ...):
         // -0 becomes +0, every other value stays.
@@ -135,7 +135,7 @@ MeshRead read_binary_stl(const std::string& path) {
   mesh.points = numbering.take_points();
   if (mesh.polygons.materials.size() < count) drop_unused_points(mesh);
   mesh.points.shrink_to_fit();
-  return out;
+  return std::move(out).result();
 }
 
 }  // namespace zel::import

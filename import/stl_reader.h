@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "import/assimp_reader.h"
+#include "import/mesh_read.h"
 
 namespace zel::import {
 
@@ -19,6 +19,6 @@ bool is_plain_binary_stl(std::span<const unsigned char> head, uint64_t file_size
 // The triangles as polygons of welded points, exactly as weld_points leaves them, one material
 // without a colour; refuses a point that is not finite as the library's reader does, and a file
 // that is_plain_binary_stl does not take.
-MeshRead read_binary_stl(const std::string& path);
+Result<MeshRead> read_binary_stl(const std::string& path);
 
 }  // namespace zel::import

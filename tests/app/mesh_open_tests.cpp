@@ -268,7 +268,7 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
   };
   const Case cases[] = {
       {"model.zel", false, false}, {"globe", false, false},   {"MODEL.DAT", false, false},
-      {"notes.txt", true, true},   {"cube.obj", true, true},  {"ascii.stl", true, true},
+      {"notes.txt", true, true},   {"cube.obj", true, false},  {"ascii.stl", true, true},
       {"tetra.STL", true, false},  {"cube.ply", true, false}, {"cube.off", true, false}};
   // The trace goes to files of its own (ld.PID), as the import child's standard error is closed.
   const fs::path trace = dir_ / "ld";
@@ -301,18 +301,22 @@ TEST_F(MeshOpen, WithoutTheLibraryModuleOurOwnReadersStillImport) {
     fs::copy_file(fs::path(ZEL_BIN_DIR) / file, dir_ / file);
   }
   copy(fixture("cube_quads.obj"), "cube.obj");
+  copy(fixture("axes.stl"), "ascii.stl");
   std::ofstream(dir_ / "tetra.stl", std::ios::binary) << binary_stl_tetrahedron();
   const auto copied = [this](const std::string& name) {
     return zel_test::run_child((dir_ / "zel").string(), {"--output", "x.png", name},
                                {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}});
   };
-  const Outcome drawn = copied("tetra.stl");
-  EXPECT_EQ(drawn.status, 0) << drawn.err;
-  EXPECT_TRUE(fs::exists(dir_ / "x.png"));
-  fs::remove(dir_ / "x.png");
-  const Outcome refused = copied("cube.obj");
+  for (const char* name : {"tetra.stl", "cube.obj"}) {
+    const Outcome drawn = copied(name);
+    EXPECT_EQ(drawn.status, 0) << name << ": " << drawn.err;
+    EXPECT_TRUE(fs::exists(dir_ / "x.png")) << name;
+    fs::remove(dir_ / "x.png");
+  }
+  const Outcome refused = copied("ascii.stl");
   EXPECT_NE(refused.status, 0);
-  EXPECT_TRUE(refused.err.starts_with("File error: cube.obj: cannot be imported: ")) << refused.err;
+  EXPECT_TRUE(refused.err.starts_with("File error: ascii.stl: cannot be imported: "))
+      << refused.err;
   EXPECT_NE(refused.err.find("zel_assimp.so"), std::string::npos) << refused.err;
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }

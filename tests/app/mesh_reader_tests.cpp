@@ -29,8 +29,8 @@ std::string fixture(const std::string& name) {
 
 std::string model_text_of(const std::string& mesh) {
   const zel::import::ImportResult r = zel::import::import_mesh_file_here(mesh);
-  EXPECT_TRUE(r.problem.empty()) << r.problem;
-  return r.model;
+  EXPECT_TRUE(r.ok()) << r.sentence();
+  return r->model;
 }
 
 TEST(MeshReader, AMeshGivesItsImportedModelAndAnyOtherNameIsTheFile) {

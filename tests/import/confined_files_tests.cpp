@@ -100,13 +100,12 @@ TEST_F(Confined, GeometryOutsideTheFolderIsARefusalThatNamesIt) {
     const std::string path = write("x.gltf", gltf_with_buffer(c.uri));
     const auto r = import_mesh_file(path);
     if (c.reason.empty()) {
-      EXPECT_TRUE(r.problem.empty()) << c.uri << ": " << r.problem;
-      const auto model = zel_test::read_model_text(r.model);
+      EXPECT_TRUE(r.ok()) << c.uri << ": " << r.sentence();
+      const auto model = zel_test::read_model_text(r->model);
       EXPECT_EQ(model.points.size(), 3u) << c.uri;
     } else {
-      EXPECT_FALSE(r.problem.empty()) << c.uri;
-      EXPECT_EQ(r.problem, path + ": " + c.reason);
-      EXPECT_EQ(r.model, "") << c.uri;
+      EXPECT_FALSE(r.ok()) << c.uri;
+      EXPECT_EQ(r.sentence(), c.reason);
     }
   }
 }
@@ -119,15 +118,15 @@ TEST_F(Confined, ABufferInADataUriIsBoundedByTheFile) {
       "AABQQQAAYEEAAIBB";
   const std::string path = write("x.gltf", gltf_with_buffer(data));
   const auto r = import_mesh_file(path);
-  ASSERT_TRUE(r.problem.empty()) << r.problem;
-  EXPECT_NE(r.model.find("13 16 14"), std::string::npos) << r.model;
+  ASSERT_TRUE(r.ok()) << r.sentence();
+  EXPECT_NE(r->model.find("13 16 14"), std::string::npos) << r->model;
   std::string text = gltf_with_buffer("data:application/octet-stream;base64,AAAA");
   text.replace(text.rfind("36"), 2, "4000000000");
   const std::string big = write("big.gltf", text);
   const auto refused = import_mesh_file(big);
-  EXPECT_FALSE(refused.problem.empty());
-  EXPECT_NE(refused.problem.find("expected 4000000000 bytes"), std::string::npos)
-      << refused.problem;
+  EXPECT_FALSE(refused.ok());
+  EXPECT_NE(refused.sentence().find("expected 4000000000 bytes"), std::string::npos)
+      << refused.sentence();
 }
 
 TEST_F(Confined, AMaterialFileOutsideOrNotRegularIsMissingWithOneNote) {
@@ -149,15 +148,15 @@ TEST_F(Confined, AMaterialFileOutsideOrNotRegularIsMissingWithOneNote) {
   for (const Case& c : cases) {
     const std::string path = write("boat.obj", "mtllib " + c.mtllib + "\n" + kSquareObj);
     const auto r = import_mesh_file(path);
-    ASSERT_TRUE(r.problem.empty()) << c.mtllib << ": " << r.problem;
-    const auto model = zel_test::read_model_text(r.model);
+    ASSERT_TRUE(r.ok()) << c.mtllib << ": " << r.sentence();
+    const auto model = zel_test::read_model_text(r->model);
     for (const auto& [line, colour] : model.lines) {
       EXPECT_EQ(colour, c.note.empty() ? 4 : 15) << c.mtllib;
     }
     if (c.note.empty()) {
-      EXPECT_TRUE(r.notes.empty()) << c.mtllib << ": " << r.notes.front();
+      EXPECT_TRUE(r->notes.empty()) << c.mtllib << ": " << r->notes.front();
     } else {
-      EXPECT_EQ(r.notes, std::vector<std::string>{path + ": " + c.note + "; lines in colour 15"});
+      EXPECT_EQ(r->notes, std::vector<std::string>{c.note + "; lines in colour 15"});
     }
   }
 }
@@ -175,10 +174,10 @@ TEST_F(Confined, TheMaterialFileOfTheMeshsOwnNameIsTheSecondTry) {
             std::string("mtllib boat.mtl\nv 5 0 0\nv 6 0 0\nv 6 1 0\nf 1 2 3\n") + kSquareObj);
   for (const std::string& mesh : {path, before}) {
     const auto r = import_mesh_file(mesh);
-    ASSERT_TRUE(r.problem.empty()) << r.problem;
-    EXPECT_TRUE(r.notes.empty()) << r.notes.front();
+    ASSERT_TRUE(r.ok()) << r.sentence();
+    EXPECT_TRUE(r->notes.empty()) << r->notes.front();
     std::set<int> colours;
-    for (const auto& [line, colour] : zel_test::read_model_text(r.model).lines) {
+    for (const auto& [line, colour] : zel_test::read_model_text(r->model).lines) {
       colours.insert(colour);
     }
     EXPECT_EQ(colours, (std::set<int>{4, 15})) << mesh;

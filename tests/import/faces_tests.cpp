@@ -28,14 +28,14 @@ TEST(MeshFaces, EveryModelPointIsAPointOfTheFaces) {
   zel::import::ImportOptions options;
   options.faces = true;
   const auto r = zel::import::import_mesh_file_here(import_fixture("cube_quads.obj"), options);
-  ASSERT_TRUE(r.problem.empty()) << r.problem;
+  ASSERT_TRUE(r.ok()) << r.sentence();
   zel::hidden::MeshFaces faces;
-  ASSERT_TRUE(zel::hidden::faces_of(r.faces, faces));
+  ASSERT_TRUE(zel::hidden::faces_of(r->faces, faces));
   EXPECT_EQ(faces.point_count(), 8u);
   EXPECT_EQ(faces.faces().size(), 6u);
   EXPECT_EQ(faces.indices.size(), 24u);
   EXPECT_EQ(faces.colours, std::vector<int16_t>(6, 15));
-  const std::vector<float> model = model_points_of(r.model);
+  const std::vector<float> model = model_points_of(r->model);
   ASSERT_EQ(faces.model_points.size() * 3, model.size());
   for (std::size_t k = 0; k < faces.model_points.size(); ++k) {
     for (int axis = 0; axis < 3; ++axis) {
@@ -44,10 +44,10 @@ TEST(MeshFaces, EveryModelPointIsAPointOfTheFaces) {
   }
   // The same through the bounded child; none without asking.
   const auto child = zel::import::import_mesh_file(import_fixture("cube_quads.obj"), options);
-  ASSERT_TRUE(child.problem.empty()) << child.problem;
-  EXPECT_EQ(child.faces, r.faces);
-  EXPECT_EQ(child.model, r.model);
-  EXPECT_TRUE(zel::import::import_mesh_file_here(import_fixture("cube_quads.obj")).faces.empty());
+  ASSERT_TRUE(child.ok()) << child.sentence();
+  EXPECT_EQ(child->faces, r->faces);
+  EXPECT_EQ(child->model, r->model);
+  EXPECT_TRUE(zel::import::import_mesh_file_here(import_fixture("cube_quads.obj"))->faces.empty());
 }
 
 TEST(MeshFaces, BytesThatAreNotFacesAreRefused) {

@@ -219,8 +219,8 @@ TEST(Fit, PolylinesBeyondTheLimitsAreRefused) {
 
 TEST(Fit, BunnyWithinBothLimitsCloseToThemAndToItsSurface) {
   const auto read = zel::import::read_mesh_file("/usr/share/glmark2/models/bunny.obj");
-  ASSERT_TRUE(read.problem.empty()) << read.problem << " (glmark2-data installs the bunny)";
-  const Mesh welded = zel::import::weld_points(read.mesh);
+  ASSERT_TRUE(read.sentence().empty()) << read.sentence() << " (glmark2-data installs the bunny)";
+  const Mesh welded = zel::import::weld_points(read->mesh);
   ASSERT_EQ(welded.points.size(), 34835u);
   ASSERT_EQ(welded.polygons.size(), 69666u);
   const Fitted f = fit_limits(welded, 1.0);
@@ -399,8 +399,8 @@ TEST(Fit, TriangleSoupAcrossTheBoxIsDrawnAtEveryAngle) {
 // nothing.
 TEST(Fit, LargerAngleTakesItsLinesOnTheDefaultSimplification) {
   const auto read = zel::import::read_mesh_file("/usr/share/glmark2/models/bunny.obj");
-  ASSERT_TRUE(read.problem.empty()) << read.problem << " (glmark2-data installs the bunny)";
-  const Mesh welded = zel::import::weld_points(read.mesh);
+  ASSERT_TRUE(read.ok()) << read.sentence() << " (glmark2-data installs the bunny)";
+  const Mesh welded = zel::import::weld_points(read->mesh);
   const Fitted at_default = fit_limits(welded, zel::import::kDefaultAngle);
   ASSERT_EQ(at_default.problem, "");
   const auto default_pairs = zel_test::pairs_of(at_default.edges);

@@ -36,7 +36,7 @@ ImportResult imported(const std::string& path, const ImportOptions& options = {}
   EXPECT_TRUE(std::filesystem::exists(path))
       << path << " is missing: scripts/install-deps.sh test installs the test models";
   ImportResult r = import_mesh_file(path, options);
-  EXPECT_TRUE(r.problem.empty()) << r.problem;
+  EXPECT_TRUE(r.ok()) << r.sentence();
   return r;
 }
 
@@ -63,8 +63,8 @@ TEST(ImportFiles, CubesGiveTheirTwelveEdgesInFourStrokes) {
   const std::string own[] = {"cube_quads.obj", "cube_triangles.stl", "cube_triangles.ply"};
   for (const std::string& name : own) {
     const ImportResult r = imported(import_fixture(name), up_is(Up::plus_y));
-    EXPECT_EQ(r.summary, import_fixture(name) + ": 8 points, 12 edges, 4 strokes, 16 records");
-    const auto model = read_model_text(r.model);
+    EXPECT_EQ(r->summary, "8 points, 12 edges, 4 strokes, 16 records");
+    const auto model = read_model_text(r->model);
     EXPECT_EQ(lines_of(model), unit_cube_lines()) << name;
     EXPECT_EQ(model.drawn, 12) << name << ": each edge once";
     EXPECT_EQ(model.strokes, 4) << name;
@@ -74,15 +74,14 @@ TEST(ImportFiles, CubesGiveTheirTwelveEdgesInFourStrokes) {
       "PLY/cube.ply", "PLY/cube_binary.ply", "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb"};
   for (const std::string& name : theirs) {
     const ImportResult r = imported(test_model(name));
-    EXPECT_EQ(r.summary, test_model(name) + ": 8 points, 12 edges, 4 strokes, 16 records");
+    EXPECT_EQ(r->summary, "8 points, 12 edges, 4 strokes, 16 records");
   }
 }
 
 TEST(ImportFiles, PolylinesAreLinesToo) {
   const ImportResult r = imported(import_fixture("polylines.obj"));
-  EXPECT_EQ(r.summary,
-            import_fixture("polylines.obj") + ": 9 points, 7 edges, 3 strokes, 10 records");
-  const auto model = read_model_text(r.model);
+  EXPECT_EQ(r->summary, "9 points, 7 edges, 3 strokes, 10 records");
+  const auto model = read_model_text(r->model);
   const std::set<Line> expected = {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {2, 0, 0}},
                                    {{2, 0, 0}, {3, 0, 1}}, {{0, 0, 2}, {1, 0, 2}},
                                    {{0, 0, 2}, {0, 0, 3}}, {{0, 0, 3}, {1, 0, 2}},
@@ -121,7 +120,7 @@ std::map<Line, int> lines_moved_to(const zel_test::ModelLines& model,
 }
 
 TEST(ImportFiles, WusonInFourFormatsGivesOneModel) {
-  const auto obj = read_model_text(imported(test_model("OBJ/WusonOBJ.obj")).model);
+  const auto obj = read_model_text(imported(test_model("OBJ/WusonOBJ.obj"))->model);
   EXPECT_EQ(obj.points.size(), 2117u);
   const std::set<Position> obj_points(obj.points.begin(), obj.points.end());
   EXPECT_EQ(obj_points.size(), 2117u);
@@ -130,12 +129,12 @@ TEST(ImportFiles, WusonInFourFormatsGivesOneModel) {
   // binary STL file holds the 32-bit reals its exporter had, a last digit off the decimals (and is
   // read +y up here).
   for (const std::string name : {"OFF/Wuson.off", "PLY/Wuson.ply"}) {
-    const auto model = read_model_text(imported(test_model(name)).model);
+    const auto model = read_model_text(imported(test_model(name))->model);
     EXPECT_EQ(model.points.size(), 2117u) << name;
     EXPECT_EQ(model.strokes, obj.strokes) << name;
     EXPECT_EQ(lines_moved_to(model, obj.points, 1e-6f), obj.lines) << name;
   }
-  const auto stl = read_model_text(imported(test_model("STL/Wuson.stl"), up_is(Up::plus_y)).model);
+  const auto stl = read_model_text(imported(test_model("STL/Wuson.stl"), up_is(Up::plus_y))->model);
   EXPECT_EQ(stl.points.size(), 2117u);
   EXPECT_EQ(stl.strokes, obj.strokes);
   EXPECT_EQ(lines_moved_to(stl, obj.points, 1e-6f), obj.lines);
@@ -153,7 +152,7 @@ TEST(ImportFiles, AxesOfTheFileBecomeZelAxes) {
   for (const Case& c : cases) {
     ImportOptions options;
     options.up = c.up;
-    const auto model = read_model_text(imported(import_fixture("axes.obj"), options).model);
+    const auto model = read_model_text(imported(import_fixture("axes.obj"), options)->model);
     EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()),
               std::set<Position>(c.points.begin(), c.points.end()))
         << zel::import::up_name(c.up);
@@ -174,7 +173,7 @@ TEST(ImportFiles, StlAnd3mfAreZUpUnlessToldOtherwise) {
       {"axes.obj", std::nullopt, y_up},
   };
   for (const Case& c : cases) {
-    const auto model = read_model_text(imported(import_fixture(c.name), up_is(c.up)).model);
+    const auto model = read_model_text(imported(import_fixture(c.name), up_is(c.up))->model);
     EXPECT_EQ(std::set<Position>(model.points.begin(), model.points.end()),
               std::set<Position>(c.points.begin(), c.points.end()))
         << c.name;
@@ -220,7 +219,7 @@ TEST(ImportFiles, FilesThatSayWhichWayIsUpAreReadUpright) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.up ? " --up " + std::string(zel::import::up_name(*c.up)) : ""));
-    const Position e = extents_of(read_model_text(imported(c.path, up_is(c.up)).model));
+    const Position e = extents_of(read_model_text(imported(c.path, up_is(c.up))->model));
     const float thinnest_across = std::min(e[0], e[1]);
     if (c.upright) {
       EXPECT_GT(e[2], thinnest_across) << e[0] << " " << e[1] << " " << e[2];
@@ -251,12 +250,14 @@ TEST(ImportFiles, TheFilesOwnUpAxisOfEachKind) {
     text.replace(text.find(element), element.size(),
                  c.axis.empty() ? "" : "<up_axis>" + c.axis + "</up_axis>");
     std::ofstream(dir / "box.dae") << text;
-    const Position e = extents_of(read_model_text(imported((dir / "box.dae").string()).model));
+    const Position e = extents_of(read_model_text(imported((dir / "box.dae").string())->model));
     EXPECT_EQ(e[2], c.height);
   }
   const auto up_read = [](const std::string& path) {
     EXPECT_TRUE(std::filesystem::exists(path)) << path;
-    return zel::import::read_mesh_file(path).up;
+    const auto read = zel::import::read_mesh_file(path);
+    EXPECT_TRUE(read.ok()) << read.sentence();
+    return read.ok() ? read->up : std::nullopt;
   };
   EXPECT_EQ(up_read(test_model("FBX/embedded_ascii/box.FBX")), Up::plus_z);
   EXPECT_EQ(up_read(test_model("FBX/spider.fbx")), Up::plus_y);
@@ -266,7 +267,7 @@ TEST(ImportFiles, TheFilesOwnUpAxisOfEachKind) {
 TEST(ImportFiles, NodeTransformsApplyDownTheTree) {
   // One triangle (0,0,0) (1,0,0) (0,1,0) in three nodes: the root as it is; its child moved by
   // (5,0,0) and scaled by 2; the grandchild moved by (0,0,3) within its parent.
-  const auto model = read_model_text(imported(import_fixture("nested_nodes.gltf")).model);
+  const auto model = read_model_text(imported(import_fixture("nested_nodes.gltf"))->model);
   const std::vector<Position> mesh_points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {7, 0, 0},
                                              {5, 2, 0}, {5, 0, 6}, {7, 0, 6}, {5, 2, 6}};
   std::set<Position> expected;
@@ -283,21 +284,21 @@ TEST(ImportFiles, ColoursFromTheMaterialsOrForced) {
       colours[static_cast<int>(line.first[0]) / 3].insert(colour);
     return colours;
   };
-  const auto model = read_model_text(imported(import_fixture("colours.obj")).model);
+  const auto model = read_model_text(imported(import_fixture("colours.obj"))->model);
   EXPECT_EQ(colour_of_square(model),
             (std::map<int, std::set<int>>{{0, {4}}, {1, {10}}, {2, {15}}}));
   ImportOptions options;
   options.colour = 9;
-  const auto forced = read_model_text(imported(import_fixture("colours.obj"), options).model);
+  const auto forced = read_model_text(imported(import_fixture("colours.obj"), options)->model);
   EXPECT_EQ(colour_of_square(forced), (std::map<int, std::set<int>>{{0, {9}}, {1, {9}}, {2, {9}}}));
-  const auto plain = read_model_text(imported(import_fixture("cube_triangles.stl")).model);
+  const auto plain = read_model_text(imported(import_fixture("cube_triangles.stl"))->model);
   for (const auto& [line, colour] : plain.lines) EXPECT_EQ(colour, 15) << "no material";
 }
 
 // Colours at the points, as the import library reads them (here from OBJ), times the material's
 // diffuse colour; the library's default material is none.
 TEST(ImportFiles, ColoursOfThePointsTimesTheMaterials) {
-  const auto model = read_model_text(imported(import_fixture("vertex_colours.obj")).model);
+  const auto model = read_model_text(imported(import_fixture("vertex_colours.obj"))->model);
   std::map<int, std::set<int>> colours;
   for (const auto& [line, colour] : model.lines) {
     colours[static_cast<int>(line.first[0]) / 3].insert(colour);
@@ -327,11 +328,11 @@ TEST(ImportFiles, NameWithALineBreakKeepsSummaryAndModelApart) {
   const std::string path = (dir / "a\nb.obj").string();
   std::filesystem::copy_file(import_fixture("cube_quads.obj"), path);
   const ImportResult here = zel::import::import_mesh_file_here(path);
-  ASSERT_TRUE(here.problem.empty()) << here.problem;
+  ASSERT_TRUE(here.ok()) << here.sentence();
   const ImportResult r = imported(path);
-  EXPECT_EQ(r.summary, here.summary);
-  EXPECT_EQ(r.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");
-  EXPECT_EQ(r.model, here.model);
+  EXPECT_EQ(r->summary, here->summary);
+  EXPECT_EQ(r->summary, "8 points, 12 edges, 4 strokes, 16 records");
+  EXPECT_EQ(r->model, here->model);
 }
 
 // The imported models through the viewer's own loader, as `zel bunny.obj` will read them.
@@ -365,8 +366,8 @@ TEST_F(ImportedModel, LoadsInTheViewer) {
                                "/usr/share/glmark2/models/bunny.obj"};
   for (const std::string& path : paths) {
     const ImportResult r = imported(path);
-    const auto model = read_model_text(r.model);
-    ASSERT_EQ(load(r.model), 0) << path;
+    const auto model = read_model_text(r->model);
+    ASSERT_EQ(load(r->model), 0) << path;
     EXPECT_EQ(zel::np, static_cast<int16_t>(model.points.size())) << path;
     EXPECT_EQ(zel::nl, static_cast<int16_t>(model.records.size())) << path;
   }

@@ -68,14 +68,14 @@ TEST(OffReader, TheShapesGeomviewAndCgalWrite) {
   };
   for (const Case& c : cases) {
     const auto read = read_off_text(c.text);
-    ASSERT_EQ(read.problem, "") << c.name;
-    EXPECT_EQ(read.mesh.points.size(), c.points) << c.name;
+    ASSERT_EQ(read.sentence(), "") << c.name;
+    EXPECT_EQ(read->mesh.points.size(), c.points) << c.name;
     std::vector<std::size_t> sizes;
-    for (std::size_t k = 0; k < read.mesh.polygons.size(); ++k) {
-      sizes.push_back(read.mesh.polygons[k].size());
+    for (std::size_t k = 0; k < read->mesh.polygons.size(); ++k) {
+      sizes.push_back(read->mesh.polygons[k].size());
     }
     EXPECT_EQ(sizes, c.polygon_sizes) << c.name;
-    EXPECT_EQ(read.mesh.polylines.size(), c.polylines) << c.name;
+    EXPECT_EQ(read->mesh.polylines.size(), c.polylines) << c.name;
   }
 }
 
@@ -114,8 +114,8 @@ TEST(OffReader, ColoursOfFacesAndPoints) {
   };
   for (const Case& c : cases) {
     const auto read = read_off_text(c.text);
-    ASSERT_EQ(read.problem, "") << c.name;
-    EXPECT_EQ(polygon_colours(read.mesh), c.colours) << c.name;
+    ASSERT_EQ(read.sentence(), "") << c.name;
+    EXPECT_EQ(polygon_colours(read->mesh), c.colours) << c.name;
   }
 }
 
@@ -155,8 +155,7 @@ TEST(OffReader, WhatIsRefusedAndWhy) {
   };
   for (const Case& c : cases) {
     const auto read = read_off_text(c.text);
-    EXPECT_EQ(read.problem, c.problem) << c.name;
-    EXPECT_TRUE(read.mesh.points.empty()) << c.name;
+    EXPECT_EQ(read.sentence(), c.problem) << c.name;
   }
 }
 
@@ -165,15 +164,15 @@ TEST(OffReader, WhatIsRefusedAndWhy) {
 TEST(OffReader, ColouredFilesThroughTheImport) {
   const std::string path = zel_test::import_fixture("coloured_cube.off");
   const auto r = zel::import::import_mesh_file(path);
-  ASSERT_TRUE(r.problem.empty()) << r.problem;
-  EXPECT_EQ(r.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");
-  const auto model = zel_test::read_model_text(r.model);
+  ASSERT_TRUE(r.ok()) << r.sentence();
+  EXPECT_EQ(r->summary, "8 points, 12 edges, 4 strokes, 16 records");
+  const auto model = zel_test::read_model_text(r->model);
   std::map<int, int> edges_of_colour;
   for (const auto& [line, colour] : model.lines) ++edges_of_colour[colour];
   // The faces in the file's order: top red (4 edges), bottom blue (4), the four sides green,
   // each with its two vertical edges shared with other sides.
   EXPECT_EQ(edges_of_colour, (std::map<int, int>{{2, 4}, {4, 4}, {1, 4}}));
-  EXPECT_EQ(zel::import::import_mesh_file(path).model, r.model);
+  EXPECT_EQ(zel::import::import_mesh_file(path)->model, r->model);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST(PlyReader, ColoursOfFacesAndPointsOnTheirTypesScale) {
   };
   for (const Case& c : cases) {
     const auto read = read_ply_bytes(c.text);
-    ASSERT_EQ(read.problem, "") << c.name;
-    EXPECT_EQ(polygon_colours(read.mesh), c.colours) << c.name;
+    ASSERT_EQ(read.sentence(), "") << c.name;
+    EXPECT_EQ(polygon_colours(read->mesh), c.colours) << c.name;
   }
 }
 
@@ -113,15 +113,15 @@ std::string binary_triangle(bool big_endian) {
 TEST(PlyReader, BinaryInEitherByteOrder) {
   for (const bool big : {false, true}) {
     const auto read = read_ply_bytes(binary_triangle(big));
-    ASSERT_EQ(read.problem, "") << big;
-    EXPECT_EQ(read.mesh.points,
+    ASSERT_EQ(read.sentence(), "") << big;
+    EXPECT_EQ(read->mesh.points,
               (std::vector<zel::import::Point>{{0, 0, -4}, {2, 0, -4}, {0, 3, -4}}));
-    EXPECT_EQ(polygons_of(read.mesh), (std::vector<std::vector<uint32_t>>{{0, 1, 2}}));
-    EXPECT_EQ(polygon_colours(read.mesh), std::vector<int>{14});
+    EXPECT_EQ(polygons_of(read->mesh), (std::vector<std::vector<uint32_t>>{{0, 1, 2}}));
+    EXPECT_EQ(polygon_colours(read->mesh), std::vector<int>{14});
   }
   std::string cut = binary_triangle(false);
   cut.resize(cut.size() - 5);
-  EXPECT_EQ(read_ply_bytes(cut).problem, "ends after 0 of its 1 faces");
+  EXPECT_EQ(read_ply_bytes(cut).sentence(), "ends after 0 of its 1 faces");
 }
 
 // 16-bit colours are on the scale 0 to 65535, unsigned: 32768 is half of full red (dark red, 4),
@@ -144,8 +144,8 @@ TEST(PlyReader, SixteenBitColoursAtMidScale) {
   put(uint8_t{3});
   for (const int32_t i : {0, 1, 2}) put(i);
   const auto read = read_ply_bytes(bytes);
-  ASSERT_EQ(read.problem, "");
-  EXPECT_EQ(polygon_colours(read.mesh), std::vector<int>{4});
+  ASSERT_EQ(read.sentence(), "");
+  EXPECT_EQ(polygon_colours(read->mesh), std::vector<int>{4});
 }
 
 TEST(PlyReader, StripsAndEdges) {
@@ -154,24 +154,24 @@ TEST(PlyReader, StripsAndEdges) {
                            "element edge 1\nproperty int vertex1\nproperty int vertex2\n"
                            "end_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n5 0 1 2 -1 3\n0 3\n";
   const auto read = read_ply_bytes(text);
-  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.sentence(), "");
   // The strip 0 1 2 (then a restart before a strip of one point, which has no triangle).
-  EXPECT_EQ(polygons_of(read.mesh), (std::vector<std::vector<uint32_t>>{{0, 1, 2}}));
-  ASSERT_EQ(read.mesh.polylines.size(), 1u);
-  EXPECT_EQ(std::vector<uint32_t>(read.mesh.polylines[0].begin(), read.mesh.polylines[0].end()),
+  EXPECT_EQ(polygons_of(read->mesh), (std::vector<std::vector<uint32_t>>{{0, 1, 2}}));
+  ASSERT_EQ(read->mesh.polylines.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>(read->mesh.polylines[0].begin(), read->mesh.polylines[0].end()),
             (std::vector<uint32_t>{0, 3}));
   // An edge element that names one end only has no line (found by fuzzing).
   const std::string one_end = std::string(kSquareHeader) +
                               "element edge 1\nproperty int vertex1\nend_header\n"
                               "0 0 0\n1 0 0\n0 1 0\n1 1 0\n2\n";
   const auto half = read_ply_bytes(one_end);
-  EXPECT_EQ(half.problem, "");
-  EXPECT_EQ(half.mesh.polylines.size(), 0u);
+  EXPECT_EQ(half.sentence(), "");
+  EXPECT_EQ(half->mesh.polylines.size(), 0u);
   const std::string strip = std::string(kSquareHeader) +
                             "element tristrips 1\nproperty list int int vertex_indices\n"
                             "end_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n4 0 1 2 3\n";
   // The second triangle turned, so both wind alike.
-  EXPECT_EQ(polygons_of(read_ply_bytes(strip).mesh),
+  EXPECT_EQ(polygons_of(read_ply_bytes(strip)->mesh),
             (std::vector<std::vector<uint32_t>>{{0, 1, 2}, {1, 3, 2}}));
 }
 
@@ -211,8 +211,7 @@ TEST(PlyReader, WhatIsRefusedAndWhy) {
   };
   for (const Case& c : cases) {
     const auto read = read_ply_bytes(c.text);
-    EXPECT_EQ(read.problem, c.problem) << c.name;
-    EXPECT_TRUE(read.mesh.points.empty()) << c.name;
+    EXPECT_EQ(read.sentence(), c.problem) << c.name;
   }
 }
 
@@ -221,8 +220,8 @@ TEST(PlyReader, WhatIsRefusedAndWhy) {
 TEST(PlyReader, CgalsColouredTetrahedronThroughTheImport) {
   const std::string path = zel_test::import_fixture("coloured_tetra.ply");
   const auto r = zel::import::import_mesh_file(path);
-  ASSERT_TRUE(r.problem.empty()) << r.problem;
-  const auto model = zel_test::read_model_text(r.model);
+  ASSERT_TRUE(r.ok()) << r.sentence();
+  const auto model = zel_test::read_model_text(r->model);
   std::map<int, int> edges_of_colour;
   for (const auto& [line, colour] : model.lines) ++edges_of_colour[colour];
   // Faces red (4: three edges), green (2: two left), blue (1: one left), magenta (none left).

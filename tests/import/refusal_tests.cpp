@@ -28,9 +28,8 @@ using zel_test::test_model;
 
 void expect_refused(const std::string& path, const std::string& reason) {
   const auto r = import_mesh_file(path);
-  EXPECT_FALSE(r.problem.empty()) << path;
-  EXPECT_EQ(r.problem, path + ": " + reason);
-  EXPECT_TRUE(r.model.empty()) << path;
+  EXPECT_FALSE(r.ok()) << path;
+  EXPECT_EQ(r.sentence(), reason);
 }
 
 TEST(Refusal, HostileFilesOfOurOwn) {
@@ -78,9 +77,8 @@ TEST(Refusal, EveryBadFileOfTheTestModels) {
     if (!zel::import::is_mesh_name(path) || entry.path().extension() == ".txt") continue;
     if (path == drawn) continue;
     const auto r = import_mesh_file(path);
-    EXPECT_FALSE(r.problem.empty()) << path << " gave " << r.summary;
-    EXPECT_TRUE(r.problem.starts_with(path + ": ")) << r.problem;
-    EXPECT_GT(r.problem.size(), path.size() + 2) << path;
+    EXPECT_FALSE(r.ok()) << path << " gave " << (r.ok() ? r->summary : "");
+    EXPECT_FALSE(r.sentence().empty()) << path;
     ++refused;
   }
   EXPECT_EQ(refused, 13) << "every file but readme.txt and malformed2.obj";
@@ -89,8 +87,8 @@ TEST(Refusal, EveryBadFileOfTheTestModels) {
   expect_refused(test_model("invalid/malformed.obj"), "cannot be read as OBJ: invalid face index");
   expect_refused(test_model("OFF/invalid.off"), "has a face with a point it does not have");
   const auto quads = import_mesh_file(drawn);
-  EXPECT_TRUE(quads.problem.empty()) << quads.problem;
-  EXPECT_EQ(quads.summary, drawn + ": 8 points, 12 edges, 4 strokes, 16 records");
+  EXPECT_TRUE(quads.ok()) << quads.sentence();
+  EXPECT_EQ(quads->summary, "8 points, 12 edges, 4 strokes, 16 records");
 }
 
 // What zel does not draw refuses nothing, and the import library's stand-ins are no material.
@@ -116,17 +114,17 @@ TEST(Refusal, WhatIsNotDrawnOrOnlyMissingRefusesNothing) {
   };
   for (const Case& c : cases) {
     const auto r = import_mesh_file(c.path);
-    ASSERT_TRUE(r.problem.empty()) << r.problem;
-    EXPECT_EQ(r.summary, c.path + ": " + c.summary);
+    ASSERT_TRUE(r.ok()) << r.sentence();
+    EXPECT_EQ(r->summary, c.summary);
     std::set<int> colours;
-    for (const auto& [line, colour] : zel_test::read_model_text(r.model).lines) {
+    for (const auto& [line, colour] : zel_test::read_model_text(r->model).lines) {
       colours.insert(colour);
     }
     EXPECT_EQ(colours, c.colours) << c.path;
   }
   // Faces of two squares: the one before usemtl is white, the red one red.
   const auto squares =
-      zel_test::read_model_text(import_mesh_file(import_fixture("before_usemtl.obj")).model);
+      zel_test::read_model_text(import_mesh_file(import_fixture("before_usemtl.obj"))->model);
   for (const auto& [line, colour] : squares.lines) {
     EXPECT_EQ(colour, line.first[0] < 2 ? 15 : 4);
   }
@@ -187,8 +185,22 @@ TEST(Refusal, FilesThatHungOrCrashedTheLibrarysReaderAreRefusedWithAReason) {
   // part they name.
   expect_refused(import_fixture("model_part_missing.3mf"),
                  "names its model \"3D/3dmodel.model\", which the archive does not hold");
-  EXPECT_TRUE(import_mesh_file(test_model("3MF/box.3mf")).problem.empty());
-  EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).problem.empty());
+  EXPECT_TRUE(import_mesh_file(test_model("3MF/box.3mf")).ok());
+  EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).ok());
+}
+
+// A reader that runs out of memory, ours or the library's (which reads a text STL whole), is
+// refused with the bound it met, not the exception's name ("std::bad_alloc").
+TEST(Refusal, AReaderOutOfMemorySaysTheBound) {
+  if (!zel::import::memory_is_limited()) GTEST_SKIP() << "memory is not limited here";
+  zel_test::ScratchDir dir("zel-refusal");
+  const std::string stl = (dir / "sparse.stl").string();
+  std::ofstream(stl) << "solid x\n";
+  std::filesystem::resize_file(stl, std::uintmax_t{400} << 20);
+  zel::import::Bounds bounds;
+  bounds.memory = std::size_t{64} << 20;
+  const auto r = import_mesh_file(stl, {}, bounds);
+  EXPECT_EQ(r.sentence(), "needs more than 64 MiB of memory to import");
 }
 
 TEST(Refusal, WhatIsNotARegularFile) {
@@ -248,11 +260,9 @@ TEST(Refusal, ASceneWhoseObjectIsNotReadIsRefused) {
     const std::string path = (dir / "scene" / "scene.lws").string();
     std::ofstream(path) << text;
     const auto r = import_mesh_file(path);
-    if (c.reason.empty()) {
-      EXPECT_EQ(r.problem, "") << c.object;
-      EXPECT_EQ(r.summary, path + ": 8 points, 12 edges, 4 strokes, 16 records");
-    } else {
-      EXPECT_EQ(r.problem, path + ": " + c.reason);
+    EXPECT_EQ(r.sentence(), c.reason) << c.object;
+    if (r.ok()) {
+      EXPECT_EQ(r->summary, "8 points, 12 edges, 4 strokes, 16 records");
     }
   }
 }

@@ -58,9 +58,10 @@ void expect_same_mesh(const Mesh& ours, const Mesh& theirs) {
   EXPECT_EQ(ours.polylines.size(), 0u);
 }
 
-// The sphere's triangles with a few that have a corner twice, and corners at -0 and +0.
-std::vector<std::array<zel::tools::SpherePoint, 3>> awkward_triangles() {
-  const auto sphere = zel::tools::geodesic_sphere(6, 0.01);
+// The sphere's triangles with a few that have a corner twice, and corners at -0 and +0; at
+// frequency 25, 12,500 triangles, more than one of the reader's batches (8,192).
+std::vector<std::array<zel::tools::SpherePoint, 3>> awkward_triangles(int frequency = 6) {
+  const auto sphere = zel::tools::geodesic_sphere(frequency, 0.01);
   std::vector<std::array<zel::tools::SpherePoint, 3>> triangles;
   for (const auto& t : sphere.triangles) {
     triangles.push_back({sphere.points[t[0]], sphere.points[t[1]], sphere.points[t[2]]});
@@ -77,18 +78,19 @@ std::vector<std::array<zel::tools::SpherePoint, 3>> awkward_triangles() {
 TEST(StlReader, GivesTheWeldedMeshOfTheLibrarysReading) {
   zel_test::ScratchDir dir;
   write(dir / "awkward.stl", stl_of(awkward_triangles()));
-  const std::string files[] = {(dir / "awkward.stl").string(),
+  write(dir / "batches.stl", stl_of(awkward_triangles(25)));
+  const std::string files[] = {(dir / "awkward.stl").string(), (dir / "batches.stl").string(),
                                zel_test::test_model("STL/Wuson.stl")};
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const auto theirs = zel::import::read_mesh_file(file);
-    ASSERT_TRUE(theirs.problem.empty()) << theirs.problem;
+    ASSERT_TRUE(theirs.sentence().empty()) << theirs.sentence();
     const auto ours = read_binary_stl(file);
-    ASSERT_TRUE(ours.problem.empty()) << ours.problem;
-    const Mesh welded = zel::import::weld_points(theirs.mesh);
-    expect_same_mesh(ours.mesh, welded);
-    ASSERT_EQ(ours.mesh.materials.size(), 1u);
-    EXPECT_FALSE(ours.mesh.materials[0].diffuse.has_value());
+    ASSERT_TRUE(ours.sentence().empty()) << ours.sentence();
+    const Mesh welded = zel::import::weld_points(theirs->mesh);
+    expect_same_mesh(ours->mesh, welded);
+    ASSERT_EQ(ours->mesh.materials.size(), 1u);
+    EXPECT_FALSE(ours->mesh.materials[0].diffuse.has_value());
   }
 }
 
@@ -96,18 +98,19 @@ TEST(StlReader, GivesTheWeldedMeshOfTheLibrarysReading) {
 TEST(StlReader, ModelIsTheOneTheLibrarysReadingGives) {
   zel_test::ScratchDir dir;
   write(dir / "awkward.stl", stl_of(awkward_triangles()));
-  const std::string files[] = {(dir / "awkward.stl").string(),
+  write(dir / "batches.stl", stl_of(awkward_triangles(25)));
+  const std::string files[] = {(dir / "awkward.stl").string(), (dir / "batches.stl").string(),
                                zel_test::test_model("STL/Wuson.stl")};
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const auto direct = zel::import::import_mesh_file_here(file);
-    ASSERT_TRUE(direct.problem.empty()) << direct.problem;
+    ASSERT_TRUE(direct.ok()) << direct.sentence();
     const auto read = zel::import::read_mesh_file(file);
     zel::import::ImportOptions options;
     options.up = zel::import::up_of(file, options);
-    const auto through_library = zel::import::import_mesh(read.mesh, options, file);
-    EXPECT_EQ(direct.model, through_library.model);
-    EXPECT_EQ(direct.summary, through_library.summary);
+    const auto through_library = zel::import::import_mesh(read->mesh, options);
+    EXPECT_EQ(direct->model, through_library->model);
+    EXPECT_EQ(direct->summary, through_library->summary);
   }
 }
 
@@ -137,8 +140,7 @@ TEST(StlReader, TakesOnlyPlainBinaryFiles) {
 
 TEST(StlReader, FileItDoesNotTakeIsRefusedUnread) {
   const auto read = read_binary_stl(zel_test::import_fixture("truncated.stl"));
-  EXPECT_EQ(read.problem, "is not a binary STL file of triangles");
-  EXPECT_TRUE(read.mesh.points.empty());
+  EXPECT_EQ(read.sentence(), "is not a binary STL file of triangles");
 }
 
 TEST(StlReader, PointThatIsNotFiniteIsRefused) {
@@ -151,8 +153,7 @@ TEST(StlReader, PointThatIsNotFiniteIsRefused) {
   std::snprintf(expected, sizeof expected,
                 "has a point at (%g, -inf, %g): coordinates must be finite", triangles[20][2].x,
                 triangles[20][2].z);
-  EXPECT_EQ(read.problem, expected);
-  EXPECT_TRUE(read.mesh.points.empty());
+  EXPECT_EQ(read.sentence(), expected);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+// What a mesh reader gives: the mesh as the file has it and what the user should know of it, or
+// the problem that refuses the file (import/result.h).
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "import/axes.h"
+#include "import/mesh.h"
+#include "import/result.h"
+
+namespace zel::import {
+
+struct MeshRead {
+  Mesh mesh;                // the points in the file's own axes (after the scene's transforms)
+  std::vector<Note> notes;  // a missing material file
+  // The up axis the file says its points have (Collada's up_axis, FBX's UpAxis and its sign);
+  // nothing where it says none, for its format's rule.
+  std::optional<Up> up = std::nullopt;
+};
+
+// The problem of a reader that ran out of memory: the import then says the bound it met.
+inline constexpr const char* kNeedsMoreMemory = "needs more memory than it may have";
+
+// A reader's work while it reads: the mesh so far, and the problem once there is one.
+struct ReadDraft {
+  Mesh mesh;
+  std::vector<Note> notes;
+  std::optional<Up> up = std::nullopt;
+  std::string problem;
+
+  Result<MeshRead> result() && {
+    if (!problem.empty()) return Problem{std::move(problem)};
+    return MeshRead{std::move(mesh), std::move(notes), up};
+  }
+};
+
+}  // namespace zel::import
