@@ -298,9 +298,9 @@ Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
   }
   if (!fits(best, limits)) {
     // At angle 0 every side of a face is an edge: a simplification that leaves faces and no edge
-    // is one the angle emptied.
+    // is one the angle emptied (at the search's, so at any larger one given too).
     best.problem = !any_edges && any_faces && search_angle > 0
-                       ? angle_problem(search_angle)
+                       ? angle_problem(angle_degrees)
                        : "cannot be simplified to fit within " + std::to_string(limits.points) +
                              " points and " + std::to_string(limits.records) + " line records";
     return best;
