@@ -428,16 +428,13 @@ bool reads_extension(std::string_view extension) {
       if (end == std::string::npos) end = list.size();
       std::string name = list.substr(start, end - start);
       if (name.starts_with("*.")) name.erase(0, 2);
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (!name.empty()) names.insert(name);
+      if (!name.empty()) names.insert(lower_case(name));
       start = end + 1;
     }
     return names;
   }();
   if (extension.starts_with('.')) extension.remove_prefix(1);
-  std::string name(extension);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extensions.count(name) != 0;
+  return extensions.count(lower_case(extension)) != 0;
 }
 
 }  // namespace zel::import

@@ -12,25 +12,32 @@
 
 namespace zel::import {
 
-// A name that is a model file's, never a mesh's: no extension, or .zel or .dat (case ignored).
-// Told from the name alone, so that zel loads the module for no model file.
-inline bool is_model_file_name(std::string_view path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension.empty() || extension == ".zel" || extension == ".dat";
+// The text with its ASCII capitals in lower case: names and extensions are compared case-blind.
+inline std::string lower_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Whether the text is word (given in lower case), case ignored.
+inline bool is_word_ignoring_case(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && lower_case(text) == word;
 }
 
 // Whether the name ends in a dot and extension (given in lower case), case ignored: the readers of
-// our own and the OBJ tolerances are chosen by it.
+// our own are chosen by it.
 inline bool ends_in_extension(std::string_view path, std::string_view extension) {
   if (path.size() <= extension.size() || path[path.size() - extension.size() - 1] != '.') {
     return false;
   }
-  const std::string_view tail = path.substr(path.size() - extension.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != extension[i]) return false;
-  }
-  return true;
+  return is_word_ignoring_case(path.substr(path.size() - extension.size()), extension);
+}
+
+// A name that is a model file's, never a mesh's: no extension, or .zel or .dat (case ignored).
+// Told from the name alone, so that zel loads the module for no model file.
+inline bool is_model_file_name(std::string_view path) {
+  return std::filesystem::path(path).extension().empty() || ends_in_extension(path, "zel") ||
+         ends_in_extension(path, "dat");
 }
 
 enum class MeshAnswer { not_a_mesh, imported, refused };

@@ -10,6 +10,7 @@
 #include "import/axes.h"
 #include "import/mesh.h"
 #include "import/result.h"
+#include "import/whole_file.h"
 
 namespace zel::import {
 
@@ -36,5 +37,14 @@ struct ReadDraft {
     return MeshRead{std::move(mesh), std::move(notes), up};
   }
 };
+
+// The mesh of the whole file at path as read_text reads its text, or why the file could not be
+// read.
+template <typename ReadText>
+Result<MeshRead> read_whole_file(const std::string& path, ReadText read_text) {
+  const WholeFile file = whole_file(path);
+  if (!file.problem.empty()) return Problem{file.problem};
+  return read_text(file.text);
+}
 
 }  // namespace zel::import

@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "import/colours.h"
+#include "import/mesh_builder.h"
 #include "import/mesh_folder.h"
-#include "import/point_problem.h"
 #include "import/result.h"
 #include "import/weld.h"
 #include "import/whole_file.h"
+#include "import/words.h"
 
 namespace zel::import {
 
@@ -34,25 +35,10 @@ constexpr std::size_t kLeastFile = 16;
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 constexpr uint32_t kNoIndex = UINT32_MAX;
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\v';
-}
-
 std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  while (!text.empty() && Words::is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && Words::is_space(text.back())) text.remove_suffix(1);
   return text;
-}
-
-// The next word of line, taken off its front; empty at the end.
-std::string_view next_word(std::string_view& line) {
-  std::size_t at = 0;
-  while (at < line.size() && is_space(line[at])) ++at;
-  std::size_t end = at;
-  while (end < line.size() && !is_space(line[end])) ++end;
-  const std::string_view word = line.substr(at, end - at);
-  line.remove_prefix(end);
-  return word;
 }
 
 // A coordinate as the import library reads it, so that a model file stays as it was made: the
@@ -182,7 +168,7 @@ class ObjReader {
       line = line.substr(0, hash);
     }
     std::string_view rest = line;
-    const std::string_view keyword = next_word(rest);
+    const std::string_view keyword = take_word(rest);
     if (keyword.empty()) return true;
     if (keyword == "v") return read_point(rest);
     if (keyword == "f") return read_list(rest, false);
@@ -198,7 +184,7 @@ class ObjReader {
       return true;
     }
     if (keyword == "o") {
-      const std::string name(next_word(rest));
+      const std::string name(take_word(rest));
       if (name.empty()) return true;
       // An object named again takes the faces that follow, as the library has it: they stay in
       // the current group of faces until a new one starts, which is then the object's.
@@ -234,7 +220,7 @@ class ObjReader {
     std::string_view words[7];
     bool too_large = false;
     int n = 0;
-    for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
+    for (std::string_view w = take_word(rest); !w.empty(); w = take_word(rest)) {
       if (n == 7) return refuse("has a point of more than 7 numbers" + at_line());
       const auto real = real_of(w);
       if (!real) {
@@ -248,14 +234,12 @@ class ObjReader {
       // The decimals as they are, to say how large.
       double wide[3];
       for (int k = 0; k < 3; ++k) wide[k] = std::strtod(std::string(words[k]).c_str(), nullptr);
-      return refuse(too_large_point_problem(wide[0], wide[1], wide[2]));
+      return refuse(point_refusal(wide[0], wide[1], wide[2]).value_or("has a point too large"));
     }
     if (n < 3 || n == 5) {
       return refuse("has a point of " + std::to_string(n) + " numbers" + at_line());
     }
-    if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
-      return refuse(non_finite_point_problem(c[0], c[1], c[2]));
-    }
+    if (auto refusal = point_refusal(c[0], c[1], c[2])) return refuse(std::move(*refusal));
     Point p{c[0], c[1], c[2]};
     if (n == 4) {
       if (c[3] == 0.0f) return refuse("has a point whose weight w is 0" + at_line());
@@ -276,7 +260,7 @@ class ObjReader {
   // A face's or polyline's corners: "7", "7/2", "7/2/5" or "7//5", the point first.
   bool read_list(std::string_view rest, bool polyline) {
     corners_.clear();
-    for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
+    for (std::string_view w = take_word(rest); !w.empty(); w = take_word(rest)) {
       const std::string_view point = w.substr(0, w.find('/'));
       const bool negative = point.starts_with('-');
       const std::string_view digits = point.substr(negative || point.starts_with('+') ? 1 : 0);
@@ -364,7 +348,7 @@ class ObjReader {
         line = line.substr(0, hash);
       }
       std::string_view rest = line;
-      const std::string_view keyword = next_word(rest);
+      const std::string_view keyword = take_word(rest);
       if (keyword == "newmtl") {
         current = trimmed(rest);
         // The library's colour of a material without Kd.
@@ -372,7 +356,7 @@ class ObjReader {
       } else if (keyword == "Kd" && !current.empty()) {
         float rgb[3];
         int n = 0;
-        for (std::string_view w = next_word(rest); !w.empty() && n < 3; w = next_word(rest)) {
+        for (std::string_view w = take_word(rest); !w.empty() && n < 3; w = take_word(rest)) {
           const auto real = real_of(w);
           if (!real || real->too_large) break;
           rgb[n++] = real->value;

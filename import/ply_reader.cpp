@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cctype>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +11,11 @@
 #include <vector>
 
 #include "import/colours.h"
+#include "import/guards.h"
+#include "import/mesh_builder.h"
 #include "import/point_problem.h"
 #include "import/whole_file.h"
+#include "import/words.h"
 
 namespace zel::import {
 
@@ -112,7 +114,8 @@ enum class Format { ascii, little, big };
 // The body's numbers one after another, in the file's format.
 class Body {
  public:
-  Body(std::string_view bytes, Format format) : bytes_(bytes), format_(format) {}
+  Body(std::string_view bytes, Format format)
+      : bytes_(bytes), format_(format), words_(bytes, '\0') {}
 
   // The next number, or nothing at the end or on a word that is none.
   std::optional<double> next(Type type) {
@@ -157,23 +160,14 @@ class Body {
   }
 
   std::optional<double> next_word() {
-    while (at_ < bytes_.size() && std::isspace(static_cast<unsigned char>(bytes_[at_]))) ++at_;
-    const std::size_t start = at_;
-    while (at_ < bytes_.size() && !std::isspace(static_cast<unsigned char>(bytes_[at_]))) ++at_;
-    word_ = bytes_.substr(start, at_ - start);
-    if (word_.empty()) return std::nullopt;
-    double value = 0.0;
-    const char* begin = word_.data() + (word_[0] == '+' ? 1 : 0);
-    const auto [end, error] = std::from_chars(begin, word_.data() + word_.size(), value);
-    if (end != word_.data() + word_.size()) return std::nullopt;
-    if (error == std::errc::result_out_of_range) return HUGE_VAL;
-    if (error != std::errc()) return std::nullopt;
-    return value;
+    word_ = words_.next();
+    return real_number(word_);
   }
 
   std::string_view bytes_;
   Format format_;
   std::size_t at_ = 0;
+  Words words_;  // of a text body
   std::string_view word_;
 };
 
@@ -184,6 +178,7 @@ class PlyReader {
   ReadDraft read() {
     ReadDraft out;
     out.problem = read_header();
+    if (out.problem.empty()) out.problem = counts_problem();
     if (out.problem.empty()) out.problem = read_body(out.mesh);
     if (!out.problem.empty()) out.mesh = Mesh{};
     return out;
@@ -201,12 +196,8 @@ class PlyReader {
       at = end + 1;
       if (line.ends_with('\r')) line.remove_suffix(1);
       std::vector<std::string_view> words;
-      for (std::size_t w = 0; w < line.size();) {
-        while (w < line.size() && std::isspace(static_cast<unsigned char>(line[w]))) ++w;
-        const std::size_t start = w;
-        while (w < line.size() && !std::isspace(static_cast<unsigned char>(line[w]))) ++w;
-        if (w > start) words.push_back(line.substr(start, w - start));
-      }
+      for (std::string_view w = take_word(line); !w.empty(); w = take_word(line))
+        words.push_back(w);
       if (first) {
         if (words.empty() || words[0] != "ply") return "does not start with \"ply\"";
         first = false;
@@ -227,11 +218,9 @@ class PlyReader {
       } else if (words[0] == "element" && words.size() >= 3) {
         Element e;
         e.name = words[1];
-        const auto [ptr, error] =
-            std::from_chars(words[2].data(), words[2].data() + words[2].size(), e.count);
-        if (error != std::errc() || ptr != words[2].data() + words[2].size()) {
-          return "has an element \"" + e.name + "\" whose count is no number";
-        }
+        const auto count = whole_number(words[2]);
+        if (!count) return "has an element \"" + e.name + "\" whose count is no number";
+        e.count = *count;
         elements_.push_back(e);
       } else if (words[0] == "property" && !elements_.empty()) {
         Element& e = elements_.back();
@@ -256,14 +245,39 @@ class PlyReader {
     return "";
   }
 
+  // The elements, each at least its properties' size in binary (a list its count) and two bytes a
+  // property in text, against the bytes after the header.
+  std::string counts_problem() const {
+    const uint64_t left = bytes_.size() - std::min(body_, bytes_.size());
+    uint64_t total = 0;
+    std::string what;
+    for (const Element& e : elements_) {
+      if (e.count == 0) continue;
+      uint64_t bytes = 0;
+      for (const Property& p : e.properties) {
+        bytes += format_ == Format::ascii ? 2 : size_of(p.list ? p.count_type : p.type);
+      }
+      const uint64_t needed = bytes_for(e.count, std::max<uint64_t>(1, bytes));
+      const std::string named = elements_text(e);
+      if (needed > left) return declares_problem(named, bytes_.size());
+      total = std::min(total + needed, kManyBytes);
+      what += (what.empty() ? "" : " and ") + named;
+    }
+    if (total > left) return declares_problem(what, bytes_.size());
+    return "";
+  }
+
+  static std::string elements_text(const Element& e) {
+    if (e.name == "vertex") return counted_text(e.count, "vertex", "vertices");
+    if (e.name == "face") return counted_text(e.count, "face", "faces");
+    return counted_text(e.count, "'" + e.name + "' element", "'" + e.name + "' elements");
+  }
+
   std::string read_body(Mesh& mesh) {
     Body body(bytes_.substr(std::min(body_, bytes_.size())), format_);
-    std::vector<std::optional<Rgb>> point_colours;
-    mesh.materials.push_back(Material{});  // material 0: no colour of its own
-    ColourMaterials colour_materials(mesh.materials);
+    MeshBuilder build(mesh);
     std::vector<uint32_t> corners;
     std::vector<double> list;
-    std::vector<Rgb> corner_colours;
     for (const Element& e : elements_) {
       const bool is_vertex = e.name == "vertex";
       const std::size_t room = bytes_.size() / 2 + 1;  // no count the file cannot hold is reserved
@@ -328,13 +342,13 @@ class PlyReader {
             coloured ? std::optional<Rgb>(Rgb{rgb[0] / scale, rgb[1] / scale, rgb[2] / scale})
                      : std::nullopt;
         if (is_vertex) {
-          if (std::string problem = add_point(xyz, mesh); !problem.empty()) return problem;
-          point_colours.push_back(colour);
+          if (Result<void> added = build.add_point(xyz[0], xyz[1], xyz[2], colour); !added) {
+            return added.problem().sentence;
+          }
         } else if (e.name == "edge" && ends_read == 3) {
           mesh.polylines.add(ends, 0);
         } else if (e.name == "face" || e.name == "tristrips") {
-          add_faces(corners, colour, point_colours, e.name == "tristrips", colour_materials,
-                    corner_colours, mesh);
+          add_faces(corners, colour, e.name == "tristrips", build);
         }
       }
     }
@@ -349,18 +363,6 @@ class PlyReader {
                              : e.name == "face" ? "faces"
                                                 : "'" + e.name + "' elements";
     return "ends after " + std::to_string(k) + " of its " + std::to_string(e.count) + " " + many;
-  }
-
-  static std::string add_point(const double xyz[3], Mesh& mesh) {
-    for (int i = 0; i < 3; ++i) {
-      if (!std::isfinite(xyz[i]) || std::fabs(xyz[i]) > FLT_MAX) {
-        return point_problem(xyz[0], xyz[1], xyz[2]);
-      }
-    }
-    if (mesh.points.size() >= UINT32_MAX) return "has more than 4294967295 points";
-    mesh.points.push_back(
-        {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])});
-    return "";
   }
 
   // The corners of a face, or of a strip (where -1 starts a new one).
@@ -379,28 +381,11 @@ class PlyReader {
     return "";
   }
 
+  // A face, or a strip's triangles.
   static void add_faces(const std::vector<uint32_t>& corners, const std::optional<Rgb>& own,
-                        const std::vector<std::optional<Rgb>>& point_colours, bool strip,
-                        ColourMaterials& colour_materials, std::vector<Rgb>& corner_colours,
-                        Mesh& mesh) {
-    const auto material_of = [&](std::span<const uint32_t> face) -> uint32_t {
-      if (own) return colour_materials.material_of(*own);
-      corner_colours.clear();
-      for (const uint32_t c : face) {
-        if (point_colours[c]) corner_colours.push_back(*point_colours[c]);
-      }
-      if (corner_colours.empty() || corner_colours.size() != face.size()) return 0;
-      return colour_materials.material_of(mean_colour(corner_colours));
-    };
-    const auto add = [&](std::span<const uint32_t> face) {
-      if (face.size() >= 3) {
-        mesh.polygons.add(face, material_of(face));
-      } else if (face.size() == 2) {
-        mesh.polylines.add(face, material_of(face));
-      }
-    };
+                        bool strip, MeshBuilder& build) {
     if (!strip) {
-      add(corners);
+      build.add_face(corners, own);
       return;
     }
     // A strip's triangles, every second one turned so that all wind alike.
@@ -411,7 +396,7 @@ class PlyReader {
         const bool odd = (t - start) % 2 == 1;
         const uint32_t triangle[3] = {corners[t], corners[odd ? t + 2 : t + 1],
                                       corners[odd ? t + 1 : t + 2]};
-        add(triangle);
+        build.add_face(triangle, own);
       }
       start = i + 1;
     }
@@ -430,13 +415,7 @@ Result<MeshRead> read_ply_bytes(std::string_view bytes) {
 }
 
 Result<MeshRead> read_ply_file(const std::string& path) {
-  const WholeFile file = whole_file(path);
-  if (!file.problem.empty()) {
-    ReadDraft out;
-    out.problem = file.problem;
-    return std::move(out).result();
-  }
-  return read_ply_bytes(file.text);
+  return read_whole_file(path, read_ply_bytes);
 }
 
 }  // namespace zel::import

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/point_problem.h"
+#include "import/mesh_builder.h"
 #include "import/weld.h"
 
 namespace zel::import {
@@ -104,11 +104,7 @@ Result<MeshRead> read_binary_stl(const std::string& path) {
         static_assert(sizeof(Point) == 12);
         Point p;
         std::memcpy(&p, corner, sizeof p);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-          out = ReadDraft{};
-          out.problem = non_finite_point_problem(p.x, p.y, p.z);
-          return std::move(out).result();
-        }
+        if (auto refusal = point_refusal(p.x, p.y, p.z)) return Problem{std::move(*refusal)};
         // As the library's reading has it after its node transform (1 * x + 0 * y + ...):
         // -0 becomes +0, every other value stays.
         corners.push_back({p.x + 0.0f, p.y + 0.0f, p.z + 0.0f});

@@ -125,15 +125,18 @@ TEST(OffReader, WhatIsRefusedAndWhy) {
     std::string text;
     std::string problem;
   };
+  // Spaces after a file cut short, so that its counts would fit its size.
+  const std::string room(40, ' ');
   const Case cases[] = {
       {"four dimensions", "4OFF\n16 12 32\n-1 -1 -1 -1.0\n",
        "is a four-dimensional OFF file (4OFF), which has no 3D shape to draw"},
       {"a dimension of 4", "nOFF\n4\n1 0 0\n0 0 0 0\n",
        "is an OFF file of dimension 4, which has no 3D shape to draw"},
       {"binary", "OFF BINARY\n", "is a binary OFF file, which the mesh reader does not read"},
-      {"a word for a number", "OFF\n3 1 0\n0 0 0\n1 x 0\n",
+      {"a word for a number", "OFF\n3 1 0\n0 0 0\n1 x 0\n" + room,
        "has \"x\" where a number should be (line 4)"},
-      {"cut short in the points", "OFF\n3 1 0\n0 0 0\n1 0 0\n", "ends after 2 of its 3 points"},
+      {"cut short in the points", "OFF\n3 1 0\n0 0 0\n1 0 0\n" + room,
+       "ends after 2 of its 3 points"},
       {"cut short in the faces", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
        "ends after 1 of its 2 faces"},
       {"an index past the points", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
@@ -173,6 +176,38 @@ TEST(OffReader, ColouredFilesThroughTheImport) {
   // each with its two vertical edges shared with other sides.
   EXPECT_EQ(edges_of_colour, (std::map<int, int>{{2, 4}, {4, 4}, {1, 4}}));
   EXPECT_EQ(zel::import::import_mesh_file(path)->model, r->model);
+}
+
+// Counts the header declares against the bytes after it (each point at least 6, each face 4),
+// before anything is kept for them.
+TEST(OffReader, DeclaredCountsAgainstTheFileSize) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"of too many points", "OFF\n3535352353 1 0\n0 0 0\n",
+       "declares 3535352353 points in 25 bytes"},
+      {"of too many faces", "OFF\n3 4000000 0\n0 0 0\n1 0 0\n0 1 0\n",
+       "declares 3 points and 4000000 faces in 34 bytes"},
+      {"counts on the keyword's line", "OFF 9999 1 0\n0 0 0\n", "declares 9999 points in 19 bytes"},
+      {"comments before the counts", "# made by hand\nCOFF # colours\n# next the counts\n90 0 0\n",
+       "declares 90 points in 55 bytes"},
+      {"nOFF puts the dimension first", "nOFF\n3\n9000 0 0\n", "declares 9000 points in 16 bytes"},
+      {"no keyword", "3535352353 1 0\n0 0 0\n", "declares 3535352353 points in 21 bytes"},
+      {"a count no 64 bits hold", "OFF\n99999999999999999999999 0 0\n",
+       "has \"99999999999999999999999\" where a number should be (line 2)"},
+      {"a count followed by letters", "OFF\n3535352353 1smd\n0 0 0\n",
+       "has \"1smd\" where a number should be (line 2)"},
+  };
+  for (const Case& c : cases) {
+    const auto read = read_off_text(c.text);
+    EXPECT_EQ(read.sentence(), c.problem) << c.name;
+  }
+  const std::string cube = "OFF\n8 6 12\n" + std::string(8 * 12, ' ') + std::string(6 * 10, ' ');
+  EXPECT_EQ(read_off_text(cube).sentence(), "ends after 0 of its 8 points")
+      << "counts that fit are read";
 }
 
 }  // namespace

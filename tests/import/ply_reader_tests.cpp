@@ -79,6 +79,17 @@ TEST(PlyReader, ColoursOfFacesAndPointsOnTheirTypesScale) {
   }
 }
 
+// A number's bytes at the end of a binary PLY body, in its byte order.
+template <typename T>
+void append_bytes(std::string& out, T value, bool big_endian) {
+  char raw[sizeof value];
+  std::memcpy(raw, &value, sizeof value);
+  if (big_endian == (std::endian::native == std::endian::little)) {
+    for (std::size_t i = 0; i < sizeof value / 2; ++i) std::swap(raw[i], raw[sizeof value - 1 - i]);
+  }
+  out.append(raw, sizeof value);
+}
+
 // The same triangle and colour in binary, both byte orders, with properties read past.
 std::string binary_triangle(bool big_endian) {
   std::string out = std::string("ply\nformat ") +
@@ -87,15 +98,8 @@ std::string binary_triangle(bool big_endian) {
                     "property int16 z\nproperty uchar flags\n"
                     "element face 1\nproperty list uint8 uint32 vertex_indices\n"
                     "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n";
-  const auto put = [&](const auto value) {
-    char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    if (big_endian == (std::endian::native == std::endian::little)) {
-      for (std::size_t i = 0; i < sizeof value / 2; ++i)
-        std::swap(raw[i], raw[sizeof value - 1 - i]);
-    }
-    out.append(raw, sizeof value);
-  };
+  const auto put = [&](const auto value) { append_bytes(out, value, big_endian); };
+
   const double xs[3] = {0, 2, 0};
   const float ys[3] = {0, 0, 3};
   for (int k = 0; k < 3; ++k) {
@@ -131,11 +135,7 @@ TEST(PlyReader, SixteenBitColoursAtMidScale) {
       "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
       "property float y\nproperty float z\nproperty ushort red\nproperty ushort green\n"
       "property ushort blue\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
-  const auto put = [&](const auto value) {
-    char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    bytes.append(raw, sizeof value);
-  };
+  const auto put = [&](const auto value) { append_bytes(bytes, value, false); };
   const float corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   for (const auto& corner : corners) {
     for (const float c : corner) put(c);
@@ -182,6 +182,8 @@ TEST(PlyReader, WhatIsRefusedAndWhy) {
     std::string problem;
   };
   const std::string faces = "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+  // Spaces after a body cut short, so that its counts would fit its size.
+  const std::string room(60, ' ');
   const Case cases[] = {
       {"no end of the header", "ply\nformat ascii 1.0\nelement vertex 1\n",
        "has a header without end_header"},
@@ -191,12 +193,13 @@ TEST(PlyReader, WhatIsRefusedAndWhy) {
        "has the format \"binary\", which PLY does not have"},
       {"an index past the points", kSquareHeader + faces + "0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 4\n",
        "has a face with a point it does not have"},
-      {"a word for a number", kSquareHeader + faces + "0 0 0\n1 x 0\n",
+      {"a word for a number", kSquareHeader + faces + "0 0 0\n1 x 0\n" + room,
        "has \"x\" where a number should be"},
-      {"cut short", kSquareHeader + faces + "0 0 0\n1 0 0\n", "ends after 2 of its 4 vertices"},
-      {"not finite", kSquareHeader + faces + "0 0 inf\n",
+      {"cut short", kSquareHeader + faces + "0 0 0\n1 0 0\n" + room,
+       "ends after 2 of its 4 vertices"},
+      {"not finite", kSquareHeader + faces + "0 0 inf\n" + room,
        "has a point at (0, 0, inf): coordinates must be finite"},
-      {"too large for a 32-bit real", kSquareHeader + faces + "0 3.5e38 0\n",
+      {"too large for a 32-bit real", kSquareHeader + faces + "0 3.5e38 0\n" + room,
        "has a point at (0, 3.5e+38, 0): coordinates must lie within -3.40282e+38 to 3.40282e+38, "
        "the range of 32-bit reals"},
       {"a list's count of a type PLY lacks",
@@ -226,6 +229,42 @@ TEST(PlyReader, CgalsColouredTetrahedronThroughTheImport) {
   for (const auto& [line, colour] : model.lines) ++edges_of_colour[colour];
   // Faces red (4: three edges), green (2: two left), blue (1: one left), magenta (none left).
   EXPECT_EQ(edges_of_colour, (std::map<int, int>{{4, 3}, {2, 2}, {1, 1}}));
+}
+
+// Elements the header declares against the bytes after it (in binary each at least its
+// properties' size, a list its count's; in text two bytes a property), before anything is kept.
+TEST(PlyReader, DeclaredCountsAgainstTheFileSize) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"text of too many vertices",
+       "ply\nformat ascii 1.0\nelement vertex 30\nproperty float x\nproperty float y\n"
+       "property float z\nend_header\n0 0 0\n",
+       "declares 30 vertices in 107 bytes"},
+      {"binary of too many faces",
+       "ply\r\nformat binary_little_endian 1.0\r\nelement vertex 1\r\nproperty double x\r\n"
+       "element face 100\r\nproperty list uchar int vertex_indices\r\nend_header\r\n" +
+           std::string(8 + 99, '\0'),
+       "declares 1 vertex and 100 faces in 252 bytes"},
+      {"an element of no properties",
+       "ply\nformat binary_big_endian 1.0\nelement nothing 4000000000\nend_header\n",
+       "declares 4000000000 'nothing' elements in 71 bytes"},
+      {"a header that never ends", "ply\nformat ascii 1.0\ncomment " + std::string(70000, 'x'),
+       "has a header without end_header"},
+      {"end_header within a word", "ply\nformat ascii 1.0\nelemend_header\n0 0 0\n",
+       "has a header without end_header"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_ply_bytes(c.text).sentence(), c.problem) << c.name;
+  }
+  const std::string fits =
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+      "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+      "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+  EXPECT_TRUE(read_ply_bytes(fits).ok());
 }
 
 }  // namespace
