@@ -293,7 +293,7 @@ constexpr Option kOptions[] = {
     {"--angle", 0, "DEG", "drop edges of faces meeting at less, 0 to 180; 1 unless given", nullptr,
      set_angle,
      {.mesh = true}, cli::kAngleExpected},
-    {"--up", 0, "AXIS", "their up axis, +x -x +y -y +z -z (STL, 3MF +z; others +y)",
+    {"--up", 0, "AXIS", "up axis, +x -x +y -y +z -z (else the file's; STL, 3MF +z; others +y)",
      "+x -x +y -y +z -z", set_up,
      {.mesh = true}, cli::kAxisExpected},
     {"--help", 'h', nullptr, "this text", nullptr, set_flag<&CommandLine::help>},

@@ -20,14 +20,18 @@ namespace {
 
 const std::string kBunny = "/usr/share/glmark2/models/bunny.obj";
 
+// At the default angle and at 40 degrees, the angle that makes a scan a line drawing: the
+// simplification is searched once, at the default angle, whatever the angle.
 void BM_ImportBunny(benchmark::State& state) {
+  zel::import::ImportOptions options;
+  options.angle = static_cast<double>(state.range(0));
   for (auto _ : state) {
-    const auto result = zel::import::import_mesh_file_here(kBunny);
+    const auto result = zel::import::import_mesh_file_here(kBunny, options);
     if (!result.ok()) state.SkipWithError(std::string(result.sentence()).c_str());
     benchmark::DoNotOptimize(result.ok() ? result->model.data() : nullptr);
   }
 }
-BENCHMARK(BM_ImportBunny)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBunny)->ArgName("angle")->Arg(1)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_ImportBunnyBounded(benchmark::State& state) {
   for (auto _ : state) {
@@ -51,11 +55,11 @@ BENCHMARK(BM_ReadBunny)->Unit(benchmark::kMillisecond);
 void BM_FitBunny(benchmark::State& state) {
   const auto welded = zel::import::weld_points(zel::import::read_obj_file(kBunny)->mesh);
   for (auto _ : state) {
-    const auto fitted = zel::import::fit_limits(welded, 1.0);
+    const auto fitted = zel::import::fit_limits(welded, static_cast<double>(state.range(0)));
     benchmark::DoNotOptimize(fitted.strokes.data());
   }
 }
-BENCHMARK(BM_FitBunny)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitBunny)->ArgName("angle")->Arg(1)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "import/assimp_reader.h"
 
+#include <assimp/config.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -7,10 +8,12 @@
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <utility>
@@ -20,6 +23,7 @@
 #include "import/confined_files.h"
 #include "import/library_messages.h"
 #include "import/mesh_module.h"
+#include "import/package_parts.h"
 #include "import/point_problem.h"
 #include "import/whole_file.h"
 
@@ -27,24 +31,13 @@ namespace zel::import {
 
 namespace {
 
-// The scene's mesh while it is turned into ours, and the problem once there is one.
-struct ReadDraft {
-  Mesh mesh;
-  std::vector<Note> notes;
-  std::string problem;
-  std::vector<std::string> files;
-
-  Result<MeshRead> result() && {
-    if (!problem.empty()) return Problem{std::move(problem)};
-    return MeshRead{std::move(mesh), std::move(notes), std::move(files)};
-  }
-};
-
 // What the library logged as errors during one read: the first one tells why the library gave no
 // scene when it gives no reason of its own.
 struct ReadLog {
   std::string first_error;
   std::set<std::string> stand_in_materials;  // named in an OBJ file but defined nowhere
+  // Files of geometry a scene names that the library could not read, and drew a stand-in for.
+  std::vector<std::string> unread_objects;
 };
 
 ReadLog* current_log = nullptr;
@@ -52,6 +45,7 @@ ReadLog* current_log = nullptr;
 constexpr std::string_view kMissingMaterial = "OBJ: failed to locate material ";
 constexpr std::string_view kMissingMaterialEnd = ", creating new material";
 constexpr std::string_view kNoObject = "OBJ: No object detected to attach a new mesh instance.";
+constexpr std::string_view kUnreadObject = "LWS: Failed to read external file ";
 
 class ErrorStream : public Assimp::LogStream {
  public:
@@ -70,6 +64,10 @@ class ErrorStream : public Assimp::LogStream {
       return;
     }
     if (text == kNoObject) return;
+    if (text.starts_with(kUnreadObject)) {
+      current_log->unread_objects.emplace_back(text.substr(kUnreadObject.size()));
+      return;
+    }
     if (current_log->first_error.empty()) current_log->first_error = text;
   }
 };
@@ -233,6 +231,15 @@ std::vector<Note> material_notes(const ConfinedFiles& files) {
   return {material_note(r.reference, r.why)};
 }
 
+// The refusal of a scene that names a file of its geometry the library could not read (which it
+// draws as a stand-in of its own): the file's refusal by the mesh's folder, where it was refused.
+std::string unread_object_problem(const std::string& reference, const ConfinedFiles& files) {
+  for (const RefusedFile& r : files.refused()) {
+    if (r.reference == reference) return reference_problem(r);
+  }
+  return "refers to " + quoted(reference) + ", which cannot be read";
+}
+
 // Why the library gave no scene: a file it refers to that was not opened (but an OBJ file's
 // material file, which only loses colours), else its own message as our sentence.
 std::string why_unread(std::string message, const ReadLog& log, const ConfinedFiles& files,
@@ -243,20 +250,57 @@ std::string why_unread(std::string message, const ReadLog& log, const ConfinedFi
   return library_sentence(message, path);
 }
 
-// Reads with a fresh importer, our file system and our log; `read` is the importer's call.
+// Where a Collada document says which way is up: in its asset, which comes first.
+constexpr std::size_t kColladaHead = 64 * 1024;
+
+std::string head_of_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string head(kColladaHead, '\0');
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  return head;
+}
+
+// The scene's points put back in the file's own axes, and the up axis the file says they have.
+// The library turns every 3DS file's z to its y (its root node rotated a quarter turn about x);
+// it is told to leave Collada's up_axis alone (read here from the document's head), and gives
+// FBX's as the scene's metadata.
+std::optional<Up> to_file_axes(aiScene& scene, std::string_view extension,
+                               std::string_view collada_head) {
+  const auto is = [&](std::string_view name) { return ends_in_extension(extension, name); };
+  if ((is("3ds") || is("prj")) && scene.mRootNode != nullptr) {
+    const aiMatrix4x4 z_to_y_undone(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+    scene.mRootNode->mTransformation = z_to_y_undone * scene.mRootNode->mTransformation;
+  }
+  if (is("dae")) return collada_up_axis(collada_head);
+  int32_t axis = 0;
+  int32_t sign = 0;
+  if (scene.mMetaData != nullptr && scene.mMetaData->Get("UpAxis", axis) &&
+      scene.mMetaData->Get("UpAxisSign", sign)) {
+    return up_of_axis(axis, sign);
+  }
+  return std::nullopt;
+}
+
+// Reads with a fresh importer, our file system and our log; `read` is the importer's call, of a
+// file of this extension.
 template <typename Read>
-Result<MeshRead> read_with(const std::string& path, Read read, std::string mesh_text = "") {
+Result<MeshRead> read_with(const std::string& path, std::string_view extension,
+                           std::string_view head, Read read, std::string mesh_text = "") {
   attach_log();
   ReadLog log;
   current_log = &log;
   ReadDraft out;
   try {
     Assimp::Importer importer;
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
     auto* files = new ConfinedFiles(path, std::move(mesh_text));
     importer.SetIOHandler(files);  // the importer owns it from here
     const aiScene* scene = read(importer);
+    std::optional<Up> up;
     if (scene != nullptr) {
       // The library hands the scene to its own steps to change in place, as here.
+      up = to_file_axes(*const_cast<aiScene*>(scene), extension, head);
       drop_undrawn(*const_cast<aiScene*>(scene));
       if (scene->mNumMeshes == 0) {
         out.problem = "has no faces or lines to draw";
@@ -266,8 +310,11 @@ Result<MeshRead> read_with(const std::string& path, Read read, std::string mesh_
       }
     }
     const bool obj = ends_in_extension(path, "obj");
-    if (scene != nullptr) {
+    if (scene != nullptr && !log.unread_objects.empty()) {
+      out.problem = unread_object_problem(log.unread_objects.front(), *files);
+    } else if (scene != nullptr) {
       out = SceneReader(*scene, log).read();
+      out.up = up;
       if (obj) out.notes = material_notes(*files);
       out.files = files->read();
     } else if (out.problem.empty()) {
@@ -346,20 +393,28 @@ std::string with_material_kept(std::string_view text) {
 
 Result<MeshRead> read_mesh_file(const std::string& path) {
   const auto read = [&path](Assimp::Importer& importer) { return importer.ReadFile(path, kSteps); };
+  if (ends_in_extension(path, "3mf")) {
+    if (const Result<void> parts = check_package_file(path); !parts) return parts.problem();
+  }
   if (ends_in_extension(path, "obj")) {
     // The mesh's name opens the text with_material_kept makes.
     const Result<std::string> whole = whole_file(path);
     std::string text = whole.ok() ? with_material_kept(whole.value()) : "";
-    if (!text.empty()) return read_with(path, read, std::move(text));
+    if (!text.empty()) return read_with(path, path, "", read, std::move(text));
   }
-  return read_with(path, read);
+  return read_with(path, path, ends_in_extension(path, "dae") ? head_of_file(path) : "", read);
 }
 
 Result<MeshRead> read_mesh_bytes(std::span<const unsigned char> bytes, std::string_view extension) {
   if (extension.starts_with('.')) extension.remove_prefix(1);
   const std::string hint(extension);
   if (bytes.empty()) return Problem{"is empty"};
-  return read_with("", [&](Assimp::Importer& importer) {
+  if (ends_in_extension("." + hint, "3mf")) {
+    if (const Result<void> parts = check_package_bytes(bytes); !parts) return parts.problem();
+  }
+  const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
+                              std::min(bytes.size(), kColladaHead));
+  return read_with("", "." + hint, head, [&](Assimp::Importer& importer) {
     return importer.ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, hint.c_str());
   });
 }

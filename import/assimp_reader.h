@@ -1,6 +1,7 @@
 #pragma once
 
 // The one place that knows assimp: it reads a mesh file and turns the scene into our Mesh.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>

@@ -1,8 +1,10 @@
 #include "import/axes.h"
 
+#include <cctype>
 #include <utility>
 
 #include "cli/axis.h"
+#include "import/mesh_module.h"
 
 namespace zel::import {
 
@@ -28,6 +30,37 @@ std::string_view up_name(Up up) {
     if (named == up) return text;
   }
   return "+y";
+}
+
+Up format_up(std::string_view name) {
+  return ends_in_extension(name, "stl") || ends_in_extension(name, "3mf") ? Up::plus_z : Up::plus_y;
+}
+
+std::optional<Up> collada_up_axis(std::string_view text) {
+  const std::size_t asset_end = text.find("</asset>");
+  const std::size_t open = text.substr(0, asset_end).find("<up_axis>");
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string_view value = text.substr(open + 9);
+  const std::size_t end = value.find("</up_axis>");
+  if (end == std::string_view::npos) return std::nullopt;
+  value = value.substr(0, end);
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) {
+    value.remove_prefix(1);
+  }
+  while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) {
+    value.remove_suffix(1);
+  }
+  if (value == "X_UP") return Up::plus_x;
+  if (value == "Y_UP") return Up::plus_y;
+  if (value == "Z_UP") return Up::plus_z;
+  return std::nullopt;
+}
+
+std::optional<Up> up_of_axis(int axis, int sign) {
+  constexpr Up kPlus[] = {Up::plus_x, Up::plus_y, Up::plus_z};
+  constexpr Up kMinus[] = {Up::minus_x, Up::minus_y, Up::minus_z};
+  if (axis < 0 || axis > 2 || (sign != 1 && sign != -1)) return std::nullopt;
+  return sign == 1 ? kPlus[axis] : kMinus[axis];
 }
 
 Point to_zel_axes(const Point& p, Up up) {

@@ -3,6 +3,7 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <limits>
 
@@ -106,11 +107,15 @@ class Simplifier {
   // one of the mesh's own, within a cell of where the surface was.
   void cluster_first(std::size_t target) {
     std::vector<uint32_t>& indices = triangles_.indices;
+    std::vector<uint32_t> clustered(indices.size());
     const std::size_t count =
-        meshopt_simplifySloppy(indices.data(), indices.data(), indices.size(), positions(),
+        meshopt_simplifySloppy(clustered.data(), indices.data(), indices.size(), positions(),
                                trial_.points.size(), sizeof(Point), target, kAnyError, nullptr);
-    indices.resize(count);
-    indices.shrink_to_fit();
+    // A clustering that leaves nothing (faces each across many cells, as a soup of triangles
+    // across the box) is no start: the search goes on from the mesh itself.
+    if (count == 0) return;
+    clustered.resize(count);
+    indices = std::move(clustered);
     drop_unused(triangles_, trial_);
     clustered_first_ = true;
   }
@@ -254,7 +259,8 @@ Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
                     std::to_string(limits.points) + " and " + std::to_string(limits.records);
     return lines;
   }
-  Simplifier simplifier(std::move(mesh), angle_degrees);
+  const double search_angle = std::min(angle_degrees, kDefaultAngle);
+  Simplifier simplifier(std::move(mesh), search_angle);
   const std::size_t all = simplifier.index_count();
 
   // The search: the records and points grow about in step with the target, so each guess scales
@@ -268,6 +274,7 @@ Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
   }
   std::size_t low = 0;
   bool any_edges = false;
+  bool any_faces = false;  // left by a trial's simplification
   Fitted best;
   for (int step = 0; step < kSearchSteps; ++step) {
     if (best.edges.empty() && step > 0) guess = std::min(guess, kStepDown * high);
@@ -277,6 +284,7 @@ Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
     Fitted trial = simplifier.lines_at(target);
     const double full = fullness(trial, limits);
     any_edges = any_edges || !trial.edges.empty();
+    any_faces = any_faces || trial.mesh.polygons.size() > 0;
     if (fits(trial, limits)) {
       low = target;
       if (best.edges.empty() || full > fullness(best, limits)) best = std::move(trial);
@@ -289,13 +297,27 @@ Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits) {
     guess = full > 0 ? target / full : (low + high) / 2.0;
   }
   if (!fits(best, limits)) {
-    best.problem = !any_edges
+    // At angle 0 every side of a face is an edge: a simplification that leaves faces and no edge
+    // is one the angle emptied (at the search's, so at any larger one given too).
+    best.problem = !any_edges && any_faces && search_angle > 0
                        ? angle_problem(angle_degrees)
                        : "cannot be simplified to fit within " + std::to_string(limits.points) +
                              " points and " + std::to_string(limits.records) + " line records";
     return best;
   }
-  best.simplified = "simplified from " + original + " by " + best.simplified;
+  const std::string how = "simplified from " + original + " by " + best.simplified;
+  if (angle_degrees != search_angle) {
+    // The edges at a larger angle are some of those at the search's, so their lines fit too.
+    Mesh simplified = std::move(best.mesh);
+    best = lines_of_edges(simplified, feature_edges(simplified, angle_degrees), true);
+    best.mesh = std::move(simplified);
+    assert(best.points <= limits.points && best.records <= limits.records);
+    if (best.edges.empty()) {
+      best.problem = angle_problem(angle_degrees);
+      return best;
+    }
+  }
+  best.simplified = how;
   return best;
 }
 

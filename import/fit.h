@@ -7,6 +7,9 @@
 
 namespace zel::import {
 
+// The angle of the feature-edge rule unless one is given, in degrees.
+constexpr double kDefaultAngle = 1.0;
+
 struct Limits {
   std::size_t points = kMaxPoints;
   std::size_t records = kMaxRecords;
@@ -27,10 +30,13 @@ struct Fitted {
 // limits; else the feature edges of the mesh simplified as little as the search finds, taken on
 // the simplified faces. Quadric edge collapse (triangulated, searching the target index count),
 // after a clustering to a few times the limits for a mesh many times over them; clustering where
-// collapse stalls, as on open meshes of many parts, and smaller targets until the lines fit: what
-// is refused is polylines over the limits by themselves, or faces none of whose simplified forms
-// has an edge at the angle. Polylines stay as they are. The mesh is taken over: a caller that
-// moves it in keeps no copy.
+// collapse stalls, as on open meshes of many parts (a first clustering that leaves nothing, as of
+// a soup of triangles across the box, is skipped); and smaller targets until the lines fit. The
+// search takes the lines at the smaller of the angle and kDefaultAngle, and the lines at the angle
+// are then taken on its result: a larger angle keeps fewer of the same edges, so the one search
+// serves every angle. What is refused is polylines over the limits by themselves, or faces whose
+// simplified form has no edge at the angle. Polylines stay as they are. The mesh is taken over: a
+// caller that moves it in keeps no copy.
 Fitted fit_limits(Mesh mesh, double angle_degrees, const Limits& limits = {});
 
 // The lines of a mesh with no simplification, counted.

@@ -191,8 +191,7 @@ bool is_mesh_name(std::string_view name) {
 }
 
 Up up_of(std::string_view path, const ImportOptions& options) {
-  if (options.up) return *options.up;
-  return ends_in_extension(path, "stl") || ends_in_extension(path, "3mf") ? Up::plus_z : Up::plus_y;
+  return options.up ? *options.up : format_up(path);
 }
 
 namespace {
@@ -270,7 +269,7 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
   if (read.sentence() == kNeedsMoreMemory) throw std::bad_alloc();
   if (!read.ok()) return read.problem();
   ImportOptions turned = options;
-  turned.up = up_of(path, options);
+  turned.up = options.up ? *options.up : read->up ? *read->up : format_up(path);
   ImportResult r = import_stages(std::move(read->mesh), stl, turned);
   if (!r.ok()) return r;
   r->files = std::move(read->files);

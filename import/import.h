@@ -10,18 +10,19 @@
 
 #include "import/axes.h"
 #include "import/bounded_run.h"
+#include "import/fit.h"
 #include "import/mesh.h"
 #include "import/result.h"
 
 namespace zel::import {
 
 struct ImportOptions {
-  // The mesh's up axis; without one, +z for STL and 3MF (Z-up in 3D printing and CAD, and in
-  // 3MF's own definition) and +y for every other format.
+  // The mesh's up axis; without one, the file's where it says (Collada's up_axis, FBX's UpAxis),
+  // else its format's (format_up: +z for STL and 3MF, +y for every other).
   std::optional<Up> up;
-  double angle = 1.0;         // degrees: an edge between faces nearer in plane than this goes
-  std::optional<int> colour;  // 1 to 15: every line in this colour, not the materials'
-  bool faces = false;         // also the faces the lines are of, for hidden lines
+  double angle = kDefaultAngle;  // degrees: an edge between faces nearer in plane than this goes
+  std::optional<int> colour;     // 1 to 15: every line in this colour, not the materials'
+  bool faces = false;            // also the faces the lines are of, for hidden lines
   // With faces: a mesh within the point limit with no edge at the angle is imported all the same,
   // its model one point and no line, for a drawing of its outline alone.
   bool lines_optional = false;
@@ -46,7 +47,8 @@ struct Imported {
 
 using ImportResult = Result<Imported>;
 
-// The up axis of the mesh at path: the one given, else its format's.
+// The up axis of a mesh at path: the one given, else its format's (a file that says which way is
+// up overrides its format's when it is read).
 Up up_of(std::string_view path, const ImportOptions& options);
 
 // Whether a file of this name is a mesh to import: its extension (case ignored) is one the import

@@ -39,7 +39,8 @@ struct Option {
 // Every option, with its help line; the parser and --help both read this table.
 constexpr Option kOptions[] = {
     {"--up", "AXIS",
-     "the mesh's up axis: +x, -x, +y, -y, +z or -z (default +z for STL, 3MF; else +y)"},
+     "the mesh's up axis: +x, -x, +y, -y, +z or -z (default: the file's; else +z for STL, 3MF, "
+     "+y)"},
     {"--angle", "DEG", "drop edges between faces that meet at less than DEG degrees (default 1)"},
     {"--colour", "N", "draw every line in colour N, 1 to 15 (default: from the materials)"},
     {"--input-format", "EXT",

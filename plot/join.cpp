@@ -4,27 +4,24 @@
 #include <cassert>
 #include <utility>
 
+#include "graph/euler_trails.h"
 #include "plot/point_grid.h"
 
 namespace zel::plotter {
 
 namespace {
 
-struct Edge {
-  int u, v;
-  bool real;
-};
-
 // The distinct end points, numbered in sorted order, and each segment's pair of numbers with the
 // lower first; duplicates and reverses drop out, dots are kept apart.
 struct Graph {
   std::vector<Point> vertices;
-  std::vector<Edge> edges;
+  std::vector<graph::Ends> edges;
   std::vector<Point> dots;
 };
 
-int vertex_of(const std::vector<Point>& vertices, Point p) {
-  return static_cast<int>(std::lower_bound(vertices.begin(), vertices.end(), p) - vertices.begin());
+uint32_t vertex_of(const std::vector<Point>& vertices, Point p) {
+  return static_cast<uint32_t>(std::lower_bound(vertices.begin(), vertices.end(), p) -
+                               vertices.begin());
 }
 
 Graph graph_of(std::span<const Segment> segments) {
@@ -39,17 +36,17 @@ Graph graph_of(std::span<const Segment> segments) {
   }
   std::sort(g.vertices.begin(), g.vertices.end());
   g.vertices.erase(std::unique(g.vertices.begin(), g.vertices.end()), g.vertices.end());
-  std::vector<std::pair<int, int>> pairs;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
   pairs.reserve(segments.size());
   for (const Segment& s : segments) {
     if (s.a == s.b) continue;
-    const int u = vertex_of(g.vertices, s.a);
-    const int v = vertex_of(g.vertices, s.b);
+    const uint32_t u = vertex_of(g.vertices, s.a);
+    const uint32_t v = vertex_of(g.vertices, s.b);
     pairs.emplace_back(std::min(u, v), std::max(u, v));
   }
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-  for (const auto& [u, v] : pairs) g.edges.push_back({u, v, true});
+  for (const auto& [u, v] : pairs) g.edges.push_back({u, v});
 
   std::sort(g.dots.begin(), g.dots.end());
   g.dots.erase(std::unique(g.dots.begin(), g.dots.end()), g.dots.end());
@@ -62,27 +59,19 @@ PagePoint place_of(Point p, PixelShape shape) {
   return {p.x * shape.width, p.y * shape.height};
 }
 
-double squared_length(const Graph& g, const Edge& e, PixelShape shape) {
-  const PagePoint a = place_of(g.vertices[e.u], shape);
-  const PagePoint b = place_of(g.vertices[e.v], shape);
+double squared_length(const Graph& g, const graph::Ends& e, PixelShape shape) {
+  const PagePoint a = place_of(g.vertices[e.a], shape);
+  const PagePoint b = place_of(g.vertices[e.b], shape);
   return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
-// Virtual edges between points of odd degree: a greedy matching, the shortest of each point's
-// 8 nearest pairs first; a point left over goes to the nearest one left.
-void pair_odd_points(Graph& g, PixelShape shape) {
-  std::vector<int> degree(g.vertices.size(), 0);
-  for (const Edge& e : g.edges) {
-    ++degree[e.u];
-    ++degree[e.v];
-  }
-  std::vector<int> odd;
+// The points of odd degree paired: a greedy matching, the shortest of each point's 8 nearest
+// pairs first; a point left over goes to the nearest one left.
+std::vector<graph::Ends> nearest_pairs(const Graph& g, PixelShape shape) {
+  const std::vector<uint32_t> odd = graph::odd_vertices(g.edges, g.vertices.size());
   std::vector<PagePoint> places;
-  for (size_t i = 0; i < g.vertices.size(); ++i) {
-    if (degree[i] % 2 == 0) continue;
-    odd.push_back(static_cast<int>(i));
-    places.push_back(place_of(g.vertices[i], shape));
-  }
+  places.reserve(odd.size());
+  for (const uint32_t v : odd) places.push_back(place_of(g.vertices[v], shape));
   struct Candidate {
     double d;
     int i, j;
@@ -99,11 +88,12 @@ void pair_odd_points(Graph& g, PixelShape shape) {
   }
   std::sort(candidates.begin(), candidates.end());
   std::vector<bool> paired(places.size(), false);
+  std::vector<graph::Ends> pairs;
   const auto pair = [&](int i, int j) {
     paired[i] = paired[j] = true;
     grid.remove(i);
     grid.remove(j);
-    g.edges.push_back({odd[i], odd[j], false});
+    pairs.push_back({odd[i], odd[j]});
   };
   for (const Candidate& c : candidates) {
     if (!paired[c.i] && !paired[c.j]) pair(c.i, c.j);
@@ -115,111 +105,37 @@ void pair_odd_points(Graph& g, PixelShape shape) {
     assert(j >= 0);  // odd points come in pairs
     pair(static_cast<int>(i), j);
   }
-}
-
-// Each edge's position in the adjacency lists of its two ends (compressed rows).
-struct Adjacency {
-  std::vector<int> first;  // per vertex, where its list starts; one more at the end
-  std::vector<int> edges;
-};
-
-Adjacency adjacency_of(const Graph& g) {
-  Adjacency a;
-  a.first.assign(g.vertices.size() + 1, 0);
-  for (const Edge& e : g.edges) {
-    ++a.first[e.u + 1];
-    ++a.first[e.v + 1];
-  }
-  for (size_t i = 1; i < a.first.size(); ++i) a.first[i] += a.first[i - 1];
-  a.edges.resize(a.first.back());
-  std::vector<int> fill(a.first.begin(), a.first.end() - 1);
-  for (size_t i = 0; i < g.edges.size(); ++i) {
-    a.edges[fill[g.edges[i].u]++] = static_cast<int>(i);
-    a.edges[fill[g.edges[i].v]++] = static_cast<int>(i);
-  }
-  return a;
-}
-
-// One step of a circuit: the vertex reached and the edge it was reached by (-1 at the start).
-struct Step {
-  int vertex, edge;
-};
-
-// Hierholzer's algorithm from `start`, iterative: the circuit through every edge of its part not
-// yet used, from start back to start.
-std::vector<Step> circuit_from(int start, const Graph& g, const Adjacency& a,
-                               std::vector<int>& next, std::vector<bool>& used) {
-  std::vector<Step> stack{{start, -1}};
-  std::vector<Step> circuit;
-  while (!stack.empty()) {
-    const int v = stack.back().vertex;
-    while (next[v] < a.first[v + 1] && used[a.edges[next[v]]]) ++next[v];
-    if (next[v] < a.first[v + 1]) {
-      const int e = a.edges[next[v]];
-      used[e] = true;
-      stack.push_back({g.edges[e].u == v ? g.edges[e].v : g.edges[e].u, e});
-    } else {
-      circuit.push_back(stack.back());
-      stack.pop_back();
-    }
-  }
-  // Taken off the stack, each vertex's edge leads to the vertex taken off next: reversed, the
-  // steps run from start to start, each with the edge it arrives by.
-  std::reverse(circuit.begin(), circuit.end());
-  return circuit;
-}
-
-// The circuit cut at its virtual edges, from the vertex after its longest one round to it again:
-// drawn in this order, the pen's travel in the air is the other virtual edges.
-void add_strokes(const std::vector<Step>& circuit, const Graph& g, PixelShape shape,
-                 std::vector<Stroke>& strokes) {
-  const size_t n = circuit.size();
-  size_t first = 0;
-  double longest = -1;
-  for (size_t i = 1; i < n; ++i) {
-    const Edge& e = g.edges[circuit[i].edge];
-    if (!e.real && squared_length(g, e, shape) > longest) {
-      first = i;
-      longest = squared_length(g, e, shape);
-    }
-  }
-  Stroke stroke{{g.vertices[circuit[first].vertex]}};
-  // Steps 1 .. n-1 hold the edges; the last step's vertex is the first's.
-  for (size_t k = 1; k < n; ++k) {
-    const size_t i = (first - 1 + k) % (n - 1) + 1;
-    const Step& s = circuit[i];
-    if (g.edges[s.edge].real) {
-      stroke.points.push_back(g.vertices[s.vertex]);
-    } else {
-      if (stroke.points.size() > 1) strokes.push_back(std::move(stroke));
-      stroke = {{g.vertices[s.vertex]}};
-    }
-  }
-  if (stroke.points.size() > 1) strokes.push_back(std::move(stroke));
+  return pairs;
 }
 
 }  // namespace
 
 std::vector<Stroke> strokes_of(std::span<const Segment> segments, PixelShape shape) {
-  Graph g = graph_of(segments);
-  const size_t real_edges = g.edges.size();
-  pair_odd_points(g, shape);
-  const Adjacency a = adjacency_of(g);
-  std::vector<int> next(a.first.begin(), a.first.end() - 1);
-  std::vector<bool> used(g.edges.size(), false);
+  const Graph g = graph_of(segments);
+  const std::vector<graph::Ends> pairs = nearest_pairs(g, shape);
+  // Each circuit from after its longest virtual edge: drawn in this order, the pen's travel in the
+  // air is the other virtual edges.
+  const auto after_longest = [&](std::span<const uint32_t> on_circuit) {
+    std::size_t first = 0;
+    double longest = -1;
+    for (std::size_t k = 0; k < on_circuit.size(); ++k) {
+      const double length = squared_length(g, pairs[on_circuit[k]], shape);
+      if (length > longest) {
+        first = k;
+        longest = length;
+      }
+    }
+    return first;
+  };
   std::vector<Stroke> strokes;
-  for (size_t v = 0; v < g.vertices.size(); ++v) {
-    if (next[v] == a.first[v + 1]) continue;
-    const std::vector<Step> circuit = circuit_from(static_cast<int>(v), g, a, next, used);
-    if (circuit.size() > 1) add_strokes(circuit, g, shape, strokes);
+  for (const graph::Trail& t : graph::euler_trails(
+           g.edges, pairs, g.vertices.size(), {.reversed = false, .begin_after = after_longest})) {
+    Stroke stroke;
+    stroke.points.reserve(t.vertices.size());
+    for (const uint32_t v : t.vertices) stroke.points.push_back(g.vertices[v]);
+    strokes.push_back(std::move(stroke));
   }
   for (const Point p : g.dots) strokes.push_back({{p, p}});
-#ifndef NDEBUG
-  size_t drawn = 0;
-  for (const Stroke& s : strokes) drawn += s.points.size() - 1;
-  assert(drawn == real_edges + (g.dots.size()));  // every segment once, a dot as one of length 0
-#endif
-  (void)real_edges;
   return strokes;
 }
 

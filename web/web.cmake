@@ -13,6 +13,7 @@ add_link_options(-fexceptions)
 
 # The same folders as the native build; each builds only its browser part here.
 add_subdirectory(picture)
+add_subdirectory(graph)
 add_subdirectory(plot)
 add_subdirectory(machine)
 add_subdirectory(message)

@@ -192,6 +192,87 @@ TEST_F(HiddenOutput, AClosedSphereAtAngle180IsItsOutlineCentred) {
   EXPECT_GT(x_high - x_low, 200);
 }
 
+// The same over the limits: the bunny, simplified, has no edge at 180 degrees. It was drawn as 3
+// points and 3 edges of a simplification searched down to nothing, status 0.
+TEST_F(HiddenOutput, TheBunnyAtAngle180IsRefusedAloneAndItsOutlineWithHiddenLines) {
+  const std::string bunny = "/usr/share/glmark2/models/bunny.obj";
+  const auto show = zel({"--output", "show.png", "--angle", "180", bunny});
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find(bunny + ": has no edges to draw: each is between faces that meet at "
+                                  "less than 180 degrees"),
+            std::string::npos)
+      << show.err;
+  EXPECT_FALSE(fs::exists(dir_ / "show.png"));
+  for (const char* mode : {"remove", "dashed"}) {
+    const auto r = zel({"--output", "outline.png", "--native", "--no-readout", "--hidden", mode,
+                        "--angle", "180", bunny});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(lit(picture("outline.png")), 500) << mode;
+  }
+}
+
+// A mesh with faces and line records: a record that is no edge of a face (the cube's face and
+// body diagonals here) marks no face edge as drawn, so no edge of the outline is left out. At 180
+// degrees the cube's faces give no line; the outline alone, and with the diagonals, must show every
+// pixel of the outline, in every view.
+TEST_F(HiddenOutput, LineRecordsAcrossTheFacesLeaveTheOutlineWhole) {
+  std::ifstream in(dir_ / "cube.obj");
+  const std::string cube{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ofstream(dir_ / "crossed.obj")
+      << cube << "l 1 3\nl 2 4\nl 5 7\nl 1 6\nl 2 7\nl 1 7\nl 4 6\n";
+  for (const char* view : {"25,30", "-40,130", "10,-75", "60,200"}) {
+    SCOPED_TRACE(view);
+    const std::vector<std::string> common = {"--native", "--no-readout", "--hidden", "remove",
+                                             "--angle",  "180",          "--view",   view};
+    const auto run = [&](const std::string& out, const std::string& mesh) {
+      std::vector<std::string> args = {"--output", out};
+      args.insert(args.end(), common.begin(), common.end());
+      args.push_back(mesh);
+      const auto r = zel(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+    };
+    run("outline.png", "cube.obj");
+    run("crossed.png", "crossed.obj");
+    const auto outline = picture("outline.png");
+    ASSERT_GT(lit(outline), 200);
+    EXPECT_TRUE(within(outline, picture("crossed.png")));
+  }
+}
+
+// A mesh of several colours: an edge of the outline that no record draws takes the colour an
+// edge takes as a line, that of the first face in the file that has it. At 0 degrees every edge
+// is a line, at 180 none is and the outline alone is drawn: its pixels have the colours of the
+// same pixels at 0 degrees, but where two edges of different colours cross at a corner.
+TEST_F(HiddenOutput, OutlineEdgesTakeTheColourOfTheirFirstFace) {
+  std::ofstream(dir_ / "six.off") << "OFF\n8 6 12\n"
+                                     "0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n"
+                                     "4 4 5 7 6 255 0 0\n4 0 2 3 1 0 0 255\n4 0 1 5 4 0 255 0\n"
+                                     "4 2 6 7 3 255 255 0\n4 1 3 7 5 255 0 255\n"
+                                     "4 0 4 6 2 0 255 255\n";
+  for (const char* view : {"25,30", "-40,130", "10,-75"}) {
+    SCOPED_TRACE(view);
+    const auto run = [&](const std::string& out, const char* angle) {
+      const auto r = zel({"--output", out, "--native", "--no-readout", "--hidden", "remove",
+                          "--angle", angle, "--view", view, "six.off"});
+      ASSERT_EQ(r.status, 0) << r.err;
+    };
+    run("lines.png", "0");
+    run("outline.png", "180");
+    const auto lines = picture("lines.png");
+    const auto outline = picture("outline.png");
+    int drawn = 0, differ = 0;
+    for (int y = 0; y < outline.height; ++y) {
+      for (int x = 0; x < outline.width; ++x) {
+        if (outline.at(x, y) == 0) continue;
+        ++drawn;
+        differ += outline.at(x, y) != lines.at(x, y);
+      }
+    }
+    ASSERT_GT(drawn, 300);
+    EXPECT_LE(differ, 24) << "of " << drawn;  // 6 corners on the outline, a few pixels each
+  }
+}
+
 TEST_F(HiddenOutput, BadValuesAreUsageErrors) {
   struct Case {
     std::vector<std::string> args;

@@ -59,3 +59,32 @@ TEST(Axes, Names) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Axes, TheUpAxisAFileOrItsFormatSays) {
+  using zel::import::collada_up_axis;
+  EXPECT_EQ(collada_up_axis("<asset><up_axis>Z_UP</up_axis></asset>"), Up::plus_z);
+  EXPECT_EQ(collada_up_axis("<asset>\n  <up_axis>\n X_UP </up_axis>\n</asset>"), Up::plus_x);
+  EXPECT_EQ(collada_up_axis("<asset><up_axis>Y_UP</up_axis></asset>"), Up::plus_y);
+  // Only the document's own asset, which comes first, says it; nothing for a word it lacks.
+  EXPECT_EQ(collada_up_axis("<asset></asset><node><asset><up_axis>Z_UP</up_axis></asset>"),
+            std::nullopt);
+  EXPECT_EQ(collada_up_axis("<asset><up_axis>W_UP</up_axis></asset>"), std::nullopt);
+  EXPECT_EQ(collada_up_axis("<asset><up_axis>Z_UP"), std::nullopt);
+
+  using zel::import::up_of_axis;
+  EXPECT_EQ(up_of_axis(2, 1), Up::plus_z);
+  EXPECT_EQ(up_of_axis(1, -1), Up::minus_y);
+  EXPECT_EQ(up_of_axis(0, 1), Up::plus_x);
+  EXPECT_EQ(up_of_axis(3, 1), std::nullopt);
+  EXPECT_EQ(up_of_axis(1, 0), std::nullopt);
+
+  using zel::import::format_up;
+  EXPECT_EQ(format_up("part.STL"), Up::plus_z);
+  EXPECT_EQ(format_up("dir.stl/part.3mf"), Up::plus_z);
+  EXPECT_EQ(format_up("horse.3ds"), Up::plus_y);
+  EXPECT_EQ(format_up("stl"), Up::plus_y);
+}
+
+}  // namespace

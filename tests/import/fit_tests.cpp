@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "import/assimp_reader.h"
 #include "import/axes.h"
@@ -356,6 +357,68 @@ TEST(Fit, MeshOfFewPointsWhoseLinesFitIsNotSimplified) {
   EXPECT_EQ(f.edges.size(), 4u * (kSide - 1));
   EXPECT_EQ(f.points, 4u * (kSide - 1));
   EXPECT_EQ(f.mesh.polygons.size(), grid.polygons.size());
+}
+
+}  // namespace
+
+namespace {
+
+// Separate triangles with corners anywhere in the box: clustering them leaves nothing, and edge
+// collapse has no neighbours to merge.
+Mesh triangle_soup(uint32_t triangles, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> coordinate(0, 1);
+  Mesh mesh;
+  for (uint32_t t = 0; t < triangles; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      mesh.points.push_back({coordinate(random), coordinate(random), coordinate(random)});
+    }
+    mesh.polygons.add(std::vector<uint32_t>{3 * t, 3 * t + 1, 3 * t + 2}, 0);
+  }
+  return mesh;
+}
+
+// Each is drawn within the limits at every angle: its sides are edges of one face each, which
+// always stay, so no sentence about the angle may refuse it.
+TEST(Fit, TriangleSoupAcrossTheBoxIsDrawnAtEveryAngle) {
+  const Mesh soup = triangle_soup(50000, 3);
+  for (const double angle : {0.0, 1.0, 40.0}) {
+    SCOPED_TRACE(angle);
+    const Fitted f = fit_limits(soup, angle);
+    ASSERT_EQ(f.problem, "");
+    EXPECT_LE(f.points, zel::import::kMaxPoints);
+    EXPECT_LE(f.records, zel::import::kMaxRecords);
+    EXPECT_GT(fullness(f), 0.5) << f.points << " points, " << f.records << " records";
+    zel_test::expect_each_edge_once(f.edges, f.strokes);
+  }
+}
+
+// The simplification is searched once, at the default angle, and a larger angle takes its lines
+// on that result: the same faces, fewer of their edges. A closed smooth mesh has no edge at 180
+// degrees, and is refused so, not drawn as a few points of a simplification searched down to
+// nothing.
+TEST(Fit, LargerAngleTakesItsLinesOnTheDefaultSimplification) {
+  const auto read = zel::import::read_mesh_file("/usr/share/glmark2/models/bunny.obj");
+  ASSERT_TRUE(read.ok()) << read.sentence() << " (glmark2-data installs the bunny)";
+  const Mesh welded = zel::import::weld_points(read->mesh);
+  const Fitted at_default = fit_limits(welded, zel::import::kDefaultAngle);
+  ASSERT_EQ(at_default.problem, "");
+  const auto default_pairs = zel_test::pairs_of(at_default.edges);
+  for (const double angle : {20.0, 40.0, 90.0}) {
+    SCOPED_TRACE(angle);
+    const Fitted f = fit_limits(welded, angle);
+    ASSERT_EQ(f.problem, "");
+    EXPECT_EQ(f.mesh.points, at_default.mesh.points);
+    EXPECT_EQ(f.mesh.polygons.indices, at_default.mesh.polygons.indices);
+    EXPECT_EQ(f.simplified, at_default.simplified);
+    EXPECT_LT(f.edges.size(), at_default.edges.size());
+    for (const auto& pair : zel_test::pairs_of(f.edges)) EXPECT_TRUE(default_pairs.contains(pair));
+    zel_test::expect_each_edge_once(f.edges, f.strokes);
+  }
+  const Fitted closed = fit_limits(welded, 180.0);
+  EXPECT_TRUE(closed.edges.empty());
+  EXPECT_EQ(closed.problem,
+            "has no edges to draw: each is between faces that meet at less than 180 degrees");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <assimp/Importer.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "import/assimp_reader.h"
 #include "tests/import/meshes.h"
 #include "tests/import/model_reading.h"
 #include "tests/scratch_dir.h"
@@ -180,6 +182,86 @@ TEST(ImportFiles, StlAnd3mfAreZUpUnlessToldOtherwise) {
   EXPECT_EQ(zel::import::up_of("part.Stl", {}), Up::plus_z);
   EXPECT_EQ(zel::import::up_of("part.ply", {}), Up::plus_y);
   EXPECT_EQ(zel::import::up_of("part.stl", up_is(Up::minus_x)), Up::minus_x);
+}
+
+// The extents of a model's points along zel's x, y and z (z up).
+Position extents_of(const zel_test::ModelLines& model) {
+  Position low = model.points.at(0), high = low;
+  for (const Position& p : model.points) {
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], p[k]);
+      high[k] = std::max(high[k], p[k]);
+    }
+  }
+  return {high[0] - low[0], high[1] - low[1], high[2] - low[2]};
+}
+
+// A file that says which way is up is read upright without --up, and --up still names the
+// file's own axes. glmark2's rearing horse is tallest of all its extents when upright, and its
+// cat (lying, head raised: longer than it is tall, a little taller than wide) is taller than it is
+// wide: upright, each one's height (zel's z extent) is more than its thinnest horizontal extent;
+// on its side, the height is the thinnest of the three.
+TEST(ImportFiles, FilesThatSayWhichWayIsUpAreReadUpright) {
+  struct Case {
+    std::string path;
+    std::optional<Up> up;
+    bool upright;
+    bool tallest;  // upright and its height its largest extent
+  };
+  const std::string glmark2 = "/usr/share/glmark2/models/";
+  const Case cases[] = {
+      {glmark2 + "horse.3ds", std::nullopt, true, true},
+      {glmark2 + "cat.3ds", std::nullopt, true, false},
+      {glmark2 + "horse.3ds", Up::plus_z, false, false},  // the file's own z: on its side
+      {glmark2 + "cat.3ds", Up::plus_z, false, false},
+      {import_fixture("tall_box_z_up.dae"), std::nullopt, true, true},  // 1 by 2 by 4 along z
+      {import_fixture("tall_box_z_up.dae"), Up::plus_x, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.up ? " --up " + std::string(zel::import::up_name(*c.up)) : ""));
+    const Position e = extents_of(read_model_text(imported(c.path, up_is(c.up))->model));
+    const float thinnest_across = std::min(e[0], e[1]);
+    if (c.upright) {
+      EXPECT_GT(e[2], thinnest_across) << e[0] << " " << e[1] << " " << e[2];
+    } else {
+      EXPECT_LT(e[2], thinnest_across) << e[0] << " " << e[1] << " " << e[2];
+    }
+    if (c.tallest) {
+      EXPECT_GT(e[2], std::max(e[0], e[1])) << e[0] << " " << e[1] << " " << e[2];
+    }
+  }
+}
+
+// Collada's up_axis of each kind, from the same box (1 by 2 by 4 along its file's x, y, z), and
+// FBX's UpAxis as the library gives it: assimp-testmodels' ASCII box says z, its spider y.
+TEST(ImportFiles, TheFilesOwnUpAxisOfEachKind) {
+  zel_test::ScratchDir dir("zel-up-axis");
+  std::ifstream in(import_fixture("tall_box_z_up.dae"));
+  const std::string z_up{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  struct Case {
+    std::string axis;  // what up_axis holds; empty for none
+    float height;      // zel's z extent
+  };
+  const Case cases[] = {{"Z_UP", 4}, {"Y_UP", 2}, {"X_UP", 1}, {" Z_UP\n", 4}, {"", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("up_axis " + c.axis);
+    std::string text = z_up;
+    const std::string element = "<up_axis>Z_UP</up_axis>";
+    text.replace(text.find(element), element.size(),
+                 c.axis.empty() ? "" : "<up_axis>" + c.axis + "</up_axis>");
+    std::ofstream(dir / "box.dae") << text;
+    const Position e = extents_of(read_model_text(imported((dir / "box.dae").string())->model));
+    EXPECT_EQ(e[2], c.height);
+  }
+  const auto up_read = [](const std::string& path) {
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    const auto read = zel::import::read_mesh_file(path);
+    EXPECT_TRUE(read.ok()) << read.sentence();
+    return read.ok() ? read->up : std::nullopt;
+  };
+  EXPECT_EQ(up_read(test_model("FBX/embedded_ascii/box.FBX")), Up::plus_z);
+  EXPECT_EQ(up_read(test_model("FBX/spider.fbx")), Up::plus_y);
+  EXPECT_EQ(up_read(import_fixture("nested_nodes.gltf")), std::nullopt);
 }
 
 TEST(ImportFiles, NodeTransformsApplyDownTheTree) {

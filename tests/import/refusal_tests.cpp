@@ -182,6 +182,11 @@ TEST(Refusal, FilesThatHungOrCrashedTheLibrarysReaderAreRefusedWithAReason) {
   expect_refused(import_fixture("hangs_the_reader.ply"),
                  "has an element \"verteelemen\" whose count is no number");
   expect_refused(import_fixture("crashes_the_reader.ply"), "has a header without end_header");
+  // A 3MF archive of its content types and relationships only: the library aborted on the model
+  // part they name.
+  expect_refused(import_fixture("model_part_missing.3mf"),
+                 "names its model \"3D/3dmodel.model\", which the archive does not hold");
+  EXPECT_TRUE(import_mesh_file(test_model("3MF/box.3mf")).ok());
   EXPECT_TRUE(import_mesh_file(import_fixture("cube_quads.obj")).ok());
 }
 
@@ -245,6 +250,46 @@ TEST(Refusal, AMeshSwappedForAFifoAfterItsCheckIsRefusedAtOnce) {
     // The child's rename took the FIFO's name away: made again for the next.
     std::filesystem::remove(path);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A LightWave scene draws the objects of other files: one missing, outside the scene's folder or
+// unreadable was drawn as the library's stand-in (27 points, 48 edges), status 0.
+TEST(Refusal, ASceneWhoseObjectIsNotReadIsRefused) {
+  const std::string scene_path = test_model("LWS/move_x.lws");
+  std::ifstream in(scene_path);
+  ASSERT_TRUE(in) << scene_path << " is missing: scripts/install-deps.sh test installs it";
+  const std::string scene{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  zel_test::ScratchDir dir("zel-lws");
+  std::filesystem::create_directory(dir / "scene");
+  std::filesystem::copy_file(test_model("LWS/simple_cube.lwo"), dir / "cube.lwo");
+  std::filesystem::copy_file(test_model("LWS/simple_cube.lwo"), dir / "scene" / "cube.lwo");
+  std::ofstream(dir / "scene" / "empty.lwo").close();
+  struct Case {
+    const char* object;
+    std::string reason;  // empty: drawn
+  };
+  const Case cases[] = {
+      {"cube.lwo", ""},
+      {"missing.lwo", "refers to \"missing.lwo\", which is not found"},
+      {"../cube.lwo", "refers to \"../cube.lwo\", outside the mesh's folder"},
+      {"empty.lwo", "refers to \"empty.lwo\", which cannot be read"},
+  };
+  for (const Case& c : cases) {
+    std::string text = scene;
+    const std::string object = "simple_cube.lwo";
+    text.replace(text.find(object), object.size(), c.object);
+    const std::string path = (dir / "scene" / "scene.lws").string();
+    std::ofstream(path) << text;
+    const auto r = import_mesh_file(path);
+    EXPECT_EQ(r.sentence(), c.reason) << c.object;
+    if (r.ok()) {
+      EXPECT_EQ(r->summary, "8 points, 12 edges, 4 strokes, 16 records");
+    }
   }
 }
 

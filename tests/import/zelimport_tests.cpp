@@ -130,6 +130,19 @@ TEST(Zelimport, RefusedFileWritesNothing) {
   EXPECT_EQ(unwritable.err, "zelimport: no/such/x.dat: No such file or directory\n");
 }
 
+// The angle rule leaves out every edge of the simplified bunny at 180 degrees: refused, not
+// written as "3 points, 3 edges, 1 stroke" (a simplification searched down to nothing).
+TEST(Zelimport, AMeshWithNoEdgeAtTheAngleIsRefused) {
+  zel_test::ScratchDir dir("zelimport");
+  const std::string bunny = "/usr/share/glmark2/models/bunny.obj";
+  const auto r = run_child(kZelimport, {"--angle", "180", bunny, "b.zel"}, in_folder(dir));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelimport: " + bunny +
+                       ": has no edges to draw: each is between faces that meet at less than 180 "
+                       "degrees\n");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
+}
+
 // An output that is not a regular file (a FIFO here; /dev/null for someone who means "discard") is
 // refused before anything is written, never replaced by a file of that name.
 TEST(Zelimport, AnOutputThatIsNoRegularFileIsRefusedAndKept) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
-#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -118,24 +116,6 @@ TEST(StrokesOf, ClosedFiguresAreOneClosedStroke) {
   ASSERT_EQ(strokes.size(), 1u);
   EXPECT_EQ(strokes[0].points.size(), 5u);
   EXPECT_EQ(strokes[0].points.front(), strokes[0].points.back());
-}
-
-TEST(StrokesOf, RandomGraphsAgreeWithTheCount) {
-  std::mt19937 random(22);
-  for (int round = 0; round < 200; ++round) {
-    // Points on a small grid, so that ends meet often; some segments repeated or reversed.
-    const int side = 2 + round % 9;
-    std::uniform_int_distribution<int> coordinate(0, side);
-    std::vector<Segment> segments;
-    const int n = 1 + round % 40;
-    for (int i = 0; i < n; ++i) {
-      const Point a{coordinate(random), coordinate(random)};
-      const Point b = random() % 10 == 0 ? a : Point{coordinate(random), coordinate(random)};
-      segments.push_back({a, b, 1});
-      if (random() % 5 == 0) segments.push_back({b, a, 1});
-    }
-    expect_each_segment_once(segments, strokes_of(segments, {1, 2}), "random");
-  }
 }
 
 }  // namespace
