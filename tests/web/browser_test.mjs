@@ -22,9 +22,14 @@ if (!siteDir || !nativeZel || !sourceDir) {
 
 const run = promisify(execFile);
 const scratch = await mkdtemp(join(tmpdir(), "zel-browser-test-"));
+// The meshes the page opens by URL, served from meshes/ of the scratch folder, where the native
+// program opens them by the same name.
+const meshes = join(scratch, "meshes");
+await mkdir(meshes);
 // The site also serves a model file at /tmp, a name that is a folder in the page's file system.
 const site = await serveSite(siteDir, {
   "/fixtures/": join(sourceDir, "tests/fixtures"),
+  "/meshes/": meshes,
   "/tmp": join(sourceDir, "models/cube.zel"),
 });
 const chromium = await launchChromium();
@@ -179,6 +184,38 @@ async function expectCanvasEquals(page, expected, what) {
     `${what}: canvas ${actual.width}x${actual.height}, snap ${expected.width}x${expected.height}`);
   const differing = differingPixels(actual, expected);
   expect(differing === 0, `${what}: ${differing} pixels differ from the snap`);
+}
+
+// A binary STL of a bumpy sphere, lat x lon quads as two triangles each: far over the viewer's
+// limits, so that the import simplifies it.
+function bumpySphereStl(lat, lon) {
+  const point = (i, j) => {
+    const theta = (Math.PI * i) / lat;
+    const phi = (2 * Math.PI * (j % lon)) / lon;
+    const r = 1 + 0.02 * Math.sin(7 * i + 3 * (j % lon)) * Math.cos(5 * (j % lon));
+    return [r * Math.sin(theta) * Math.cos(phi), r * Math.sin(theta) * Math.sin(phi), r * Math.cos(theta)];
+  };
+  const triangles = [];
+  for (let i = 0; i < lat; ++i) {
+    for (let j = 0; j < lon; ++j) {
+      const [a, b, c, d] = [point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)];
+      if (i > 0) triangles.push([a, b, d]);
+      if (i < lat - 1) triangles.push([b, c, d]);
+    }
+  }
+  const bytes = Buffer.alloc(84 + 50 * triangles.length);
+  bytes.writeUInt32LE(triangles.length, 80);
+  triangles.forEach((corners, k) => {
+    corners.forEach((p, c) => p.forEach((v, x) => bytes.writeFloatLE(v, 84 + 50 * k + 12 + 12 * c + 4 * x)));
+  });
+  return bytes;
+}
+
+// The native program's frame of a mesh in meshes/ (--output --native, from the scratch folder).
+async function nativeFrame(page, name, options = []) {
+  const picture = join(scratch, `native-${++snapCount}.png`);
+  await run(nativeZel, ["--output", picture, "--native", ...options, `meshes/${name}`], { cwd: scratch });
+  return decodePng(page, await readFile(picture));
 }
 
 function clicks(...names) {
@@ -474,6 +511,90 @@ try {
       expect(await textAt(page, cells.perspective, 1) === SELECTED, `${query}: perspective`);
       await page.close();
     }
+  });
+
+  // Meshes by URL, read by our own readers in the page's import worker, each the native frame.
+  await writeFile(join(meshes, "sphere.stl"), bumpySphereStl(90, 180));
+  for (const name of ["coloured_tetra.ply", "cube_triangles.ply", "coloured_cube.off"]) {
+    await writeFile(join(meshes, name), await readFile(join(sourceDir, "tests/import/fixtures", name)));
+  }
+  for (const [name, query, options] of [
+    ["sphere.stl", "", []],
+    ["sphere.stl", "&hidden=remove&angle=20&up=-y&view=20,30", ["--hidden", "remove", "--angle", "20",
+      "--up", "-y", "--view", "20,30"]],
+    ["sphere.stl", "&hidden=dashed&up=+x&adapter=hercules", ["--hidden", "dashed", "--up", "+x",
+      "--adapter", "hercules"]],
+    ["coloured_tetra.ply", "&view=10,40", ["--view", "10,40"]],
+    ["cube_triangles.ply", "&adapter=cga-low&view=25,30", ["--adapter", "cga-low", "--view", "25,30"]],
+    ["coloured_cube.off", "&hidden=remove&view=30,60", ["--hidden", "remove", "--view", "30,60"]],
+  ]) {
+    await check(`the mesh ${name}${query} is the native frame`, async () => {
+      const page = await chromium.browser.newPage();
+      page.on("pageerror", (error) => pageErrors.push(`${name}: ${error.message}`));
+      await page.goto(`${site.url}?model=meshes/${name}&show=1${query}`);
+      await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
+      await nextFrames(page);
+      await expectCanvasEquals(page, await nativeFrame(page, name, options), `${name}${query}`);
+      await page.close();
+    });
+  }
+
+  await check("a mesh whose counts cannot fit is refused at once with the native sentence", async () => {
+    await writeFile(join(meshes, "huge.off"), await readFile(join(sourceDir, "tests/import/fixtures/huge.off")));
+    const page = await openPage("?model=meshes/huge.off");
+    await clickCell(page, cells.show);
+    await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    expect(/^meshes\/huge\.off: declares \d+ points in \d+ bytes$/.test(status), `status line: ${status}`);
+    await page.keyboard.press("Space");
+    await waitForState(page, "options");
+    await page.close();
+  });
+
+  await check("an import that takes too long is stopped, said, and the page goes on", async () => {
+    const page = await openPage("?model=meshes/sphere.stl");
+    // The bound, shortened for the test: the worker cannot read the sphere in a millisecond.
+    await page.evaluate(() => { zel.importSeconds = 0.001; });
+    await clickCell(page, cells.show);
+    await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    expect(status === "meshes/sphere.stl: took more than 0.001 s of processor time to import",
+      `status line: ${status}`);
+    await page.keyboard.press("Space");
+    await waitForState(page, "options");
+    // The refused name is forgotten, as for any model that cannot be read: typed again, within
+    // the bound, it is viewed.
+    await page.evaluate(() => { zel.importSeconds = 10; });
+    await clickCell(page, cells.file);
+    await waitForState(page, "keys");
+    await page.keyboard.type("meshes/sphere.stl");
+    await page.keyboard.press("Enter");
+    await waitForState(page, "options");
+    await clickCell(page, cells.show);
+    await waitForState(page, "view");
+    await expectCanvasEquals(page, await nativeFrame(page, "sphere.stl"), "sphere after the stop");
+    await page.close();
+  });
+
+  await check("the page opens none of its own devices: dev/tty is no model", async () => {
+    const dialogs = [];
+    const page = await chromium.browser.newPage();
+    page.on("dialog", (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
+    page.on("pageerror", (error) => pageErrors.push(`dev/tty: ${error.message}`));
+    for (const name of ["dev/tty", "dev/stdin", "/dev/tty", "proc/self/fd/0"]) {
+      await page.goto(`${site.url}?show=1&model=${name}`);
+      await page.waitForFunction(() => globalThis.zel && zel.screenText().includes("File error"),
+        { timeout: 10000 });
+    }
+    expect(dialogs.length === 0, `the page asked: ${dialogs.join("; ")}`);
+    await page.close();
+  });
+
+  await check("the site server answers 400 to a path that is not UTF-8, and goes on", async () => {
+    const bad = await fetch(`${site.url}%E0%A4%A`);
+    expect(bad.status === 400, `status ${bad.status}`);
+    const good = await fetch(`${site.url}index.html`);
+    expect(good.status === 200, `then status ${good.status}`);
   });
 
   await check("no errors on any page", async () => {
