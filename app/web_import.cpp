@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "import/assimp_reader.h"
+#include "import/colours.h"
 #include "import/import.h"
 
 namespace {
@@ -38,6 +39,9 @@ EM_JS(char*, library_read, (const char* path), {
 });
 // clang-format on
 
+// A polygon or line whose colour is its corners', not a material's.
+constexpr uint32_t kFileColour = 0xFFFFFFFF;
+
 // Reads the words of a block the library's module made, little-endian as WebAssembly is.
 class Block {
  public:
@@ -47,6 +51,12 @@ class Block {
     std::memcpy(&w, at_, 4);
     at_ += 4;
     return w;
+  }
+  double real64() {
+    double d = 0;
+    std::memcpy(&d, at_, 8);
+    at_ += 8;
+    return d;
   }
   float real() {
     float f = 0;
@@ -83,7 +93,9 @@ namespace zel::import {
 // polylines as the file has them, each with its material, the materials' diffuse colours. The
 // block: the problem's length and bytes (padded to a word), then the count of points and the
 // points (three floats each), the polygons, the polylines (Block::lists), the count of materials
-// and their colours (three floats, NaN for none), then the notes' length and bytes.
+// and their colours (three floats, NaN for none), the count of polygons and lines of corners'
+// colours (material kFileColour) and their colours (three doubles each, the polygons' first),
+// then the notes' length and bytes.
 MeshRead read_mesh_file(const std::string& path) {
   MeshRead read;
   auto* const bytes = reinterpret_cast<unsigned char*>(library_read(path.c_str()));
@@ -102,6 +114,19 @@ MeshRead read_mesh_file(const std::string& path) {
     for (Material& m : read.mesh.materials) {
       const double r = block.real(), g = block.real(), b = block.real();
       if (r == r) m.diffuse = Rgb{r, g, b};
+    }
+    // The polygons, then the lines, of corners' colours: each the material of its palette colour,
+    // as the desktop's reader makes them.
+    ColourMaterials colours(read.mesh.materials);
+    const uint32_t coloured = block.word();
+    uint32_t taken = 0;
+    for (IndexLists* lists : {&read.mesh.polygons, &read.mesh.polylines}) {
+      for (uint32_t& material : lists->materials) {
+        if (material != kFileColour || taken == coloured) continue;
+        const double r = block.real64(), g = block.real64(), b = block.real64();
+        material = colours.material_of(Rgb{r, g, b});
+        ++taken;
+      }
     }
     const std::string notes = block.text(block.word());
     for (std::size_t start = 0; start < notes.size();) {

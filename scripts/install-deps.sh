@@ -16,6 +16,8 @@ test_packages+=(desktop-file-utils appstream shared-mime-info libxml2-utils lint
 # The browser build and its test in Chromium. The page's simplification is meshoptimizer compiled
 # by emscripten from Debian's source package, which apt-get source fetches and dpkg-source unpacks.
 web_packages=(cmake make console-setup-linux emscripten dpkg-dev)
+# npm installs assimpjs, the import library the page loads for other formats, from the lock file.
+web_packages+=(nodejs npm)
 test_packages+=(emscripten chromium nodejs npm)
 # The mesh import: its libraries to build and run, real mesh files to test it on.
 run_packages+=(libassimp-dev libmeshoptimizer-dev)

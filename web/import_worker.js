@@ -54,7 +54,12 @@ onmessage = async (event) => {
     };
     const pathAt = withString(path);
     const upAt = withString(up);
-    const imported = Module._zel_import(pathAt, angle, upAt, outline ? 1 : 0);
+    let imported = Module._zel_import(pathAt, angle, upAt, outline ? 1 : 0);
+    // A format of the library's: its module is loaded, and the file imported again.
+    if (globalThis.zelLibraryWanted) {
+      await zelLibraryLoad();
+      imported = Module._zel_import(pathAt, angle, upAt, outline ? 1 : 0);
+    }
     const decoder = new TextDecoder();
     if (imported) {
       const model = text(0);

@@ -99,4 +99,16 @@ foreach(model ${sample_models})
     DEPENDS ${model} VERBATIM)
   list(APPEND page_files ${ZEL_SITE_DIR}/models/${name})
 endforeach()
+# The import library for the formats our own readers do not take: assimpjs, from the npm registry
+# by tests/web/'s lock file (`make web` runs npm ci there), with its licences.
+set(assimpjs_dir ${CMAKE_SOURCE_DIR}/tests/web/node_modules/assimpjs/dist)
+if(NOT EXISTS ${assimpjs_dir}/assimpjs.wasm)
+  message(FATAL_ERROR "${assimpjs_dir}/assimpjs.wasm not found: run `npm ci` in tests/web (make web does)")
+endif()
+foreach(file assimpjs.js assimpjs.wasm license.assimp.txt license.assimpjs.txt)
+  add_custom_command(OUTPUT ${ZEL_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${assimpjs_dir}/${file} ${ZEL_SITE_DIR}/${file}
+    DEPENDS ${assimpjs_dir}/${file} VERBATIM)
+  list(APPEND page_files ${ZEL_SITE_DIR}/${file})
+endforeach()
 add_custom_target(zel_web_page ALL DEPENDS ${page_files})

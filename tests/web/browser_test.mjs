@@ -213,8 +213,11 @@ function bumpySphereStl(lat, lon) {
 
 // The native program's frame of a mesh in meshes/ (--output --native, from the scratch folder).
 async function nativeFrame(page, name, options = []) {
+  return nativeFrameOf(page, `meshes/${name}`, options);
+}
+async function nativeFrameOf(page, path, options = []) {
   const picture = join(scratch, `native-${++snapCount}.png`);
-  await run(nativeZel, ["--output", picture, "--native", ...options, `meshes/${name}`], { cwd: scratch });
+  await run(nativeZel, ["--output", picture, "--native", ...options, path], { cwd: scratch });
   return decodePng(page, await readFile(picture));
 }
 
@@ -535,6 +538,52 @@ try {
       await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
       await nextFrames(page);
       await expectCanvasEquals(page, await nativeFrame(page, name, options), `${name}${query}`);
+      await page.close();
+    });
+  }
+
+  // Other formats, read by the import library's module, which the worker loads for them.
+  const testModels = "/usr/share/assimp/models";
+  await writeFile(join(meshes, "nested_nodes.gltf"), await readFile(join(sourceDir, "tests/import/fixtures/nested_nodes.gltf")));
+  await writeFile(join(meshes, "cube_triangles.stl"), await readFile(join(sourceDir, "tests/import/fixtures/cube_triangles.stl")));
+  for (const [name, query, options] of [
+    ["nested_nodes.gltf", "&view=20,30", ["--view", "20,30"]],
+    ["cube_triangles.stl", "&view=25,35", ["--view", "25,35"]],
+  ]) {
+    await check(`the mesh ${name}${query}, of the import library's module, is the native frame`, async () => {
+      const page = await chromium.browser.newPage();
+      page.on("pageerror", (error) => pageErrors.push(`${name}: ${error.message}`));
+      await page.goto(`${site.url}?model=meshes/${name}&show=1${query}`);
+      await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
+      await nextFrames(page);
+      await expectCanvasEquals(page, await nativeFrame(page, name, options), `${name}${query}`);
+      await page.close();
+    });
+  }
+
+  // Files chosen together: the mesh and the files it refers to, each looked up among them only.
+  // An OBJ with its MTL (a material it names that no file defines: lines in colour 15), a glTF
+  // with its buffer and texture.
+  for (const files of [
+    [join(sourceDir, "tests/import/fixtures/colours.obj"), join(sourceDir, "tests/import/fixtures/colours.mtl")],
+    [`${testModels}/glTF2/BoxTextured-glTF/BoxTextured.gltf`, `${testModels}/glTF2/BoxTextured-glTF/BoxTextured0.bin`,
+      `${testModels}/glTF2/BoxTextured-glTF/CesiumLogoFlat.png`],
+  ]) {
+    const name = files[0].slice(files[0].lastIndexOf("/") + 1);
+    await check(`${name} chosen with the files it names is the native frame`, async () => {
+      const folder = join(scratch, `chosen-${++snapCount}`);
+      await mkdir(folder);
+      for (const file of files) await writeFile(join(folder, file.slice(file.lastIndexOf("/") + 1)), await readFile(file));
+      const page = await openPage();
+      const input = await page.$("#file");
+      await input.uploadFile(...files);
+      await page.waitForFunction((n) => zel.screenText().includes(n), { timeout: 10000 }, name);
+      await waitForState(page, "options");
+      await clickCell(page, cells.show);
+      await waitForState(page, "view");
+      const picture = join(folder, "native.png");
+      await run(nativeZel, ["--output", picture, "--native", name], { cwd: folder });
+      await expectCanvasEquals(page, await decodePng(page, await readFile(picture)), name);
       await page.close();
     });
   }
