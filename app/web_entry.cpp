@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,7 +23,15 @@
 #include "machine/machine.h"
 #include "machine/program_events.h"
 #include "machine/program_exit.h"
+#include "machine/renderer.h"
 #include "message/shown_text.h"
+#include "picture/display_shape.h"
+#include "plot/page.h"
+#include "vector/frame_drawing.h"
+#include "vector/frame_plot.h"
+#include "vector/hpgl.h"
+#include "vector/page_svg.h"
+#include "vector/svg.h"
 #include "viewer/options_layout.h"
 #include "viewer/program.h"
 
@@ -43,6 +52,20 @@ class PageEvents final : public zel::machine::ProgramEvents {
 // the notes, then those bytes; null when the page could not run the import.
 EM_ASYNC_JS(char*, import_in_worker, (const char* path, double angle, const char* up, int outline), {
   return await globalThis.zelImport(UTF8ToString(path), angle, UTF8ToString(up), outline !== 0);
+});
+// clang-format on
+
+// Text downloaded as a file of this name.
+// clang-format off
+EM_JS(void, download_text, (const char* text, int size, const char* name, const char* type), {
+  const blob = new Blob([HEAPU8.slice(text, text + size)], { type: UTF8ToString(type) });
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = UTF8ToString(name);
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 });
 // clang-format on
 
@@ -107,6 +130,19 @@ zel::MeshRead read_page_mesh(const std::string& path, std::string& text, std::st
   return zel::MeshRead::imported;
 }
 
+// The page's machine and whether hidden parts are dashed, for the saved lines of a view.
+zel::machine::Machine* page_machine = nullptr;
+bool dashed_lines = false;
+
+// The adapter of the display shown, by its size: 640x350 EGA, 640x200 CGA high resolution,
+// 320x200 CGA low, 720x348 Hercules.
+int16_t mode_shown(const zel::machine::Machine& machine) {
+  const zel::picture::IndexedImage shown = zel::machine::render_indexed(machine);
+  if (shown.width == 320) return 3;
+  if (shown.width == 720) return 4;
+  return shown.height == 200 ? 2 : 1;
+}
+
 // Unpacked when the site is built, packed into zel.data.
 constexpr const char* kTextFont = "/fonts/Uni2-VGA14.psf";
 constexpr const char* kSmallFont = "/fonts/Uni2-VGA8.psf";
@@ -140,6 +176,9 @@ int run(int argc, char** argv) {
     if (line->angle) mesh_choices.angle = *line->angle;
     if (line->up) mesh_choices.up = *line->up;
     mesh_choices.outline_alone = settings.hidden_lines != zel::HiddenLines::show;
+    dashed_lines = settings.hidden_lines == zel::HiddenLines::dashed;
+    page_machine = &machine;
+    zel::keep_view_frames(true);
     zel::run_program(machine, settings, line->model);
   } catch (const zel::machine::ProgramExit& e) {
     zel::host::web_host_finish(machine, e.status);
@@ -152,4 +191,42 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   return run(argc, argv);
+}
+
+// What the page calls: the lines of the view shown saved as the desktop's --output writes them for
+// that view: 0 its SVG (the size of the 4:3 picture), 1 the plotter page's SVG (A4 landscape, the
+// default margin), 2 its HPGL. Nothing outside a view (false).
+extern "C" EMSCRIPTEN_KEEPALIVE int zel_save_lines(int kind) {
+  if (page_machine == nullptr || !page_machine->graphics_mode_on()) return 0;
+  const zel::StillFrame frame = zel::last_view_frame();
+  std::vector<zel::vector::TargetSegment> segments;
+  segments.reserve(frame.segments.size());
+  for (const zel::DrawnSegment& g : frame.segments) {
+    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
+  }
+  const int16_t mode = mode_shown(*page_machine);
+  std::string text;
+  if (kind == 0) {
+    const zel::vector::Drawing drawing = zel::vector::drawing_of_frame(
+        mode, segments, frame.readout, page_machine->phosphor, dashed_lines);
+    text = zel::vector::svg_of(drawing, zel::picture::kPictureSize.w, zel::picture::kPictureSize.h,
+                               nullptr);
+  } else {
+    const std::optional<zel::vector::FramePlot> plot =
+        zel::vector::plot_of_frame(mode, segments, page_machine->phosphor,
+                                   zel::plotter::kA4Landscape, zel::plotter::kDefaultMargin);
+    if (!plot) return 0;
+    text = kind == 1 ? zel::vector::page_svg_of(*plot) : zel::vector::hpgl_of(plot->plot);
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "zel-%Y%m%d-%H%M%S", &local);
+  const std::string name = std::string(stamp) + (kind == 0   ? ".svg"
+                                                 : kind == 1 ? "-page.svg"
+                                                             : ".hpgl");
+  download_text(text.data(), static_cast<int>(text.size()), name.c_str(),
+                kind == 2 ? "application/vnd.hp-hpgl" : "image/svg+xml");
+  return 1;
 }

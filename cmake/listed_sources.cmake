@@ -33,6 +33,8 @@ function(zel_check_listed_sources)
       continue()
     endif()
     file(GLOB_RECURSE present ${folder}/*.cpp)
+    # npm's packages (tests/web/node_modules: assimpjs brings its own sources) are not ours.
+    list(FILTER present EXCLUDE REGEX "/node_modules/")
     foreach(source ${present})
       file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
       if(NOT source IN_LIST listed AND NOT name IN_LIST zel_browser_only_sources)

@@ -214,6 +214,13 @@
   document.getElementById("picture").addEventListener("click", () => {
     if (running) Module._zel_save_picture();
   });
+  // The lines of the view shown: 0 its SVG, 1 the A4 plotter page's SVG, 2 its HPGL.
+  const saveLines = (kind) => {
+    if (!running || !Module._zel_save_lines(kind)) say("only a view's lines can be saved: click SHOW first");
+  };
+  ["svg", "plot-page", "hpgl"].forEach((id, kind) => {
+    document.getElementById(id).addEventListener("click", () => saveLines(kind));
+  });
   document.addEventListener("dragover", (e) => {
     e.preventDefault();
     document.body.classList.add("dragging");
@@ -229,6 +236,7 @@
   globalThis.zel = {
     screenText: () => (running ? Module.UTF8ToString(Module._zel_screen_text()) : ""),
     savePicture: () => Module._zel_save_picture(),
+    saveLines,
     // "options", "keys" (typing a name), "view" or "ended".
     state: () => (running ? ["ended", "options", "keys", "view"][Module._zel_host_state() + 1] : "ended"),
     takeFile,

@@ -47,6 +47,7 @@ add_subdirectory(machine)
 add_subdirectory(message)
 add_subdirectory(hidden)
 add_subdirectory(viewer)
+add_subdirectory(vector)
 add_subdirectory(import)
 # What this libc++ lacks of <charconv> and <bit>, as the native library has it.
 target_compile_options(zel_import_core PRIVATE "SHELL:-include ${CMAKE_SOURCE_DIR}/web/charconv_shim.h")
