@@ -16,6 +16,7 @@
 #include "import/assimp_reader.h"
 #include "import/colours.h"
 #include "import/import.h"
+#include "import/point_problem.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ EM_JS(char*, library_read, (const char* path), {
 
 // A polygon or line whose colour is its corners', not a material's.
 constexpr uint32_t kFileColour = 0xFFFFFFFF;
+
+// The problem of a point that is not finite, its three coordinates following as floats.
+constexpr std::string_view kNonFinite = "non-finite point";
 
 // Reads the words of a block the library's module made, little-endian as WebAssembly is.
 class Block {
@@ -105,7 +109,10 @@ MeshRead read_mesh_file(const std::string& path) {
   }
   Block block(bytes);
   read.problem = block.text(block.word());
-  if (read.problem.empty()) {
+  if (read.problem == kNonFinite) {
+    const double x = block.real(), y = block.real(), z = block.real();
+    read.problem = non_finite_point_problem(x, y, z);
+  } else if (read.problem.empty()) {
     read.mesh.points.resize(block.word());
     for (Point& p : read.mesh.points) p = {block.real(), block.real(), block.real()};
     block.lists(read.mesh.polygons);

@@ -99,6 +99,8 @@ class Block {
 // The mesh of the library's scene: as SceneReader in import/assimp_reader.cpp. A polygon of
 // corner colours has the material kFileColour, its colour following in faceColours.
 const kFileColour = 0xffffffff;
+// The problem of a point that is not finite, its coordinates following.
+const kNonFinite = "non-finite point";
 // defined: for an OBJ file, the names its material files define; the library makes a stand-in for
 // any other it names.
 const meshOf = (glb, defined) => {
@@ -128,6 +130,7 @@ const meshOf = (glb, defined) => {
         const base = points.length / 3;
         const v = accessorValues(glb, primitive.attributes.POSITION);
         for (let k = 0; k < v.length; k += 3) {
+          if (!v.slice(k, k + 3).every(Number.isFinite)) return { nonFinite: v.slice(k, k + 3) };
           for (let row = 0; row < 3; ++row) {
             const p = t[4 * row] * v[k] + t[4 * row + 1] * v[k + 1] + t[4 * row + 2] * v[k + 2] + t[4 * row + 3];
             if (!(Math.abs(p) <= 3.4028234663852886e38)) {
@@ -208,8 +211,14 @@ globalThis.zelLibraryRead = (path) => {
       }
     }
     const mesh = meshOf(readGlb(result.GetFile(0).GetContent()), defined);
-    block.text(mesh.problem || "");
-    if (!mesh.problem) {
+    if (mesh.nonFinite) {
+      // The reader's own sentence, made by app/web_import.cpp as the desktop's readers make it.
+      block.text(kNonFinite);
+      for (const c of mesh.nonFinite) block.real(c);
+    } else {
+      block.text(mesh.problem || "");
+    }
+    if (!mesh.problem && !mesh.nonFinite) {
       block.word(mesh.points.length / 3);
       for (const p of mesh.points) block.real(p);
       for (const lists of [mesh.polygons, mesh.polylines]) {

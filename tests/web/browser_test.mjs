@@ -11,6 +11,7 @@ import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promis
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { promisify } from "node:util";
+import { gzipSync } from "node:zlib";
 import { launchChromium } from "./chromium.mjs";
 import { serveSite } from "./site_server.mjs";
 
@@ -619,17 +620,30 @@ try {
     await page.close();
   });
 
-  await check("a mesh whose counts cannot fit is refused at once with the native sentence", async () => {
-    await writeFile(join(meshes, "huge.off"), await readFile(join(sourceDir, "tests/import/fixtures/huge.off")));
-    const page = await openPage("?model=meshes/huge.off");
-    await clickCell(page, cells.show);
-    await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
-    const status = await page.$eval("#status", (s) => s.textContent);
-    expect(/^meshes\/huge\.off: declares \d+ points in \d+ bytes$/.test(status), `status line: ${status}`);
-    await page.keyboard.press("Space");
-    await waitForState(page, "options");
-    await page.close();
-  });
+  // Hostile and broken meshes: each refused with the native program's sentence in the status line
+  // (declared counts that cannot fit, among them two thousand million faces, at once), and the
+  // options screen back.
+  for (const name of ["huge.off", "huge_faces.ply", "huge_vertices.ply", "garbage.stl", "garbage.ply",
+    "truncated.stl", "nan.stl", "empty.stl", "truncated.glb", "inf.obj", "garbage.obj"]) {
+    await check(`the broken mesh ${name} is refused with the native sentence`, async () => {
+      await writeFile(join(meshes, name), await readFile(join(sourceDir, "tests/import/fixtures", name)));
+      let said = "";
+      try {
+        await run(nativeZel, ["--output", join(scratch, "refused.png"), `meshes/${name}`], { cwd: scratch });
+      } catch (error) {
+        said = `${error.stdout}${error.stderr}`.split("\n").find((line) => line.startsWith("File error: ")) || "";
+      }
+      expect(said !== "", `the native program took ${name}`);
+      const page = await openPage(`?model=meshes/${name}`);
+      await clickCell(page, cells.show);
+      await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
+      const status = await page.$eval("#status", (s) => s.textContent);
+      expect(status === said.slice("File error: ".length), `status line "${status}", native "${said}"`);
+      await page.keyboard.press("Space");
+      await waitForState(page, "options");
+      await page.close();
+    });
+  }
 
   await check("an import that takes too long is stopped, said, and the page goes on", async () => {
     const page = await openPage("?model=meshes/sphere.stl");
@@ -676,6 +690,33 @@ try {
     const good = await fetch(`${site.url}index.html`);
     expect(good.status === 200, `then status ${good.status}`);
   });
+
+  // What the page fetches of its own before its first picture, gzipped as a server would send it:
+  // under 400 KB with the mesh import; the import library's module only for a format of its own,
+  // and then as well.
+  for (const [query, state, library] of [
+    ["?model=models/globe.zel", "options", false],
+    ["?model=meshes/sphere.stl&show=1", "view", false],
+    ["?model=meshes/nested_nodes.gltf&show=1", "view", true],
+  ]) {
+    await check(`${query}: its first picture takes under 400 KB gzipped of the site, the library's module aside`, async () => {
+      const page = await chromium.browser.newPage();
+      const fetched = [];
+      page.on("request", (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
+      page.on("pageerror", (error) => pageErrors.push(`${query}: ${error.message}`));
+      await page.goto(site.url + query);
+      await page.waitForFunction((s) => globalThis.zel && zel.state() === s, { timeout: 20000 }, state);
+      const own = [...new Set(fetched)].filter((name) => !/^(models|meshes)\//.test(name));
+      let bytes = 0;
+      // The library's module (1.2 MB gzipped) is fetched only for a file of its formats.
+      for (const name of own.filter((n) => !n.startsWith("assimpjs"))) bytes += gzipSync(await readFile(join(siteDir, name || "index.html")), { level: 9 }).length;
+      expect(bytes < 400 * 1024, `${bytes} bytes gzipped: ${own.join(", ")}`);
+      const loaded = own.some((name) => name.startsWith("assimpjs"));
+      expect(loaded === library, `the import library's module ${loaded ? "fetched" : "not fetched"}: ${own.join(", ")}`);
+      if (state === "options") expect(!own.some((name) => name.startsWith("zel_import")), `fetched ${own.join(", ")}`);
+      await page.close();
+    });
+  }
 
   await check("no errors on any page", async () => {
     expect(pageErrors.length === 0, pageErrors.join("\n"));
