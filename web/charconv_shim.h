@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,69 @@ inline std::from_chars_result from_chars(const char* first, const char* last, do
   return {end, std::errc()};
 }
 
+// Whether the decimal digits x 10^power reads as the float want, as strtof would read it: through
+// one correctly rounded double where the power allows (then rounded to a float: a second rounding
+// that errs only on a double exactly half way between two floats, which goes to strtof).
+inline bool reads_back(uint64_t digits, int power, float want) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (power >= -22 && power <= 22) {
+    const double v = power >= 0 ? static_cast<double>(digits) * kPowers[power]
+                                : static_cast<double>(digits) / kPowers[-power];
+    const float f = static_cast<float>(v);
+    const float other = std::nextafter(f, v > f ? INFINITY : -INFINITY);
+    if (v == static_cast<double>(f) ||
+        v != (static_cast<double>(f) + static_cast<double>(other)) / 2) {
+      return f == want;
+    }
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(digits), power);
+  return std::strtof(text, nullptr) == want;
+}
+
+// The exact decimal digits of a positive finite float, the first nonzero (at least ten, zeros
+// after the last) and the power of ten of the first: from its 24-bit significand times a power of
+// two or of five in 128-bit integers where that fits, which is every float from about 1e-7 up,
+// else from printf.
+inline void exact_digits(float magnitude, std::string& all, int& top_power) {
+  int two = 0;
+  const float fraction = std::frexp(magnitude, &two);  // magnitude = fraction * 2^two
+  const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 24));
+  const int shift = two - 24;  // magnitude = significand * 2^shift
+  if (shift >= -44 && shift <= 100) {
+    unsigned __int128 whole = significand;
+    int five = 0;
+    if (shift >= 0) {
+      whole <<= shift;
+    } else {
+      // significand / 2^k = significand * 5^k / 10^k
+      for (five = 0; five < -shift; ++five) whole *= 5;
+    }
+    constexpr uint64_t kTen19 = 10000000000000000000ull;
+    const auto high = static_cast<uint64_t>(whole / kTen19);
+    const auto low = static_cast<uint64_t>(whole % kTen19);
+    char text[48];
+    if (high != 0) {
+      std::snprintf(text, sizeof text, "%llu%019llu", static_cast<unsigned long long>(high),
+                    static_cast<unsigned long long>(low));
+    } else {
+      std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(low));
+    }
+    all = text;
+    top_power = static_cast<int>(all.size()) - 1 - five;
+  } else {
+    char exact[160];
+    std::snprintf(exact, sizeof exact, "%.120e", static_cast<double>(magnitude));
+    const char* e = std::strchr(exact, 'e');
+    all.assign(1, exact[0]);
+    all.append(static_cast<const char*>(exact) + 2, e);
+    top_power = std::atoi(e + 1);
+  }
+  if (all.size() < 10) all.append(10 - all.size(), '0');
+}
+
 // The shortest decimal of a finite float that reads back as it, as printf would write it.
 inline std::to_chars_result to_chars(char* first, char* last, float value) {
   char text[64];
@@ -90,38 +154,40 @@ inline std::to_chars_result to_chars(char* first, char* last, float value) {
   } else if (value == 0.0f) {
     std::snprintf(text, sizeof text, "%s", std::signbit(value) ? "-0" : "0");
   } else {
-    // The fewest significant digits that read back as value: printf's nearest at each count, or
-    // the next decimal of that count on either side (the nearest may fall outside the values that
-    // round to value where those are not centred on it, next to a power of two).
+    // The float's exact decimal digits (no float has more than 112), then the fewest of them,
+    // rounded to nearest with ties to even as to_chars rounds, that read back as the float; or
+    // the next decimal of that count towards the exact value (the nearest may fall outside the
+    // decimals that read as the float where those are not centred on it, next to a power of two).
+    const float magnitude = std::fabs(value);
+    std::string all;
+    int top_power = 0;
+    exact_digits(magnitude, all, top_power);
     std::string digits;
     int exponent = 0;
-    const double exact = std::fabs(static_cast<double>(value));
     for (int count = 1; count <= 9 && digits.empty(); ++count) {
-      char scientific[32];
-      std::snprintf(scientific, sizeof scientific, "%.*e", count - 1, exact);
-      const char* e = std::strchr(scientific, 'e');
-      std::string nearest(static_cast<const char*>(scientific), e);
-      nearest.erase(std::remove(nearest.begin(), nearest.end(), '.'), nearest.end());
-      const int power = std::atoi(e + 1);
-      const long long n = std::atoll(nearest.c_str());
-      double best_distance = INFINITY;
-      for (const long long candidate : {n, n - 1, n + 1}) {
-        if (candidate <= 0) continue;
-        std::string candidate_digits = std::to_string(candidate);
-        int candidate_power = power + static_cast<int>(candidate_digits.size()) - count;
-        if (candidate_digits.size() > static_cast<std::size_t>(count)) candidate_digits.pop_back();
-        char back[48];
-        std::snprintf(back, sizeof back, "%se%d", candidate_digits.c_str(),
-                      candidate_power - static_cast<int>(candidate_digits.size()) + 1);
-        const double read = std::strtod(back, nullptr);
-        if (std::strtof(back, nullptr) != std::fabs(value)) continue;
-        // printf's nearest (ties to even, as to_chars) wins whenever it reads back.
-        if (candidate == n || std::fabs(read - exact) < best_distance) {
-          best_distance = std::fabs(read - exact);
-          digits = candidate_digits;
-          exponent = candidate_power;
-          if (candidate == n) break;
-        }
+      uint64_t down = 0;
+      for (int k = 0; k < count; ++k) down = down * 10 + static_cast<uint64_t>(all[k] - '0');
+      // What follows the count's digits: below, at or above half of the last one.
+      int rest = 0;
+      if (all[count] > '5') {
+        rest = 1;
+      } else if (all[count] == '5') {
+        rest = all.find_first_not_of('0', count + 1) == std::string::npos ? 0 : 1;
+      } else {
+        rest = -1;
+      }
+      const bool rest_zero = all.find_first_not_of('0', count) == std::string::npos;
+      const bool up = rest > 0 || (rest == 0 && down % 2 == 1);
+      const uint64_t nearest = up ? down + 1 : down;
+      const int power = top_power - count + 1;
+      uint64_t candidates[3] = {nearest, up ? down : down + 1, 0};
+      const int n_candidates = rest_zero ? 1 : 2;
+      for (int c = 0; c < n_candidates; ++c) {
+        if (candidates[c] == 0 || !reads_back(candidates[c], power, magnitude)) continue;
+        digits = std::to_string(candidates[c]);
+        exponent = top_power + static_cast<int>(digits.size()) - count;
+        if (digits.size() > static_cast<std::size_t>(count)) digits.pop_back();
+        break;
       }
     }
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
@@ -135,7 +201,7 @@ inline std::to_chars_result to_chars(char* first, char* last, float value) {
     if (exponent >= count - 1) {
       // A whole number is written whole, as the native library does, not padded with zeros.
       char whole[64];
-      std::snprintf(whole, sizeof whole, "%.0f", exact);
+      std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(magnitude));
       fixed = whole;
     } else if (exponent >= 0) {
       fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +

@@ -51,6 +51,11 @@ add_subdirectory(vector)
 add_subdirectory(import)
 # What this libc++ lacks of <charconv> and <bit>, as the native library has it.
 target_compile_options(zel_import_core PRIVATE "SHELL:-include ${CMAKE_SOURCE_DIR}/web/charconv_shim.h")
+# The import runs in a worker that is thrown away after each file: its calls need no way back
+# through JavaScript for an exception (emscripten's invoke_ wrappers made the import fifteen times
+# slower than the desktop's). An exception still reaches the worker's entry, which catches it.
+target_compile_options(zel_import_core PRIVATE -fignore-exceptions)
+target_compile_options(meshoptimizer PRIVATE -fignore-exceptions)
 add_subdirectory(host)
 add_subdirectory(app)
 
