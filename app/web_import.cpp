@@ -99,7 +99,8 @@ namespace zel::import {
 // points (three floats each), the polygons, the polylines (Block::lists), the count of materials
 // and their colours (three floats, NaN for none), the count of polygons and lines of corners'
 // colours (material kFileColour) and their colours (three doubles each, the polygons' first),
-// then the notes' length and bytes.
+// then the notes' length and bytes. A point that is not finite is the problem kNonFinite, its
+// coordinates following, refused with the readers' own sentence.
 MeshRead read_mesh_file(const std::string& path) {
   MeshRead read;
   auto* const bytes = reinterpret_cast<unsigned char*>(library_read(path.c_str()));
