@@ -174,6 +174,35 @@ const meshOf = (glb, defined) => {
   return { points, polygons, polylines, materials, faceColours: [...faceColours.polygons, ...faceColours.polylines] };
 };
 
+// Why a glTF file could not be read when the library asked for files not given (by their last
+// names, in lower case): the first buffer so named, as the desktop's confinement says it, outside
+// the mesh's folder (an absolute name, or ".." steps that climb out) or not found; null when no
+// buffer is so named.
+const bufferProblem = (bytes, missing) => {
+  let json;
+  try {
+    json = JSON.parse(new TextDecoder().decode(bytes));
+  } catch {
+    return null;
+  }
+  for (const buffer of (json && Array.isArray(json.buffers) ? json.buffers : [])) {
+    const uri = buffer && typeof buffer.uri === "string" ? buffer.uri : "";
+    if (uri === "" || uri.startsWith("data:")) continue;
+    let decoded = uri;
+    try { decoded = decodeURIComponent(uri); } catch { /* kept as it is */ }
+    if (!missing.includes(baseName(uri)) && !missing.includes(baseName(decoded))) continue;
+    let depth = 0;
+    let outside = uri.startsWith("/");
+    for (const step of uri.split("/")) {
+      if (step === "..") depth -= 1;
+      else if (step !== "" && step !== ".") depth += 1;
+      if (depth < 0) outside = true;
+    }
+    return outside ? `refers to "${uri}", outside the mesh's folder` : `refers to "${uri}", which is not found`;
+  }
+  return null;
+};
+
 // The mesh at path read by the library from the files given with it (zelLibraryFiles), as the
 // block app/web_import.cpp reads, in the program's memory; 0 when the library is not loaded yet.
 globalThis.zelLibraryRead = (path) => {
@@ -192,12 +221,14 @@ globalThis.zelLibraryRead = (path) => {
   const load = (name) => others.find((f) => baseName(f.path) === name).bytes;
   const block = new Block();
   let notes = "";
+
   const result = library.ConvertFile(path.slice(path.lastIndexOf("/") + 1), "glb2", main.bytes, exists, load);
   const missing = [...asked].filter((name) => !others.some((f) => baseName(f.path) === name));
   const obj = /\.obj$/i.test(path);
   if (!result.IsSuccess() || result.FileCount() === 0) {
-    block.text(missing.length > 0 && !obj ? `refers to "${missing[0]}", which is not found`
-      : "cannot be read by the import library");
+    const gltf = /\.gltf$/i.test(path) && missing.length > 0 ? bufferProblem(main.bytes, missing) : null;
+    block.text(gltf || (missing.length > 0 && !obj ? `refers to "${missing[0]}", which is not found`
+      : "cannot be read by the import library"));
   } else {
     let defined = null;
     if (obj) {

@@ -620,21 +620,63 @@ try {
     await page.close();
   });
 
+  await check("an OBJ dropped with its MTL is the native frame", async () => {
+    const folder = join(scratch, "dropped-obj");
+    await mkdir(folder);
+    const files = {};
+    for (const name of ["colours.mtl", "colours.obj"]) {
+      files[name] = await readFile(join(sourceDir, "tests/import/fixtures", name), "utf8");
+      await writeFile(join(folder, name), files[name]);
+    }
+    const page = await openPage("?adapter=cga-high");
+    // The material file first: the mesh, not it, goes into the FILE field.
+    await page.evaluate((given) => {
+      const transfer = new DataTransfer();
+      for (const [name, text] of Object.entries(given)) transfer.items.add(new File([text], name));
+      document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+    }, files);
+    await page.waitForFunction(() => zel.screenText().includes("colours.obj"), { timeout: 10000 });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    expect(status === "colours.obj (with colours.mtl) is in the FILE field: click SHOW", `status line: ${status}`);
+    await waitForState(page, "options");
+    await clickCell(page, cells.show);
+    await waitForState(page, "view");
+    const picture = join(folder, "native.png");
+    await run(nativeZel, ["--output", picture, "--native", "--adapter", "cga-high", "colours.obj"], { cwd: folder });
+    await expectCanvasEquals(page, await decodePng(page, await readFile(picture)), "dropped OBJ");
+    await page.close();
+  });
+
   // Hostile and broken meshes: each refused with the native program's sentence in the status line
   // (declared counts that cannot fit, among them two thousand million faces, at once), and the
   // options screen back.
-  for (const name of ["huge.off", "huge_faces.ply", "huge_vertices.ply", "garbage.stl", "garbage.ply",
+  // glTF files whose buffer lies outside their folder or is not there, named as the file has it.
+  const boxGltf = JSON.parse(await readFile("/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf", "utf8"));
+  for (const [name, uri] of [["climbs.gltf", "../BoxTextured0.bin"], ["absolute.gltf", "/tmp/BoxTextured0.bin"],
+    ["lacking.gltf", "sub/Box%20Textured0.bin"]]) {
+    boxGltf.buffers[0].uri = uri;
+    await writeFile(join(meshes, name), JSON.stringify(boxGltf));
+  }
+  for (const name of ["climbs.gltf", "absolute.gltf", "lacking.gltf", "huge.off", "huge_faces.ply", "huge_vertices.ply", "garbage.stl", "garbage.ply",
     "truncated.stl", "nan.stl", "empty.stl", "truncated.glb", "inf.obj", "garbage.obj"]) {
     await check(`the broken mesh ${name} is refused with the native sentence`, async () => {
-      await writeFile(join(meshes, name), await readFile(join(sourceDir, "tests/import/fixtures", name)));
+      if (!name.endsWith(".gltf")) {
+        await writeFile(join(meshes, name), await readFile(join(sourceDir, "tests/import/fixtures", name)));
+      }
       let said = "";
       try {
-        await run(nativeZel, ["--output", join(scratch, "refused.png"), `meshes/${name}`], { cwd: scratch });
+        await run(nativeZel, ["--output", join(scratch, "refused.png"), name], { cwd: meshes });
       } catch (error) {
         said = `${error.stdout}${error.stderr}`.split("\n").find((line) => line.startsWith("File error: ")) || "";
       }
       expect(said !== "", `the native program took ${name}`);
-      const page = await openPage(`?model=meshes/${name}`);
+      const page = await openPage();
+      await page.evaluate(async (files) => {
+        const fetched = await Promise.all(files.map(async (f) => new File([await (await fetch(`meshes/${f}`)).arrayBuffer()], f)));
+        await zel.takeFiles(fetched);
+      }, [name]);
+      await page.waitForFunction((n) => zel.screenText().includes(n), { timeout: 10000 }, name);
+      await waitForState(page, "options");
       await clickCell(page, cells.show);
       await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
       const status = await page.$eval("#status", (s) => s.textContent);
