@@ -7,11 +7,17 @@
 // Formats the import library reads are read by its module, loaded only for them.
 importScripts("library_in_page.js");
 
+// wasm: zel_import.wasm as the page compiled it once for all its workers, or null (then fetched
+// and compiled here).
 let started = null;
-const startImport = () => {
+const startImport = (wasm) => {
   if (started) return started;
   started = new Promise((resolve, reject) => {
     globalThis.Module = {
+      instantiateWasm: wasm ? (imports, receive) => {
+        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm), reject);
+        return {};
+      } : undefined,
       noInitialRun: true,
       onRuntimeInitialized: () => resolve(),
       onAbort: (what) => reject(new Error(String(what))),
@@ -39,9 +45,9 @@ const text = (part) => {
 };
 
 onmessage = async (event) => {
-  const { path, files, angle, up, outline } = event.data;
+  const { path, files, angle, up, outline, wasm } = event.data;
   try {
-    await startImport();
+    await startImport(wasm);
     // Only the files given with the mesh are in this worker's file system: a mesh reads nothing
     // else, whatever it names.
     for (const file of files) writeFile(Module.FS, file.path, file.bytes);

@@ -174,7 +174,16 @@
     }
     return files;
   };
-  globalThis.zelImport = (path, angle, up, outline) => new Promise((resolve) => {
+  // zel_import.wasm compiled once, at the first import, for every worker after; null where the
+  // browser cannot (each worker then fetches it).
+  let importWasm = null;
+  const compiledImport = () => importWasm || (importWasm =
+    WebAssembly.compileStreaming(fetch("zel_import.wasm")).catch(() => null));
+  globalThis.zelImport = async (path, angle, up, outline) => {
+    const wasm = await compiledImport();
+    return importInWorker(path, angle, up, outline, wasm);
+  };
+  const importInWorker = (path, angle, up, outline, wasm) => new Promise((resolve) => {
     const worker = new Worker("import_worker.js");
     let timer = 0;
     const done = (block) => {
@@ -203,7 +212,7 @@
       event.preventDefault();
       done(refusal(path, "could not be imported"));
     };
-    worker.postMessage({ path, files: filesOf(path), angle, up, outline });
+    worker.postMessage({ path, files: filesOf(path), angle, up, outline, wasm });
   });
 
   const fileInput = document.getElementById("file");
