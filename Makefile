@@ -148,5 +148,5 @@ web: deps-web $(NODE_MODULES)
 # program's scripted snaps and pictures.
 test-web: deps-test web
 	cmake --preset run -B $(BUILD)
-	cmake --build $(BUILD) -j $(JOBS) --target zel
+	cmake --build $(BUILD) -j $(JOBS) --target zel zelimport
 	node tests/web/browser_test.mjs $(WEB_BUILD)/site $(BUILD)/bin/zel .

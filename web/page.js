@@ -174,6 +174,23 @@
     }
     return files;
   };
+  // The model file of the mesh imported last, as zelimport writes it: saved by its button.
+  let lastImport = null;
+  const saveModel = () => {
+    if (!lastImport) {
+      say("no mesh has been imported: open one first");
+      return;
+    }
+    const name = lastImport.path.slice(lastImport.path.lastIndexOf("/") + 1).replace(/\.[^.]*$/, "") + ".zel";
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([lastImport.model], { type: "text/plain" }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  };
+
   // zel_import.wasm compiled once, at the first import, for every worker after; null where the
   // browser cannot (each worker then fetches it).
   let importWasm = null;
@@ -205,6 +222,7 @@
           : "could not be imported"));
       } else {
         if (data.notes) say(data.notes.trim().split("\n").join("; "));
+        lastImport = { path, model: data.model.slice() };
         done(answerBlock(1, [data.model, data.faces, encoder.encode(data.notes)]));
       }
     };
@@ -227,6 +245,7 @@
   const saveLines = (kind) => {
     if (!running || !Module._zel_save_lines(kind)) say("only a view's lines can be saved: click SHOW first");
   };
+  document.getElementById("model-file").addEventListener("click", saveModel);
   ["svg", "plot-page", "hpgl"].forEach((id, kind) => {
     document.getElementById(id).addEventListener("click", () => saveLines(kind));
   });
@@ -246,6 +265,7 @@
     screenText: () => (running ? Module.UTF8ToString(Module._zel_screen_text()) : ""),
     savePicture: () => Module._zel_save_picture(),
     saveLines,
+    saveModel,
     // "options", "keys" (typing a name), "view" or "ended".
     state: () => (running ? ["ended", "options", "keys", "view"][Module._zel_host_state() + 1] : "ended"),
     takeFile,

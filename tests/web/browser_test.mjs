@@ -620,6 +620,35 @@ try {
     await page.close();
   });
 
+  for (const [name, query, options] of [
+    ["coloured_tetra.ply", "&angle=30&up=-z", ["--angle", "30", "--up", "-z"]],
+    ["sphere.stl", "", []],
+  ]) {
+    await check(`the mesh ${name}${query} saved as a model file is what zelimport writes of it`, async () => {
+      const downloads = join(scratch, `downloads-model-${++snapCount}`);
+      await mkdir(downloads);
+      const page = await chromium.browser.newPage();
+      page.on("pageerror", (error) => pageErrors.push(`model file: ${error.message}`));
+      await page.browserContext().setDownloadBehavior({ policy: "allow", downloadPath: downloads });
+      await page.goto(`${site.url}?model=meshes/${name}&show=1${query}`);
+      await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
+      await page.evaluate(() => zel.saveModel());
+      let files = [];
+      for (let i = 0; i < 100 && files.length === 0; ++i) {
+        await new Promise((done) => setTimeout(done, 50));
+        files = (await readdir(downloads)).filter((f) => f.endsWith(".zel"));
+      }
+      const want = name.replace(/\.[^.]*$/, ".zel");
+      expect(files.length === 1 && files[0] === want, `downloads: ${files}`);
+      const expected = join(downloads, `expected-${want}`);
+      await run(join(nativeZel, "../zelimport"), [...options, `meshes/${name}`, expected], { cwd: scratch });
+      const saved = await readFile(join(downloads, files[0]));
+      expect(saved.equals(await readFile(expected)), `${saved.length} bytes, zelimport's ${(await readFile(expected)).length}`);
+      await page.close();
+    });
+  }
+
+
   await check("an OBJ dropped with its MTL is the native frame", async () => {
     const folder = join(scratch, "dropped-obj");
     await mkdir(folder);
