@@ -55,17 +55,11 @@ EM_ASYNC_JS(char*, import_in_worker, (const char* path, double angle, const char
 });
 // clang-format on
 
-// Text downloaded as a file of this name.
+// Text downloaded as a file of this name, by the page's own download (web/page.js).
 // clang-format off
 EM_JS(void, download_text, (const char* text, int size, const char* name, const char* type), {
-  const blob = new Blob([HEAPU8.slice(text, text + size)], { type: UTF8ToString(type) });
-  const link = document.createElement("a");
-  link.href = URL.createObjectURL(blob);
-  link.download = UTF8ToString(name);
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  globalThis.zelDownload(new Blob([HEAPU8.slice(text, text + size)], { type: UTF8ToString(type) }),
+                         UTF8ToString(name));
 });
 // clang-format on
 

@@ -107,6 +107,18 @@
     FS.writeFile("/" + path, bytes);
   };
 
+  // A file the page makes, downloaded under name (also the program's saved lines, web_entry.cpp).
+  const download = (blob, name) => {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  };
+  globalThis.zelDownload = download;
+
   const withString = (text, use) => {
     const size = Module.lengthBytesUTF8(text) + 1;
     const pointer = Module._malloc(size);
@@ -182,13 +194,7 @@
       return;
     }
     const name = lastImport.path.slice(lastImport.path.lastIndexOf("/") + 1).replace(/\.[^.]*$/, "") + ".zel";
-    const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([lastImport.model], { type: "text/plain" }));
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    download(new Blob([lastImport.model], { type: "text/plain" }), name);
   };
 
   // zel_import.wasm compiled once, at the first import, for every worker after; null where the
