@@ -30,11 +30,12 @@ struct Answer {
 Answer answer;
 
 // The page's memory bound, the worker's whole heap (-sMAXIMUM_MEMORY), in MiB.
-constexpr int kMemoryMiB = 1024;
+constexpr int kMemoryMiB = ZEL_IMPORT_MEMORY_MIB;
 
 // clang-format off
-// The library's reading of the file at path: a mesh as read_mesh_file gives it, in the form
-// mesh_of_parts below reads, or nothing with the reason (web/library_in_page.js).
+// The library's reading of the file at path (web/library_in_page.js), as the block
+// read_mesh_file reads, in memory it frees; null while the library is not loaded (the worker
+// then loads it and imports again).
 EM_JS(char*, library_read, (const char* path), {
   return globalThis.zelLibraryRead ? globalThis.zelLibraryRead(UTF8ToString(path)) : 0;
 });
@@ -105,7 +106,7 @@ MeshRead read_mesh_file(const std::string& path) {
   MeshRead read;
   auto* const bytes = reinterpret_cast<unsigned char*>(library_read(path.c_str()));
   if (bytes == nullptr) {
-    read.problem = "cannot be read: the import library could not be loaded";
+    read.problem = "cannot be read: the import library is not loaded";
     return read;
   }
   Block block(bytes);
