@@ -203,6 +203,37 @@ const bufferProblem = (bytes, missing) => {
   return null;
 };
 
+// The name of the material of an OBJ file's faces before any "usemtl": one no file defines, which
+// the library makes a stand-in for (import/assimp_reader.cpp's kNoMaterial).
+const kNoMaterial = "zel-no-material";
+
+// The OBJ text with a "usemtl" after each "mtllib" naming the material in use before it (none at
+// first), so that the library keeps it, as the desktop's reader gives the library: the library
+// gives faces after an "mtllib" and before the next "usemtl" the material file's last material.
+// Null when no face, line or point comes so.
+const withMaterialKept = (bytes) => {
+  const text = new TextDecoder("latin1").decode(bytes);
+  const lines = text.split("\n");
+  let afterMtllib = false;
+  let needed = false;
+  for (const raw of lines) {
+    const line = raw.trim();
+    if (line.startsWith("mtllib")) afterMtllib = true;
+    else if (line.startsWith("usemtl")) afterMtllib = false;
+    else if (afterMtllib && /^[flp][ \t]/.test(line)) needed = true;
+  }
+  if (!needed) return null;
+  let inUse = kNoMaterial;
+  const out = [];
+  for (const raw of lines) {
+    const line = raw.trim();
+    out.push(raw);
+    if (line.startsWith("usemtl") && line.length > 7) inUse = line.slice(6).trim();
+    else if (line.startsWith("mtllib")) out.push(`usemtl ${inUse}`);
+  }
+  return Uint8Array.from(out.join("\n") + (text.endsWith("\n") ? "" : "\n"), (c) => c.charCodeAt(0));
+};
+
 // The mesh at path read by the library from the files given with it (zelLibraryFiles), as the
 // block app/web_import.cpp reads, in the program's memory; 0 when the library is not loaded yet.
 globalThis.zelLibraryRead = (path) => {
@@ -222,9 +253,10 @@ globalThis.zelLibraryRead = (path) => {
   const block = new Block();
   let notes = "";
 
-  const result = library.ConvertFile(path.slice(path.lastIndexOf("/") + 1), "glb2", main.bytes, exists, load);
-  const missing = [...asked].filter((name) => !others.some((f) => baseName(f.path) === name));
   const obj = /\.obj$/i.test(path);
+  const text = (obj && withMaterialKept(main.bytes)) || main.bytes;
+  const result = library.ConvertFile(path.slice(path.lastIndexOf("/") + 1), "glb2", text, exists, load);
+  const missing = [...asked].filter((name) => !others.some((f) => baseName(f.path) === name));
   if (!result.IsSuccess() || result.FileCount() === 0) {
     const gltf = /\.gltf$/i.test(path) && missing.length > 0 ? bufferProblem(main.bytes, missing) : null;
     block.text(gltf || (missing.length > 0 && !obj ? `refers to "${missing[0]}", which is not found`

@@ -567,6 +567,8 @@ try {
   // with its buffer and texture.
   for (const files of [
     [join(sourceDir, "tests/import/fixtures/colours.obj"), join(sourceDir, "tests/import/fixtures/colours.mtl")],
+    // Faces before any usemtl: no material's colour, though the library would give them the last.
+    [join(sourceDir, "tests/import/fixtures/before_usemtl.obj"), join(sourceDir, "tests/import/fixtures/colours.mtl")],
     [`${testModels}/glTF2/BoxTextured-glTF/BoxTextured.gltf`, `${testModels}/glTF2/BoxTextured-glTF/BoxTextured0.bin`,
       `${testModels}/glTF2/BoxTextured-glTF/CesiumLogoFlat.png`],
   ]) {
