@@ -571,6 +571,12 @@ try {
     [join(sourceDir, "tests/import/fixtures/before_usemtl.obj"), join(sourceDir, "tests/import/fixtures/colours.mtl")],
     [`${testModels}/glTF2/BoxTextured-glTF/BoxTextured.gltf`, `${testModels}/glTF2/BoxTextured-glTF/BoxTextured0.bin`,
       `${testModels}/glTF2/BoxTextured-glTF/CesiumLogoFlat.png`],
+    // Corner colours times the material's; OBJ lines; Collada, 3DS and FBX through the library.
+    [join(sourceDir, "tests/import/fixtures/vertex_colours.obj"), join(sourceDir, "tests/import/fixtures/vertex_colours.mtl")],
+    [join(sourceDir, "tests/import/fixtures/polylines.obj")],
+    [`${testModels}/Collada/ConcavePolygon.dae`],
+    [`${testModels}/3DS/cubes_with_alpha.3DS`],
+    [`${testModels}/FBX/box.fbx`],
   ]) {
     const name = files[0].slice(files[0].lastIndexOf("/") + 1);
     await check(`${name} chosen with the files it names is the native frame`, async () => {
