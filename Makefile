@@ -124,11 +124,11 @@ compare: web
 	bench/compare_model_file.sh $(BENCH_BUILD) $(COMPARE_DIR)/model-file
 	bench/compare_meshes.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes
 	bench/compare_thumbnail.sh $(BENCH_BUILD) $(COMPARE_DIR)/thumbnail
-	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund > /dev/null
 	node bench/web_bench.mjs --first-picture $(WEB_BUILD)/site $(BENCH_BUILD)/bin/zel_make_model
 
 # The browser build: a static site in $(WEB_BUILD)/site/ (index.html, page.js, zel.js, zel.wasm,
-# zel.data and the sample models). Debian's emcc needs acorn from /usr/share/nodejs when the node
+# zel.data, the sample models; the import worker, zel_import.js and .wasm, and the import
+# library's assimpjs.js and .wasm). Debian's emcc needs acorn from /usr/share/nodejs when the node
 # on PATH is not Debian's own.
 WEB_BUILD ?= build-web
 WEB_ENV = NODE_PATH=/usr/share/nodejs
@@ -136,14 +136,19 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 deps-web:
 	@scripts/install-deps.sh web
 
-web: deps-web
+# The npm packages of tests/web/'s lock file: puppeteer-core for the browser test, assimpjs (the
+# import library for the page's other formats, copied into the site). No browser is downloaded.
+NODE_MODULES = tests/web/node_modules/.package-lock.json
+$(NODE_MODULES): tests/web/package-lock.json tests/web/package.json
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+web: deps-web $(NODE_MODULES)
 	$(WEB_ENV) cmake --preset web -B $(WEB_BUILD)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The page in Debian's Chromium, driven by puppeteer-core (from the lock file, no browser
-# download), its views compared with the native program's scripted snaps.
+# The page in Debian's Chromium, driven by puppeteer-core, its views compared with the native
+# program's scripted snaps and pictures.
 test-web: deps-test web
 	cmake --preset run -B $(BUILD)
-	cmake --build $(BUILD) -j $(JOBS) --target zel
-	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	cmake --build $(BUILD) -j $(JOBS) --target zel zelimport
 	node tests/web/browser_test.mjs $(WEB_BUILD)/site $(BUILD)/bin/zel .

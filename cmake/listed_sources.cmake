@@ -1,7 +1,7 @@
 # Every source file is named in its folder's CMakeLists.txt: a .cpp that no target lists stops the
 # configuration here, so a new file cannot drop out of the build (or a test out of the suite)
-# unnoticed. The browser's two files are built only by `make web`.
-set(zel_browser_only_sources app/web_entry.cpp host/web/web_host.cpp)
+# unnoticed. The browser's files are built only by `make web`.
+set(zel_browser_only_sources app/web_entry.cpp app/web_import.cpp host/web/web_host.cpp)
 
 function(zel_collect_sources directory out)
   set(found)
@@ -33,6 +33,8 @@ function(zel_check_listed_sources)
       continue()
     endif()
     file(GLOB_RECURSE present ${folder}/*.cpp)
+    # npm's packages (tests/web/node_modules: assimpjs brings its own sources) are not ours.
+    list(FILTER present EXCLUDE REGEX "/node_modules/")
     foreach(source ${present})
       file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
       if(NOT source IN_LIST listed AND NOT name IN_LIST zel_browser_only_sources)

@@ -1,7 +1,10 @@
 #include "import/confined_open.h"
 
 #include <fcntl.h>
+#if __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
+#define ZEL_HAS_OPENAT2 1
+#endif
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -20,6 +23,13 @@ namespace {
 
 constexpr int kMostLinks = 40;  // as many as the kernel follows before ELOOP
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+#if defined(__EMSCRIPTEN__)
+// The page's file system has no O_PATH: a name is found by opening it for reading, which opens no
+// FIFO or device there (it holds only the files the page was given).
+constexpr int kFind = O_RDONLY | O_NONBLOCK;
+#else
+constexpr int kFind = O_PATH;
+#endif
 
 OpenResult refused(std::string why) {
   return {OpenedFile{}, std::move(why)};
@@ -47,10 +57,16 @@ OpenResult read_found(int at, const std::function<int()>& again) {
     ::close(at);
     return refused(kNotRegularFile);
   }
+#if defined(__EMSCRIPTEN__)
+  (void)again;
+  const int fd = at;
+  at = -1;
+#else
   int fd = ::open(("/proc/self/fd/" + std::to_string(at)).c_str(), kReadFlags);
   if (fd < 0 && errno == ENOENT) fd = again();
+#endif
   const int error = errno;
-  ::close(at);
+  if (at >= 0) ::close(at);
   if (fd < 0) return refused(reason_of(error));
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != found.st_dev ||
@@ -131,7 +147,7 @@ int OpenedFile::release() {
 }
 
 OpenResult open_regular_file(const std::string& path) {
-  const int at = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  const int at = ::open(path.c_str(), kFind | O_CLOEXEC);
   if (at < 0) return refused(std::strerror(errno));
   return read_found(at, [&] { return ::open(path.c_str(), kReadFlags); });
 }
@@ -141,7 +157,7 @@ MeshFolder::MeshFolder(const std::string& mesh_path, Beneath how) : how_(how) {
   const std::string folder = slash == std::string::npos ? "."
                              : slash == 0               ? "/"
                                                         : mesh_path.substr(0, slash);
-  fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  fd_ = ::open(folder.c_str(), kFind | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) error_ = errno;
 }
 
@@ -152,6 +168,7 @@ MeshFolder::~MeshFolder() {
 OpenResult MeshFolder::open(std::string_view relative) const {
   if (fd_ < 0) return refused(std::strerror(error_));
   if (relative.empty() || relative.starts_with('/')) return refused(kOutsideFolder);
+#if defined(ZEL_HAS_OPENAT2)
   if (how_ == Beneath::kernel_first) {
     const std::string name(relative);
     const auto beneath = [&](int flags) {
@@ -165,6 +182,9 @@ OpenResult MeshFolder::open(std::string_view relative) const {
     // A kernel before 5.6, or a sandbox that forbids the call: the walk does the same.
     if (errno != ENOSYS && errno != EPERM) return refused(reason_of(errno));
   }
+#else
+  (void)how_;  // without openat2 (the page's build), always the walk
+#endif
   return walk(relative);
 }
 
@@ -183,7 +203,7 @@ OpenResult MeshFolder::walk(std::string_view relative) const {
     }
     const bool last = steps.empty();
     // Each step opened as a name only: a link is read and followed here, never by the kernel.
-    const int at = ::openat(folders.current(), step.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int at = ::openat(folders.current(), step.c_str(), kFind | O_NOFOLLOW | O_CLOEXEC);
     if (at < 0) return refused(reason_of(errno));
     struct stat info {};
     if (::fstat(at, &info) != 0) {

@@ -13,8 +13,11 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps 
 # The man pages are rendered at build time; the package and its files are checked by their validators.
 run_packages+=(scdoc)
 test_packages+=(desktop-file-utils appstream shared-mime-info libxml2-utils lintian dpkg-dev man-db file)
-# The browser build and its test in Chromium.
-web_packages=(cmake make console-setup-linux emscripten)
+# The browser build and its test in Chromium. The page's simplification is meshoptimizer compiled
+# by emscripten from Debian's source package, which apt-get source fetches and dpkg-source unpacks.
+web_packages=(cmake make console-setup-linux emscripten dpkg-dev)
+# npm installs assimpjs, the import library the page loads for other formats, from the lock file.
+web_packages+=(nodejs npm)
 test_packages+=(emscripten chromium nodejs npm)
 # The mesh import: its libraries to build and run, real mesh files to test it on.
 run_packages+=(libassimp-dev libmeshoptimizer-dev)
@@ -43,6 +46,30 @@ case "${1:-run}" in
   *) echo "usage: $0 run|test|web|compare" >&2; exit 2 ;;
 esac
 
+# Debian's source packages for the browser build: a deb-src entry beside each entry of Debian's
+# archive that the machine has, when there is none yet.
+add_debian_sources() {
+  apt-cache showsrc meshoptimizer 2>/dev/null | grep -q '^Package:' && return 0
+  local list=/etc/apt/sources.list.d/zel-deb-src.sources
+  echo "zel: adding Debian's source packages to apt ($list)"
+  {
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -e "$f" ] || continue
+      # Each stanza of Debian's archive that gives binary packages, given again for sources.
+      awk 'BEGIN { RS = ""; ORS = "\n\n" }
+        /(^|\n)Types:[^\n]*deb/ && /debian/ && !/(^|\n)Types:[^\n]*deb-src/ {
+          sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+      sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*debian[^ ]*\) \([^ ]*\) \(.*\)$/Types: deb-src\nURIs: \2\nSuites: \3\nComponents: \4\n/p' \
+        /etc/apt/sources.list
+    fi
+  } > /tmp/zel-deb-src.sources
+  "${sudo[@]}" install -m 644 /tmp/zel-deb-src.sources "$list"
+  rm -f /tmp/zel-deb-src.sources
+  "${sudo[@]}" apt-get update
+}
+
 missing=()
 for p in "${wanted[@]}"; do
   # A nodejs package from outside Debian (NodeSource) brings its own npm and conflicts with Debian's.
@@ -51,9 +78,11 @@ for p in "${wanted[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  [ "${1:-run}" = web ] || exit 0
+  apt-cache showsrc meshoptimizer 2>/dev/null | grep -q '^Package:' && exit 0
+fi
 
-echo "zel: installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -65,6 +94,9 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+[ "${1:-run}" = web ] && add_debian_sources
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "zel: installing missing packages: ${missing[*]}"
 if ! "${sudo[@]}" apt-get update || ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
   echo "zel: could not install: ${missing[*]}" >&2
   echo "zel: install them with: apt-get install ${missing[*]}" >&2

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "machine/video_modes.h"
 #include "viewer/adapters/adapters.h"
@@ -143,6 +144,22 @@ StillFrame still_view(int lon_units, int lat_units, Segments segments) {
       show_frame(still_persp);
     }
   });
+}
+
+namespace {
+std::vector<DrawnSegment> view_segments;
+}  // namespace
+
+void keep_view_frames(bool keep) {
+  view_segments.clear();
+  frame_segments = keep ? &view_segments : nullptr;
+}
+
+StillFrame last_view_frame() {
+  StillFrame frame;
+  frame.segments = view_segments;
+  if (readout_shown && noherc != 0) frame.readout = readout_text(lat, lon);
+  return frame;
 }
 
 StillFrame still_frame(int lon_units, int lat_units, Segments segments) {

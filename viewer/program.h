@@ -101,4 +101,9 @@ StillFrame still_view(int lon_units, int lat_units, Segments segments = Segments
 // turntable.
 StillFrame still_frame(int lon_units, int lat_units, Segments segments = Segments::dropped);
 
+// For a host that saves the view it shows (the page): from keep_view_frames(true) on, every frame
+// a view draws keeps its segments, and last_view_frame gives those of the last, with its readout.
+void keep_view_frames(bool keep);
+StillFrame last_view_frame();
+
 }  // namespace zel

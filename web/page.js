@@ -1,5 +1,6 @@
 // The page around the viewer: reads the URL's choices, fetches the model it names, starts zel.js,
-// and hands files chosen or dropped by the user to the viewer's FILE field.
+// hands files chosen or dropped by the user to the viewer's FILE field, and imports meshes in a
+// worker of their own (import_worker.js) that it stops when one takes too long.
 "use strict";
 
 (() => {
@@ -48,6 +49,25 @@
     else notes.push(`unknown phosphor "${params.get("phosphor")}" (${phosphors.join(", ")})`);
   }
 
+  // A mesh's import, as on the command line: --hidden, --angle, --up.
+  const hiddenWays = ["show", "remove", "dashed"];
+  if (params.has("hidden")) {
+    const hidden = params.get("hidden").toLowerCase();
+    if (hiddenWays.includes(hidden)) args.push("--hidden", hidden);
+    else notes.push(`unknown hidden "${params.get("hidden")}" (${hiddenWays.join(", ")})`);
+  }
+  if (params.has("angle")) {
+    const angle = params.get("angle");
+    if (/^(\d+\.?\d*|\.\d+)$/.test(angle) && Number(angle) <= 180) args.push("--angle", angle);
+    else notes.push(`angle is a number of degrees from 0 to 180, not "${angle}"`);
+  }
+  if (params.has("up")) {
+    // A "+" in a query is a space: "up=+z" comes as " z".
+    const up = params.get("up").toLowerCase().replace(/^ /, "+");
+    if (/^[-+]?[xyz]$/.test(up)) args.push("--up", up);
+    else notes.push(`unknown up axis "${params.get("up")}" (+x, -x, +y, -y, +z, -z)`);
+  }
+
   // The sample links keep the page's other choices (the adapter among them) and change the model.
   for (const link of document.querySelectorAll("a[href^='?model=']")) {
     const choices = new URLSearchParams(params);
@@ -87,6 +107,18 @@
     FS.writeFile("/" + path, bytes);
   };
 
+  // A file the page makes, downloaded under name (also the program's saved lines, web_entry.cpp).
+  const download = (blob, name) => {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  };
+  globalThis.zelDownload = download;
+
   const withString = (text, use) => {
     const size = Module.lengthBytesUTF8(text) + 1;
     const pointer = Module._malloc(size);
@@ -94,21 +126,134 @@
     try { use(pointer); } finally { Module._free(pointer); }
   };
 
+  // The files given with each mesh, by its name in the page's file system: a mesh reads only
+  // these (an OBJ its MTL and textures, a glTF its buffers), whatever else it names.
+  const given = new Map();
+
+  // Files that come with a model and are never the model themselves.
+  const companion = /\.(mtl|bin|png|jpe?g|tga|bmp|gif|webp|ktx2?|dds|tiff?|hdr|exr)$/i;
+
   let running = false;
-  const takeFile = async (file) => {
+  // Files chosen or dropped together: each into the page's file system under its own name, the
+  // first that is not a companion of another (else the first) into the FILE field.
+  const takeFiles = async (files) => {
     if (!running) { say("zel is not running: reload the page"); return; }
-    const name = fieldName(file.name);
-    writeFile(name, new Uint8Array(await file.arrayBuffer()));
-    withString(name, (pointer) => Module._zel_take_file(pointer));
-    say(`${name} is in the FILE field: click SHOW`);
+    if (files.length === 0) return;
+    const names = [];
+    for (const file of files) {
+      const name = fieldName(file.name);
+      writeFile(name, new Uint8Array(await file.arrayBuffer()));
+      names.push(name);
+    }
+    const model = names.find((name) => !companion.test(name)) || names[0];
+    given.set(model, names);
+    withString(model, (pointer) => Module._zel_take_file(pointer));
+    const others = names.length > 1 ? ` (with ${names.filter((n) => n !== model).join(", ")})` : "";
+    say(`${model}${others} is in the FILE field: click SHOW`);
+  };
+  const takeFile = (file) => takeFiles([file]);
+
+  // The import of the mesh at path in a worker of its own, stopped after zel.importSeconds (10, as
+  // the desktop's processor time; a test may shorten it): the answer as the program's mesh reader
+  // takes it (app/web_entry.cpp), in memory it frees.
+  const answerBlock = (answer, parts) => {
+    const sizes = parts.map((part) => part.length);
+    const block = Module._malloc(16 + sizes.reduce((a, b) => a + b, 0));
+    const words = new Uint32Array([answer, ...sizes]);
+    Module.HEAPU8.set(new Uint8Array(words.buffer), block);
+    let at = block + 16;
+    for (const part of parts) {
+      Module.HEAPU8.set(part, at);
+      at += part.length;
+    }
+    return block;
+  };
+  const encoder = new TextEncoder();
+  const refusal = (path, reason) => {
+    say(`${path}: ${reason}`);
+    return answerBlock(2, [new Uint8Array(0), new Uint8Array(0), encoder.encode(`${path}: ${reason}`)]);
+  };
+  const filesOf = (path) => {
+    const files = [];
+    for (const name of given.get(path) || [path]) {
+      try {
+        if (Module.FS.isFile(Module.FS.stat("/" + name).mode)) {
+          files.push({ path: name, bytes: Module.FS.readFile("/" + name) });
+        }
+      } catch {
+        // Not in the page's files: the import says so, as for any file that is not there.
+      }
+    }
+    return files;
+  };
+  // The model file of the mesh imported last, as zelimport writes it: saved by its button.
+  let lastImport = null;
+  const saveModel = () => {
+    if (!lastImport) {
+      say("no mesh has been imported: open one first");
+      return;
+    }
+    const name = lastImport.path.slice(lastImport.path.lastIndexOf("/") + 1).replace(/\.[^.]*$/, "") + ".zel";
+    download(new Blob([lastImport.model], { type: "text/plain" }), name);
   };
 
-  document.getElementById("file").addEventListener("change", (e) => {
-    if (e.target.files.length > 0) takeFile(e.target.files[0]);
+  // zel_import.wasm compiled once, at the first import, for every worker after; null where the
+  // browser cannot (each worker then fetches it).
+  let importWasm = null;
+  const compiledImport = () => importWasm || (importWasm =
+    WebAssembly.compileStreaming(fetch("zel_import.wasm")).catch(() => null));
+  globalThis.zelImport = async (path, angle, up, outline) => {
+    const wasm = await compiledImport();
+    return importInWorker(path, angle, up, outline, wasm);
+  };
+  const importInWorker = (path, angle, up, outline, wasm) => new Promise((resolve) => {
+    const worker = new Worker("import_worker.js");
+    let timer = 0;
+    const done = (block) => {
+      clearTimeout(timer);
+      worker.terminate();
+      resolve(block);
+    };
+    const seconds = globalThis.zel.importSeconds;
+    timer = setTimeout(() => done(refusal(path,
+      `took more than ${seconds} s of processor time to import`)), seconds * 1000);
+    worker.onmessage = ({ data }) => {
+      if (data.problem !== undefined) {
+        say(data.problem);
+        done(answerBlock(2, [new Uint8Array(0), new Uint8Array(0), encoder.encode(data.problem)]));
+      } else if (data.failed !== undefined) {
+        // The worker's memory is bounded by its build (1 GiB): beyond it the program aborts.
+        const memory = /memory|OOM|alloc/i.test(data.failed);
+        done(refusal(path, memory ? "needs more than 1024 MiB of memory to import"
+          : "could not be imported"));
+      } else {
+        if (data.notes) say(data.notes.trim().split("\n").join("; "));
+        lastImport = { path, model: data.model.slice() };
+        done(answerBlock(1, [data.model, data.faces, encoder.encode(data.notes)]));
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      done(refusal(path, "could not be imported"));
+    };
+    worker.postMessage({ path, files: filesOf(path), angle, up, outline, wasm });
+  });
+
+  const fileInput = document.getElementById("file");
+  fileInput.addEventListener("change", (e) => {
+    takeFiles([...e.target.files]);
     e.target.value = "";
   });
   document.getElementById("picture").addEventListener("click", () => {
     if (running) Module._zel_save_picture();
+  });
+  // The lines of the view shown: 0 its SVG, 1 the A4 plotter page's SVG, 2 its HPGL.
+  const saveLines = (kind) => {
+    if (!running || !Module._zel_save_lines(kind)) say("only a view's lines can be saved: click SHOW first");
+  };
+  document.getElementById("model-file").addEventListener("click", saveModel);
+  ["svg", "plot-page", "hpgl"].forEach((id, kind) => {
+    document.getElementById(id).addEventListener("click", () => saveLines(kind));
   });
   document.addEventListener("dragover", (e) => {
     e.preventDefault();
@@ -118,17 +263,21 @@
   document.addEventListener("drop", (e) => {
     e.preventDefault();
     document.body.classList.remove("dragging");
-    if (e.dataTransfer.files.length > 0) takeFile(e.dataTransfer.files[0]);
+    takeFiles([...e.dataTransfer.files]);
   });
 
   // For tests and scripts: the text screen's characters, and files put in by name.
   globalThis.zel = {
     screenText: () => (running ? Module.UTF8ToString(Module._zel_screen_text()) : ""),
     savePicture: () => Module._zel_save_picture(),
+    saveLines,
+    saveModel,
     // "options", "keys" (typing a name), "view" or "ended".
     state: () => (running ? ["ended", "options", "keys", "view"][Module._zel_host_state() + 1] : "ended"),
     takeFile,
+    takeFiles,
     running: () => running,
+    importSeconds: 10,
   };
   // The program's last line on its error stream says why it ended, when it did not end by EXIT.
   let lastError = "";
@@ -150,7 +299,10 @@
     if (path !== null) {
       model = fetch(url)
         .then(async (response) => {
-          if (response.ok) return { path, bytes: new Uint8Array(await response.arrayBuffer()) };
+          if (response.ok) {
+            given.set(path, [path]);
+            return { path, bytes: new Uint8Array(await response.arrayBuffer()) };
+          }
           notes.push(`${url}: ${response.status} ${response.statusText}`);
           return null;
         })
@@ -179,7 +331,22 @@
           Module.removeRunDependency("model");
         });
       }],
-      onRuntimeInitialized: () => { running = true; },
+      // The page opens only files it fetched or was given: emscripten's devices go (the terminal
+      // would read what the user types into a prompt() as a model), once the program's standard
+      // streams are open on them.
+      onRuntimeInitialized: () => {
+        const FS = Module.FS;
+        const remove = (path) => {
+          if (FS.isDir(FS.lstat(path).mode)) {
+            for (const name of FS.readdir(path)) if (name !== "." && name !== "..") remove(`${path}/${name}`);
+            FS.rmdir(path);
+          } else {
+            FS.unlink(path);
+          }
+        };
+        remove("/dev");
+        running = true;
+      },
       print: (text) => console.log(text),
       printErr: (text) => {
         console.warn(text);

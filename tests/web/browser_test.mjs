@@ -11,6 +11,7 @@ import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promis
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { promisify } from "node:util";
+import { gzipSync } from "node:zlib";
 import { launchChromium } from "./chromium.mjs";
 import { serveSite } from "./site_server.mjs";
 
@@ -22,9 +23,14 @@ if (!siteDir || !nativeZel || !sourceDir) {
 
 const run = promisify(execFile);
 const scratch = await mkdtemp(join(tmpdir(), "zel-browser-test-"));
+// The meshes the page opens by URL, served from meshes/ of the scratch folder, where the native
+// program opens them by the same name.
+const meshes = join(scratch, "meshes");
+await mkdir(meshes);
 // The site also serves a model file at /tmp, a name that is a folder in the page's file system.
 const site = await serveSite(siteDir, {
   "/fixtures/": join(sourceDir, "tests/fixtures"),
+  "/meshes/": meshes,
   "/tmp": join(sourceDir, "models/cube.zel"),
 });
 const chromium = await launchChromium();
@@ -179,6 +185,41 @@ async function expectCanvasEquals(page, expected, what) {
     `${what}: canvas ${actual.width}x${actual.height}, snap ${expected.width}x${expected.height}`);
   const differing = differingPixels(actual, expected);
   expect(differing === 0, `${what}: ${differing} pixels differ from the snap`);
+}
+
+// A binary STL of a bumpy sphere, lat x lon quads as two triangles each: far over the viewer's
+// limits, so that the import simplifies it.
+function bumpySphereStl(lat, lon) {
+  const point = (i, j) => {
+    const theta = (Math.PI * i) / lat;
+    const phi = (2 * Math.PI * (j % lon)) / lon;
+    const r = 1 + 0.02 * Math.sin(7 * i + 3 * (j % lon)) * Math.cos(5 * (j % lon));
+    return [r * Math.sin(theta) * Math.cos(phi), r * Math.sin(theta) * Math.sin(phi), r * Math.cos(theta)];
+  };
+  const triangles = [];
+  for (let i = 0; i < lat; ++i) {
+    for (let j = 0; j < lon; ++j) {
+      const [a, b, c, d] = [point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)];
+      if (i > 0) triangles.push([a, b, d]);
+      if (i < lat - 1) triangles.push([b, c, d]);
+    }
+  }
+  const bytes = Buffer.alloc(84 + 50 * triangles.length);
+  bytes.writeUInt32LE(triangles.length, 80);
+  triangles.forEach((corners, k) => {
+    corners.forEach((p, c) => p.forEach((v, x) => bytes.writeFloatLE(v, 84 + 50 * k + 12 + 12 * c + 4 * x)));
+  });
+  return bytes;
+}
+
+// The native program's frame of a mesh in meshes/ (--output --native, from the scratch folder).
+async function nativeFrame(page, name, options = []) {
+  return nativeFrameOf(page, `meshes/${name}`, options);
+}
+async function nativeFrameOf(page, path, options = []) {
+  const picture = join(scratch, `native-${++snapCount}.png`);
+  await run(nativeZel, ["--output", picture, "--native", ...options, path], { cwd: scratch });
+  return decodePng(page, await readFile(picture));
 }
 
 function clicks(...names) {
@@ -475,6 +516,286 @@ try {
       await page.close();
     }
   });
+
+  // Meshes by URL, read by our own readers in the page's import worker, each the native frame.
+  await writeFile(join(meshes, "sphere.stl"), bumpySphereStl(90, 180));
+  for (const name of ["coloured_tetra.ply", "cube_triangles.ply", "coloured_cube.off"]) {
+    await writeFile(join(meshes, name), await readFile(join(sourceDir, "tests/import/fixtures", name)));
+  }
+  for (const [name, query, options] of [
+    ["sphere.stl", "", []],
+    ["sphere.stl", "&hidden=remove&angle=20&up=-y&view=20,30", ["--hidden", "remove", "--angle", "20",
+      "--up", "-y", "--view", "20,30"]],
+    ["sphere.stl", "&hidden=dashed&up=+x&adapter=hercules", ["--hidden", "dashed", "--up", "+x",
+      "--adapter", "hercules"]],
+    ["coloured_tetra.ply", "&view=10,40", ["--view", "10,40"]],
+    ["cube_triangles.ply", "&adapter=cga-low&view=25,30", ["--adapter", "cga-low", "--view", "25,30"]],
+    ["coloured_cube.off", "&hidden=remove&view=30,60", ["--hidden", "remove", "--view", "30,60"]],
+  ]) {
+    await check(`the mesh ${name}${query} is the native frame`, async () => {
+      const page = await chromium.browser.newPage();
+      page.on("pageerror", (error) => pageErrors.push(`${name}: ${error.message}`));
+      await page.goto(`${site.url}?model=meshes/${name}&show=1${query}`);
+      await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
+      await nextFrames(page);
+      await expectCanvasEquals(page, await nativeFrame(page, name, options), `${name}${query}`);
+      await page.close();
+    });
+  }
+
+  // Other formats, read by the import library's module, which the worker loads for them.
+  const testModels = "/usr/share/assimp/models";
+  await writeFile(join(meshes, "nested_nodes.gltf"), await readFile(join(sourceDir, "tests/import/fixtures/nested_nodes.gltf")));
+  await writeFile(join(meshes, "cube_triangles.stl"), await readFile(join(sourceDir, "tests/import/fixtures/cube_triangles.stl")));
+  for (const [name, query, options] of [
+    ["nested_nodes.gltf", "&view=20,30", ["--view", "20,30"]],
+    ["cube_triangles.stl", "&view=25,35", ["--view", "25,35"]],
+  ]) {
+    await check(`the mesh ${name}${query}, of the import library's module, is the native frame`, async () => {
+      const page = await chromium.browser.newPage();
+      page.on("pageerror", (error) => pageErrors.push(`${name}: ${error.message}`));
+      await page.goto(`${site.url}?model=meshes/${name}&show=1${query}`);
+      await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
+      await nextFrames(page);
+      await expectCanvasEquals(page, await nativeFrame(page, name, options), `${name}${query}`);
+      await page.close();
+    });
+  }
+
+  // Files chosen together: the mesh and the files it refers to, each looked up among them only.
+  // An OBJ with its MTL (a material it names that no file defines: lines in colour 15), a glTF
+  // with its buffer and texture.
+  for (const files of [
+    [join(sourceDir, "tests/import/fixtures/colours.obj"), join(sourceDir, "tests/import/fixtures/colours.mtl")],
+    // Faces before any usemtl: no material's colour, though the library would give them the last.
+    [join(sourceDir, "tests/import/fixtures/before_usemtl.obj"), join(sourceDir, "tests/import/fixtures/colours.mtl")],
+    [`${testModels}/glTF2/BoxTextured-glTF/BoxTextured.gltf`, `${testModels}/glTF2/BoxTextured-glTF/BoxTextured0.bin`,
+      `${testModels}/glTF2/BoxTextured-glTF/CesiumLogoFlat.png`],
+    // Corner colours times the material's; OBJ lines; Collada, 3DS and FBX through the library.
+    [join(sourceDir, "tests/import/fixtures/vertex_colours.obj"), join(sourceDir, "tests/import/fixtures/vertex_colours.mtl")],
+    [join(sourceDir, "tests/import/fixtures/polylines.obj")],
+    [`${testModels}/Collada/ConcavePolygon.dae`],
+    [`${testModels}/3DS/cubes_with_alpha.3DS`],
+    [`${testModels}/FBX/box.fbx`],
+  ]) {
+    const name = files[0].slice(files[0].lastIndexOf("/") + 1);
+    await check(`${name} chosen with the files it names is the native frame`, async () => {
+      const folder = join(scratch, `chosen-${++snapCount}`);
+      await mkdir(folder);
+      for (const file of files) await writeFile(join(folder, file.slice(file.lastIndexOf("/") + 1)), await readFile(file));
+      const page = await openPage();
+      const input = await page.$("#file");
+      await input.uploadFile(...files);
+      await page.waitForFunction((n) => zel.screenText().includes(n), { timeout: 10000 }, name);
+      await waitForState(page, "options");
+      await clickCell(page, cells.show);
+      await waitForState(page, "view");
+      const picture = join(folder, "native.png");
+      await run(nativeZel, ["--output", picture, "--native", name], { cwd: folder });
+      await expectCanvasEquals(page, await decodePng(page, await readFile(picture)), name);
+      await page.close();
+    });
+  }
+
+  await check("the view's SVG, plotter page and HPGL are the bytes the native program writes", async () => {
+    const downloads = join(scratch, "downloads-lines");
+    await mkdir(downloads);
+    const page = await chromium.browser.newPage();
+    page.on("pageerror", (error) => pageErrors.push(`lines: ${error.message}`));
+    await page.browserContext().setDownloadBehavior({ policy: "allow", downloadPath: downloads });
+    await page.goto(`${site.url}?model=meshes/sphere.stl&show=1&view=20,30&hidden=remove&adapter=cga-high`);
+    await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
+    await nextFrames(page);
+    const common = ["--view", "20,30", "--hidden", "remove", "--adapter", "cga-high"];
+    for (const [kind, ending, options] of [
+      [0, ".svg", []],
+      [1, "-page.svg", ["--page", "a4-landscape"]],
+      [2, ".hpgl", []],
+    ]) {
+      await page.evaluate((k) => zel.saveLines(k), kind);
+      let files = [];
+      for (let i = 0; i < 100 && files.length === 0; ++i) {
+        await new Promise((done) => setTimeout(done, 50));
+        files = (await readdir(downloads)).filter((f) => f.endsWith(ending) && (kind !== 0 || !f.endsWith("-page.svg")));
+      }
+      expect(files.length === 1 && /^zel-\d{8}-\d{6}/.test(files[0]), `${ending}: downloads ${files}`);
+      const expected = join(scratch, `lines-${kind}${ending.replace("-page", "")}`);
+      await run(nativeZel, ["--output", expected, ...options, ...common, "meshes/sphere.stl"], { cwd: scratch });
+      const saved = await readFile(join(downloads, files[0]));
+      expect(saved.equals(await readFile(expected)), `${ending}: ${saved.length} bytes differ from the native ${(await readFile(expected)).length}`);
+      await rm(join(downloads, files[0]));
+    }
+    await page.close();
+  });
+
+  for (const [name, query, options] of [
+    ["coloured_tetra.ply", "&angle=30&up=-z", ["--angle", "30", "--up", "-z"]],
+    ["sphere.stl", "", []],
+  ]) {
+    await check(`the mesh ${name}${query} saved as a model file is what zelimport writes of it`, async () => {
+      const downloads = join(scratch, `downloads-model-${++snapCount}`);
+      await mkdir(downloads);
+      const page = await chromium.browser.newPage();
+      page.on("pageerror", (error) => pageErrors.push(`model file: ${error.message}`));
+      await page.browserContext().setDownloadBehavior({ policy: "allow", downloadPath: downloads });
+      await page.goto(`${site.url}?model=meshes/${name}&show=1${query}`);
+      await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
+      await page.evaluate(() => zel.saveModel());
+      let files = [];
+      for (let i = 0; i < 100 && files.length === 0; ++i) {
+        await new Promise((done) => setTimeout(done, 50));
+        files = (await readdir(downloads)).filter((f) => f.endsWith(".zel"));
+      }
+      const want = name.replace(/\.[^.]*$/, ".zel");
+      expect(files.length === 1 && files[0] === want, `downloads: ${files}`);
+      const expected = join(downloads, `expected-${want}`);
+      await run(join(nativeZel, "../zelimport"), [...options, `meshes/${name}`, expected], { cwd: scratch });
+      const saved = await readFile(join(downloads, files[0]));
+      expect(saved.equals(await readFile(expected)), `${saved.length} bytes, zelimport's ${(await readFile(expected)).length}`);
+      await page.close();
+    });
+  }
+
+
+  await check("an OBJ dropped with its MTL is the native frame", async () => {
+    const folder = join(scratch, "dropped-obj");
+    await mkdir(folder);
+    const files = {};
+    for (const name of ["colours.mtl", "colours.obj"]) {
+      files[name] = await readFile(join(sourceDir, "tests/import/fixtures", name), "utf8");
+      await writeFile(join(folder, name), files[name]);
+    }
+    const page = await openPage("?adapter=cga-high");
+    // The material file first: the mesh, not it, goes into the FILE field.
+    await page.evaluate((given) => {
+      const transfer = new DataTransfer();
+      for (const [name, text] of Object.entries(given)) transfer.items.add(new File([text], name));
+      document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+    }, files);
+    await page.waitForFunction(() => zel.screenText().includes("colours.obj"), { timeout: 10000 });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    expect(status === "colours.obj (with colours.mtl) is in the FILE field: click SHOW", `status line: ${status}`);
+    await waitForState(page, "options");
+    await clickCell(page, cells.show);
+    await waitForState(page, "view");
+    const picture = join(folder, "native.png");
+    await run(nativeZel, ["--output", picture, "--native", "--adapter", "cga-high", "colours.obj"], { cwd: folder });
+    await expectCanvasEquals(page, await decodePng(page, await readFile(picture)), "dropped OBJ");
+    await page.close();
+  });
+
+  // Hostile and broken meshes: each refused with the native program's sentence in the status line
+  // (declared counts that cannot fit, among them two thousand million faces, at once), and the
+  // options screen back.
+  // glTF files whose buffer lies outside their folder or is not there, named as the file has it.
+  const boxGltf = JSON.parse(await readFile("/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf", "utf8"));
+  for (const [name, uri] of [["climbs.gltf", "../BoxTextured0.bin"], ["absolute.gltf", "/tmp/BoxTextured0.bin"],
+    ["lacking.gltf", "sub/Box%20Textured0.bin"]]) {
+    boxGltf.buffers[0].uri = uri;
+    await writeFile(join(meshes, name), JSON.stringify(boxGltf));
+  }
+  for (const name of ["climbs.gltf", "absolute.gltf", "lacking.gltf", "huge.off", "huge_faces.ply", "huge_vertices.ply", "garbage.stl", "garbage.ply",
+    "truncated.stl", "nan.stl", "empty.stl", "truncated.glb", "inf.obj", "garbage.obj"]) {
+    await check(`the broken mesh ${name} is refused with the native sentence`, async () => {
+      if (!name.endsWith(".gltf")) {
+        await writeFile(join(meshes, name), await readFile(join(sourceDir, "tests/import/fixtures", name)));
+      }
+      let said = "";
+      try {
+        await run(nativeZel, ["--output", join(scratch, "refused.png"), name], { cwd: meshes });
+      } catch (error) {
+        said = `${error.stdout}${error.stderr}`.split("\n").find((line) => line.startsWith("File error: ")) || "";
+      }
+      expect(said !== "", `the native program took ${name}`);
+      const page = await openPage();
+      await page.evaluate(async (files) => {
+        const fetched = await Promise.all(files.map(async (f) => new File([await (await fetch(`meshes/${f}`)).arrayBuffer()], f)));
+        await zel.takeFiles(fetched);
+      }, [name]);
+      await page.waitForFunction((n) => zel.screenText().includes(n), { timeout: 10000 }, name);
+      await waitForState(page, "options");
+      await clickCell(page, cells.show);
+      await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
+      const status = await page.$eval("#status", (s) => s.textContent);
+      expect(status === said.slice("File error: ".length), `status line "${status}", native "${said}"`);
+      await page.keyboard.press("Space");
+      await waitForState(page, "options");
+      await page.close();
+    });
+  }
+
+  await check("an import that takes too long is stopped, said, and the page goes on", async () => {
+    const page = await openPage("?model=meshes/sphere.stl");
+    // The bound, shortened for the test: the worker cannot read the sphere in a millisecond.
+    await page.evaluate(() => { zel.importSeconds = 0.001; });
+    await clickCell(page, cells.show);
+    await page.waitForFunction(() => zel.screenText().includes("File error"), { timeout: 10000 });
+    const status = await page.$eval("#status", (s) => s.textContent);
+    expect(status === "meshes/sphere.stl: took more than 0.001 s of processor time to import",
+      `status line: ${status}`);
+    await page.keyboard.press("Space");
+    await waitForState(page, "options");
+    // The refused name is forgotten, as for any model that cannot be read: typed again, within
+    // the bound, it is viewed.
+    await page.evaluate(() => { zel.importSeconds = 10; });
+    await clickCell(page, cells.file);
+    await waitForState(page, "keys");
+    await page.keyboard.type("meshes/sphere.stl");
+    await page.keyboard.press("Enter");
+    await waitForState(page, "options");
+    await clickCell(page, cells.show);
+    await waitForState(page, "view");
+    await expectCanvasEquals(page, await nativeFrame(page, "sphere.stl"), "sphere after the stop");
+    await page.close();
+  });
+
+  await check("the page opens none of its own devices: dev/tty is no model", async () => {
+    const dialogs = [];
+    const page = await chromium.browser.newPage();
+    page.on("dialog", (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
+    page.on("pageerror", (error) => pageErrors.push(`dev/tty: ${error.message}`));
+    for (const name of ["dev/tty", "dev/stdin", "/dev/tty", "proc/self/fd/0"]) {
+      await page.goto(`${site.url}?show=1&model=${name}`);
+      await page.waitForFunction(() => globalThis.zel && zel.screenText().includes("File error"),
+        { timeout: 10000 });
+    }
+    expect(dialogs.length === 0, `the page asked: ${dialogs.join("; ")}`);
+    await page.close();
+  });
+
+  await check("the site server answers 400 to a path that is not UTF-8, and goes on", async () => {
+    const bad = await fetch(`${site.url}%E0%A4%A`);
+    expect(bad.status === 400, `status ${bad.status}`);
+    const good = await fetch(`${site.url}index.html`);
+    expect(good.status === 200, `then status ${good.status}`);
+  });
+
+  // What the page fetches of its own before its first picture, gzipped as a server would send it:
+  // under 400 KB with the mesh import; the import library's module only for a format of its own,
+  // and then as well.
+  for (const [query, state, library] of [
+    ["?model=models/globe.zel", "options", false],
+    ["?model=meshes/sphere.stl&show=1", "view", false],
+    ["?model=meshes/nested_nodes.gltf&show=1", "view", true],
+  ]) {
+    await check(`${query}: its first picture takes under 400 KB gzipped of the site, the library's module aside`, async () => {
+      const page = await chromium.browser.newPage();
+      const fetched = [];
+      page.on("request", (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
+      page.on("pageerror", (error) => pageErrors.push(`${query}: ${error.message}`));
+      await page.goto(site.url + query);
+      await page.waitForFunction((s) => globalThis.zel && zel.state() === s, { timeout: 20000 }, state);
+      const own = [...new Set(fetched)].filter((name) => !/^(models|meshes)\//.test(name));
+      let bytes = 0;
+      // The library's module (1.2 MB gzipped) is fetched only for a file of its formats.
+      for (const name of own.filter((n) => !n.startsWith("assimpjs"))) bytes += gzipSync(await readFile(join(siteDir, name || "index.html")), { level: 9 }).length;
+      expect(bytes < 400 * 1024, `${bytes} bytes gzipped: ${own.join(", ")}`);
+      const loaded = own.some((name) => name.startsWith("assimpjs"));
+      expect(loaded === library, `the import library's module ${loaded ? "fetched" : "not fetched"}: ${own.join(", ")}`);
+      if (state === "options") expect(!own.some((name) => name.startsWith("zel_import")), `fetched ${own.join(", ")}`);
+      await page.close();
+    });
+  }
 
   await check("no errors on any page", async () => {
     expect(pageErrors.length === 0, pageErrors.join("\n"));

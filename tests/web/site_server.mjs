@@ -16,7 +16,14 @@ const types = {
 // Serves root; each of mounts maps a URL prefix ("/fixtures/") to another folder.
 export async function serveSite(root, mounts = {}) {
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    // A path that is not percent-encoded UTF-8 ("%E0%A4%A") is a bad request, not the server's end.
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    } catch {
+      response.writeHead(400, { "content-type": "text/plain" }).end("bad request");
+      return;
+    }
     let folder = root;
     let rest = path;
     for (const [prefix, target] of Object.entries(mounts)) {
