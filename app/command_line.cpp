@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "message/shown_text.h"
 
@@ -218,6 +219,19 @@ bool set_margin(CommandLine& line, std::string_view value) {
   return true;
 }
 
+// Millimetres of a page's pen: the dashes, the shortest stroke and the line's width.
+constexpr double kMostPenMillimetres = 1000;
+
+template <auto field, bool zero_taken>
+bool set_millimetres(CommandLine& line, std::string_view value) {
+  double mm = 0;
+  if (!real_number(value, mm) || mm < 0 || (mm == 0 && !zero_taken) || mm > kMostPenMillimetres) {
+    return false;
+  }
+  line.*field = mm;
+  return true;
+}
+
 // A mesh's extension, with or without its dot: what the import library reads it as.
 bool set_input_format(CommandLine& line, std::string_view value) {
   if (value.starts_with('.')) value.remove_prefix(1);
@@ -259,6 +273,12 @@ constexpr Option kOptions[] = {
     {"--page", 0, "SIZE", "an SVG on paper for a plotter: a4, a3, a5, letter, WxHmm, WxHin",
      "a4 a3 a5 letter a4-landscape a3-landscape a5-landscape letter-landscape", set_page},
     {"--margin", 0, "MM", "the page's margin in millimetres, 10 unless given", nullptr, set_margin},
+    {"--dash", 0, "MM", "a page's dashes of hidden lines and their gaps, mm; 2 unless given",
+     nullptr, set_millimetres<&CommandLine::dash, false>},
+    {"--min-length", 0, "MM", "a page leaves out strokes shorter than MM mm; 0 unless given",
+     nullptr, set_millimetres<&CommandLine::min_length, true>},
+    {"--pen-width", 0, "MM", "the lines' width on an SVG page, mm; 0.3 unless given", nullptr,
+     set_millimetres<&CommandLine::pen_width, false>},
     {"--frames", 0, "N", "pictures in a turntable, 1 to 1000; 36 unless given", nullptr,
      set_frames},
     {"--input-format", 0, "EXT", "the kind of mesh a MODEL - reads (stl, obj, ...)", nullptr,
@@ -301,6 +321,9 @@ std::optional<std::string> needs_output(const CommandLine& line) {
   if (line.crop) return "--crop needs --output";
   if (line.page) return "--page needs --output";
   if (line.margin) return "--margin needs --output";
+  if (line.dash) return "--dash needs --output";
+  if (line.min_length) return "--min-length needs --output";
+  if (line.pen_width) return "--pen-width needs --output";
   if (line.frames) return "--frames needs --output";
   if (line.no_readout) return "--no-readout needs --output";
   return std::nullopt;
@@ -409,8 +432,15 @@ std::optional<CommandLine> parse_command_line(std::span<const std::string_view> 
       error.message = "--crop and --page exclude each other: a page holds the drawing already";
       return std::nullopt;
     }
-    if (is_plot(line) && line.hidden == "dashed") {
-      error.message = "--hidden dashed is for pictures; a page takes show or remove";
+    for (const auto& [given, name] : {std::pair{line.dash.has_value(), "--dash"},
+                                      std::pair{line.min_length.has_value(), "--min-length"}}) {
+      if (given && !is_plot(line)) {
+        error.message = std::string(name) + " is for a page: an .svg output with --page, or .hpgl";
+        return std::nullopt;
+      }
+    }
+    if (line.pen_width && !(is_plot(line) && output_format(line) == OutputFormat::svg)) {
+      error.message = "--pen-width is for an .svg output with --page";
       return std::nullopt;
     }
     if (is_plot(line) &&

@@ -20,6 +20,12 @@ namespace zel::app {
 MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
                    std::string* faces = nullptr);
 
+// The mesh at path at its full resolution, for a drawing: the module's full-mesh entry, with the
+// request of every import (angle, up axis, outline alone); its model as drawing::bytes_of writes
+// it, its colours the file's. not_a_mesh for a name no mesh has; refused with the import's reason,
+// naming the file. The notes go to standard error as read_mesh's do.
+MeshRead read_full_mesh(const std::string& path, std::string& model, std::string& reason);
+
 // The angle of the feature edges every later import uses (zel's --angle), in degrees.
 void set_mesh_angle(double degrees);
 

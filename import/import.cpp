@@ -239,19 +239,27 @@ ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options, std::string_
 
 namespace {
 
-// The import of a file that check_file passed, of size bytes.
-ImportResult import_checked_file(const std::string& path, uint64_t size,
-                                 const ImportOptions& options) {
+// The reading of a file that check_file passed, of size bytes, by the reader its kind takes; `stl`
+// says whether that was our binary STL reader, which welds as it reads.
+MeshRead read_checked_file(const std::string& path, uint64_t size, bool& stl) {
   const std::string head = head_of(path);
   const std::string problem = declared_counts_problem(
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
-  if (!problem.empty()) return refused(path, problem);
+  stl = false;
+  if (!problem.empty()) return {{}, problem, {}};
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
-  const bool stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
-  MeshRead read = stl                              ? read_binary_stl(path)
-                  : ends_in_extension(path, "off") ? read_off_file(path)
-                  : ends_in_extension(path, "ply") ? read_ply_file(path)
-                                                   : read_mesh_file(path);
+  stl = lower(extension_of(path)) == ".stl" && is_plain_binary_stl(bytes, size);
+  return stl                              ? read_binary_stl(path)
+         : ends_in_extension(path, "off") ? read_off_file(path)
+         : ends_in_extension(path, "ply") ? read_ply_file(path)
+                                          : read_mesh_file(path);
+}
+
+// The import of a file that check_file passed, of size bytes.
+ImportResult import_checked_file(const std::string& path, uint64_t size,
+                                 const ImportOptions& options) {
+  bool stl = false;
+  MeshRead read = read_checked_file(path, size, stl);
   if (!read.problem.empty()) return refused(path, read.problem);
   ImportOptions turned = options;
   turned.up = up_of(path, options);
@@ -268,6 +276,17 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
 }
 
 }  // namespace
+
+MeshRead read_welded_mesh(const std::string& path, const ImportOptions& options) {
+  const CheckedFile file = check_file(path);
+  if (!file.problem.empty()) return {{}, file.problem, {}};
+  bool stl = false;
+  MeshRead read = read_checked_file(path, file.size, stl);
+  if (!read.problem.empty()) return read;
+  change_axes(read.mesh, up_of(path, options));
+  if (!stl) read.mesh = weld_points(std::move(read.mesh));
+  return read;
+}
 
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
   const CheckedFile file = check_file(path);

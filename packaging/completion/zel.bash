@@ -47,7 +47,7 @@ _zel() {
     --page)
       _zel_words "a4 a3 a5 letter a4-landscape a3-landscape a5-landscape letter-landscape" "$cur"
       return ;;
-    --margin) return ;;
+    --margin | --dash | --min-length | --pen-width) return ;;
     --input-format) _zel_words "stl obj ply off gltf glb 3ds dae fbx" "$cur"; return ;;
     --size) _zel_words "1280x960 640x480 800x600 1024x768 1600x1200" "$cur"; return ;;
     --frames) return ;;
@@ -57,7 +57,7 @@ _zel() {
   esac
   if [[ $cur == -* ]]; then
     _zel_words "--adapter --ortho --perspective --view --output --output-format --native --size
-      --crop --page --margin --frames --input-format --no-readout --watch --show --phosphor --hidden
+      --crop --page --margin --dash --min-length --pen-width --frames --input-format --no-readout --watch --show --phosphor --hidden
       --angle --up -h
       --help -V
       --version" "$cur"

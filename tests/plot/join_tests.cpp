@@ -125,7 +125,8 @@ TEST(StrokesOf, RandomGraphsAgreeWithTheCount) {
   for (int round = 0; round < 200; ++round) {
     // Points on a small grid, so that ends meet often; some segments repeated or reversed.
     const int side = 2 + round % 9;
-    std::uniform_int_distribution<int> coordinate(0, side);
+    std::uniform_int_distribution<int> whole(0, side);
+    const auto coordinate = [&](std::mt19937& r) { return static_cast<double>(whole(r)); };
     std::vector<Segment> segments;
     const int n = 1 + round % 40;
     for (int i = 0; i < n; ++i) {
