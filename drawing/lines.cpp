@@ -108,7 +108,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
       }
       windings = hidden::closed_windings(own, faces, edges);
     }
-    hidden::face_turns(points, faces, turns);
+    hidden::triangle_turns(points, faces, turns);
     std::vector<uint8_t> drawn(edges.size(), 0);
     each_drawn_record(model, points, [&](uint32_t a, uint32_t b, int16_t, double) {
       const std::size_t k = hidden::find_edge(edges, a, b);

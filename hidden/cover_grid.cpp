@@ -131,8 +131,9 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
   grid.triangles.clear();
   grid.triangles.reserve(triangles.size());
   double depth_low = INFINITY, depth_high = -INFINITY;
-  for (const Triangle& t : triangles) {
-    if (cull && windings[t.face] * turns[t.face] > 0) continue;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const Triangle& t = triangles[i];
+    if (cull && windings[t.face] * turns[i] > 0) continue;
     CoverTriangle c;
     if (!prepare(points[t.a], points[t.b], points[t.c], t.face, c)) continue;
     grid.triangles.push_back(c);

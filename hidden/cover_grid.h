@@ -41,9 +41,9 @@ struct CoverGrid {
 };
 
 // Builds the grid of the triangles in this view. Triangles seen edge-on cover nothing and are
-// left out. Given the faces' closed_windings and their face_turns in this view, so are those of
-// closed parts turned away from the eye. (face_turns' +1, anticlockwise on the screen, is a face
-// whose winding goes round a normal pointing away from the eye.)
+// left out. Given the faces' closed_windings and the triangles' triangle_turns in this view, so are
+// the triangles of closed parts turned away from the eye. (triangle_turns' +1, anticlockwise on the
+// screen, is a triangle whose winding goes round a normal pointing away from the eye.)
 void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
                       CoverGrid& grid, std::span<const int8_t> windings = {},
                       std::span<const int8_t> turns = {});
