@@ -28,10 +28,11 @@ void add_dashes(plotter::Point a, plotter::Point b, double from, double dash, in
   const double length = std::hypot(b.x - a.x, b.y - a.y);
   if (!(length > 0) || !(dash > 0)) return;
   const double to = from + length;
+  // The part's own ends exactly, so that a dash that goes on into the next part meets it there.
   const auto point = [&](double s) -> plotter::Point {
+    if (s <= from) return a;
+    if (s >= to) return b;
     const double t = (s - from) / length;
-    if (t <= 0) return a;
-    if (t >= 1) return b;
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
   };
   for (double m = std::floor(from / dash); m * dash < to; m += 1) {

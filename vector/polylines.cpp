@@ -43,10 +43,19 @@ std::vector<HiddenPart> hidden_parts_of(std::span<const Segment> segments) {
   for (const Segment& s : segments) {
     for (const hidden::Interval& h : s.hidden) {
       if (hidden::is_sliver(h)) continue;
-      parts.push_back({at(s, h.from), at(s, h.to), at(s, 0.0), s.rgb});
+      parts.push_back({at(s, h.from), at(s, h.to), at(s, 0.0), s.rgb,
+                       static_cast<std::size_t>(&s - segments.data())});
     }
   }
   return parts;
+}
+
+std::vector<bool> follows_of(std::span<const Segment> segments) {
+  std::vector<bool> follows(segments.size(), false);
+  for (std::size_t i = 1; i < segments.size(); ++i) {
+    follows[i] = segments[i].x1 == segments[i - 1].x2 && segments[i].y1 == segments[i - 1].y2;
+  }
+  return follows;
 }
 
 }  // namespace zel::vector
