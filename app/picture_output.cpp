@@ -97,7 +97,7 @@ std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int1
 
 // The page of a drawing for a plotter: an SVG in millimetres or HPGL. The command line has made
 // sure the margins leave room.
-std::string page_of_drawing(const drawing::Model& model, const CommandLine& line, int16_t adapter,
+std::string page_of_drawing(drawing::Model model, const CommandLine& line, int16_t adapter,
                             machine::Phosphor phosphor, bool perspective, int lon_units,
                             int lat_units) {
   const drawing::View view{lat_units * drawing::kRadiansPerStep,
@@ -152,8 +152,8 @@ std::optional<bool> mesh_page(const CommandLine& line, const ProgramSettings& se
   bytes = {};
   for (drawing::Record& r : model.records) r.colour = mode_colour(settings.mode, r.colour);
   for (int16_t& c : model.face_colours) c = mode_colour(settings.mode, c);
-  text = page_of_drawing(model, line, settings.mode, phosphor, settings.perspective, lon_units,
-                         lat_units);
+  text = page_of_drawing(std::move(model), line, settings.mode, phosphor, settings.perspective,
+                         lon_units, lat_units);
   return true;
 }
 

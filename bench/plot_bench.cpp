@@ -53,7 +53,7 @@ std::vector<plotter::Segment> frame_of(const std::string& model_text) {
                                 zel::units_of_degrees(30) * zel::drawing::kRadiansPerStep, true};
   std::vector<plotter::Segment> segments;
   for (const auto& p : zel::drawing::lines_of(model, view, zel::drawing::Hidden::show).visible) {
-    if ((p.colour & 15) != 0) segments.push_back({p.a, p.b, p.colour & 15});
+    if ((p.pen & 15) != 0) segments.push_back({p.a, p.b, p.pen & 15});
   }
   return segments;
 }

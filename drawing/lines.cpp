@@ -32,6 +32,11 @@ struct Cutter {
   hidden::CoverScratch scratch;
   std::vector<hidden::Interval> parts, in_sight;
 
+  // The segment from point a to point b, all of it behind faces.
+  void add_hidden(uint32_t a, uint32_t b, int16_t colour, double run_at, Lines& out) {
+    if (dashed) out.hidden.push_back({place(view[a]), place(view[b]), colour, run_at});
+  }
+
   // The segment from point a to point b, starting `run_at` along its run, into `out`.
   void add(uint32_t a, uint32_t b, int16_t colour, double run_at, Lines& out) {
     const plotter::Point from = place(view[a]), to = place(view[b]);
@@ -99,6 +104,10 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
   };
   std::vector<Edge> outline;
   std::vector<int8_t> turns, windings;
+  // Per drawn record: whether both faces of its edge belong to a closed part and are turned away
+  // from the eye. Such an edge is behind its part's faces all along (a ray from it to the eye goes
+  // into the part and must leave it through a face turned towards the eye), so it is not tested.
+  std::vector<uint8_t> behind_all;
   {
     const std::vector<hidden::MeshEdge> edges = hidden::mesh_edges_of(faces);
     {
@@ -110,9 +119,17 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
     }
     hidden::triangle_turns(points, faces, turns);
     std::vector<uint8_t> drawn(edges.size(), 0);
+    const auto turned_away = [&](const hidden::MeshEdge& e) {
+      if (e.faces_sharing != 2) return false;
+      for (int side = 0; side < 2; ++side) {
+        if (windings[e.face[side]] * turns[e.triangle[side]] <= 0) return false;
+      }
+      return true;
+    };
     each_drawn_record(model, points, [&](uint32_t a, uint32_t b, int16_t, double) {
       const std::size_t k = hidden::find_edge(edges, a, b);
       if (k < edges.size()) drawn[k] = 1;
+      behind_all.push_back(k < edges.size() && turned_away(edges[k]) ? 1 : 0);
     });
     std::vector<uint32_t> outline_edges;
     hidden::outline_edges(edges, turns, outline_edges);
@@ -124,8 +141,13 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
     }
   }
   hidden::build_cover_grid(points, hidden::triangles_of(faces), cutter.grid, windings, turns);
+  std::size_t record = 0;
   each_drawn_record(model, points, [&](uint32_t a, uint32_t b, int16_t colour, double run) {
-    cutter.add(a, b, colour, run, out);
+    if (behind_all[record++] != 0) {
+      cutter.add_hidden(a, b, colour, run, out);
+    } else {
+      cutter.add(a, b, colour, run, out);
+    }
   });
   for (const Edge& e : outline) cutter.add(e.a, e.b, e.colour, 0, out);
   return out;

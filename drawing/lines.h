@@ -13,12 +13,6 @@ namespace zel::drawing {
 
 enum class Hidden { show, remove, dashed };
 
-// A part of a line in sight, in the view's units (view_points), in its mode colour.
-struct Piece {
-  plotter::Point a, b;
-  int16_t colour;
-};
-
 // A part of a line behind a face, and how far along its run it starts (in the view's units): a run
 // is the records that draw on from each other's end without a pen move, or an outline edge alone,
 // so that dashes counted along the run go on from one segment to the next.
@@ -29,7 +23,9 @@ struct HiddenPiece {
 };
 
 struct Lines {
-  std::vector<Piece> visible;
+  // The parts in sight, in the view's units (view_points), each with its mode colour as its pen
+  // until the page gives it one: what a page plots.
+  std::vector<plotter::Segment> visible;
   std::vector<HiddenPiece> hidden;  // with Hidden::dashed only
 };
 

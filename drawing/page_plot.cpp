@@ -44,18 +44,18 @@ void add_dashes(plotter::Point a, plotter::Point b, double from, double dash, in
 
 }  // namespace
 
-std::optional<plotter::Plot> plot_of_lines(const Lines& lines, const PenOfColour& pen_of,
+std::optional<plotter::Plot> plot_of_lines(Lines lines, const PenOfColour& pen_of,
                                            const PageOptions& options) {
-  std::vector<plotter::Segment> segments;
-  segments.reserve(lines.visible.size());
+  std::vector<plotter::Segment> segments = std::move(lines.visible);
   std::optional<plotter::Box> box;
-  for (const Piece& p : lines.visible) {
-    const std::optional<int> pen = pen_of(p.colour);
-    if (!pen) continue;
-    segments.push_back({p.a, p.b, *pen});
-    take_into(box, p.a);
-    take_into(box, p.b);
-  }
+  std::erase_if(segments, [&](plotter::Segment& s) {
+    const std::optional<int> pen = pen_of(static_cast<int16_t>(s.pen));
+    if (!pen) return true;
+    s.pen = *pen;
+    take_into(box, s.a);
+    take_into(box, s.b);
+    return false;
+  });
   for (const HiddenPiece& p : lines.hidden) {
     if (!pen_of(p.colour)) continue;
     take_into(box, p.a);

@@ -29,7 +29,8 @@ using PenOfColour = std::function<std::optional<int>(int16_t colour)>;
 // start, so that it goes on from one short segment to the next; then joined, the short strokes
 // left out and ordered by plotter::plot_on_page, the dashes strokes of their own in their colour's
 // layer. Nothing when the margins leave no room.
-std::optional<plotter::Plot> plot_of_lines(const Lines& lines, const PenOfColour& pen_of,
+// The lines are taken over, so that the parts in sight become the plot's segments where they are.
+std::optional<plotter::Plot> plot_of_lines(Lines lines, const PenOfColour& pen_of,
                                            const PageOptions& options);
 
 }  // namespace zel::drawing

@@ -12,38 +12,47 @@ namespace zel::import {
 
 namespace {
 
-// The child's answer on the pipe: "Y", the length of the notes, "\n", the notes (each ending in
-// "\n"), then the model's bytes; or "N" and the reason.
-std::string encode(const FullMeshResult& r) {
+// The child's answer on the pipe: the model's bytes, the notes (each ending in "\n"), then "\n",
+// the lengths of the model and of the notes and "Y" at the very end, so that the model, the bulk of
+// it, is never copied to make room for what goes before it; or "N" and the reason.
+std::string encode(FullMeshResult&& r) {
   if (!r.problem.empty()) return "N" + r.problem;
-  std::string notes;
-  for (const std::string& note : r.notes) notes += note + "\n";
-  std::string out = 'Y' + std::to_string(notes.size()) + "\n" + notes;
-  out += r.model;
+  std::string out = std::move(r.model);
+  const std::size_t model = out.size();
+  std::size_t notes = 0;
+  for (const std::string& note : r.notes) {
+    out += note + "\n";
+    notes += note.size() + 1;
+  }
+  out += "\n" + std::to_string(model) + "," + std::to_string(notes) + "Y";
   return out;
 }
 
 FullMeshResult decode(std::string&& text, const std::string& path) {
   FullMeshResult r;
-  const std::size_t line_end = text.find('\n');
-  if (text.starts_with("Y") && line_end != std::string::npos) {
-    std::size_t length = 0;
-    const auto [stop, error] = std::from_chars(text.data() + 1, text.data() + line_end, length);
-    if (error == std::errc() && stop == text.data() + line_end &&
-        length <= text.size() - line_end - 1) {
-      const std::string notes = text.substr(line_end + 1, length);
-      for (std::size_t start = 0; start < notes.size();) {
-        const std::size_t end = notes.find('\n', start);
-        r.notes.push_back(notes.substr(start, end - start));
-        start = end + 1;
-      }
-      text.erase(0, line_end + 1 + length);
-      r.model = std::move(text);
-      return r;
-    }
-  } else if (text.starts_with("N") && text.size() > 1) {
+  if (text.starts_with("N") && text.size() > 1) {
     r.problem = text.substr(1);
     return r;
+  }
+  const std::size_t line = text.rfind('\n');
+  if (text.ends_with("Y") && line != std::string::npos) {
+    std::size_t model = 0, notes = 0;
+    const char* end = text.data() + text.size() - 1;
+    const auto [comma, error] = std::from_chars(text.data() + line + 1, end, model);
+    if (error == std::errc() && comma < end && *comma == ',') {
+      const auto [stop, error2] = std::from_chars(comma + 1, end, notes);
+      if (error2 == std::errc() && stop == end && model <= line && notes == line - model) {
+        const std::string all = text.substr(model, notes);
+        for (std::size_t start = 0; start < all.size();) {
+          const std::size_t stop_at = all.find('\n', start);
+          r.notes.push_back(all.substr(start, stop_at - start));
+          start = stop_at + 1;
+        }
+        text.resize(model);
+        r.model = std::move(text);
+        return r;
+      }
+    }
   }
   r.problem = path + ": could not be imported";
   return r;
@@ -102,12 +111,12 @@ FullMeshResult full_mesh_file(const std::string& path, const ImportOptions& opti
         FullMeshResult r;
         if (!read.problem.empty()) {
           r.problem = path + ": " + read.problem;
-          return encode(r);
+          return encode(std::move(r));
         }
         r = full_mesh_model(std::move(read.mesh), options);
         if (!r.problem.empty()) {
           r.problem = path + ": " + r.problem;
-          return encode(r);
+          return encode(std::move(r));
         }
         for (std::string note : read.notes) {
           if (options.colour && note.ends_with("colour 15")) {
@@ -115,7 +124,7 @@ FullMeshResult full_mesh_file(const std::string& path, const ImportOptions& opti
           }
           r.notes.push_back(path + ": " + note);
         }
-        return encode(r);
+        return encode(std::move(r));
       },
       bounds);
   if (!run.problem.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 #include "plot/point_grid.h"
@@ -69,7 +70,9 @@ double squared_length(const Graph& g, const Edge& e, PixelShape shape) {
 }
 
 // Virtual edges between points of odd degree: a greedy matching, the shortest of each point's
-// 8 nearest pairs first; a point left over goes to the nearest one left.
+// 8 nearest pairs first; a point left over goes to the nearest one left. Then the matching is
+// improved by exchanges (two pairs a-b, c-d with c among a's nearest become a-c, b-d where that is
+// shorter), since the virtual edges are most of the pen's travel in the air.
 void pair_odd_points(Graph& g, PixelShape shape) {
   std::vector<int> degree(g.vertices.size(), 0);
   for (const Edge& e : g.edges) {
@@ -89,31 +92,58 @@ void pair_odd_points(Graph& g, PixelShape shape) {
     auto operator<=>(const Candidate&) const = default;
   };
   std::vector<Candidate> candidates;
+  std::vector<std::vector<int>> near(places.size());
   PointGrid grid(places);
+  const auto d2 = [&](int i, int j) {
+    const double dx = places[i].x - places[j].x, dy = places[i].y - places[j].y;
+    return dx * dx + dy * dy;
+  };
   for (size_t i = 0; i < places.size(); ++i) {
-    for (const int j : grid.nearest_k(places[i], 8, static_cast<int>(i))) {
-      const double dx = places[i].x - places[j].x, dy = places[i].y - places[j].y;
+    near[i] = grid.nearest_k(places[i], 8, static_cast<int>(i));
+    for (const int j : near[i]) {
       if (static_cast<int>(i) < j)
-        candidates.push_back({dx * dx + dy * dy, static_cast<int>(i), j});
+        candidates.push_back({d2(static_cast<int>(i), j), static_cast<int>(i), j});
     }
   }
   std::sort(candidates.begin(), candidates.end());
-  std::vector<bool> paired(places.size(), false);
+  std::vector<int> partner(places.size(), -1);
   const auto pair = [&](int i, int j) {
-    paired[i] = paired[j] = true;
+    partner[i] = j;
+    partner[j] = i;
     grid.remove(i);
     grid.remove(j);
-    g.edges.push_back({odd[i], odd[j], false});
   };
   for (const Candidate& c : candidates) {
-    if (!paired[c.i] && !paired[c.j]) pair(c.i, c.j);
+    if (partner[c.i] < 0 && partner[c.j] < 0) pair(c.i, c.j);
   }
   for (size_t i = 0; i < places.size(); ++i) {
-    if (paired[i]) continue;
+    if (partner[i] >= 0) continue;
     grid.remove(static_cast<int>(i));
     const int j = grid.nearest(places[i]);
     assert(j >= 0);  // odd points come in pairs
     pair(static_cast<int>(i), j);
+  }
+  const auto length = [&](int i, int j) { return std::sqrt(d2(i, j)); };
+  for (int pass = 0; pass < 8; ++pass) {
+    bool improved = false;
+    for (size_t a = 0; a < places.size(); ++a) {
+      const int i = static_cast<int>(a);
+      for (const int c : near[a]) {
+        const int b = partner[i], d = partner[c];
+        if (c == b) continue;
+        if (length(i, c) + length(b, d) + 1e-12 < length(i, b) + length(c, d)) {
+          partner[i] = c;
+          partner[c] = i;
+          partner[b] = d;
+          partner[d] = b;
+          improved = true;
+        }
+      }
+    }
+    if (!improved) break;
+  }
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (static_cast<int>(i) < partner[i]) g.edges.push_back({odd[i], odd[partner[i]], false});
   }
 }
 

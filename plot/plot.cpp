@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "plot/join.h"
 #include "plot/travel.h"
@@ -21,18 +22,22 @@ double stroke_length(const Stroke& s) {
 }  // namespace
 
 Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOptions& options) {
-  // Each pen's segments side by side, in their order, without a copy of them.
+  // Each pen's segments side by side, in their order, without a copy of them; each pen's strokes
+  // made before any is placed, so that the segments are gone by then.
   std::stable_sort(segments.begin(), segments.end(),
                    [](const Segment& l, const Segment& r) { return l.pen < r.pen; });
-  Plot plot{page, {}};
-  PagePoint pen_at{0, 0};
+  std::vector<std::pair<int, std::vector<Stroke>>> joined;
   for (size_t first = 0; first < segments.size();) {
     const int pen = segments[first].pen;
     size_t end = first;
     while (end < segments.size() && segments[end].pen == pen) ++end;
-    std::vector<Stroke> strokes =
-        strokes_of(std::span(segments).subspan(first, end - first), {1, 1});
+    joined.emplace_back(pen, strokes_of(std::span(segments).subspan(first, end - first), {1, 1}));
     first = end;
+  }
+  segments = {};
+  Plot plot{page, {}};
+  PagePoint pen_at{0, 0};
+  for (auto& [pen, strokes] : joined) {
     std::vector<PageStroke> placed;
     placed.reserve(strokes.size());
     for (Stroke& s : strokes) {

@@ -4,7 +4,7 @@
 
 namespace zel::vector {
 
-std::optional<PagePlot> plot_of_drawing(int16_t mode, const drawing::Lines& lines,
+std::optional<PagePlot> plot_of_drawing(int16_t mode, drawing::Lines lines,
                                         machine::Phosphor phosphor,
                                         const drawing::PageOptions& options) {
   PagePlot out;
@@ -14,7 +14,7 @@ std::optional<PagePlot> plot_of_drawing(int16_t mode, const drawing::Lines& line
     out.pens.emplace(pen->number, pen->pen);
     return pen->number;
   };
-  std::optional<plotter::Plot> plot = drawing::plot_of_lines(lines, pen_of, options);
+  std::optional<plotter::Plot> plot = drawing::plot_of_lines(std::move(lines), pen_of, options);
   if (!plot) return std::nullopt;
   out.plot = std::move(*plot);
   return out;

@@ -20,8 +20,8 @@ struct PagePlot {
 
 // The lines of a drawing in mode 1 to 4's colours on a page (drawing::plot_of_lines): one layer
 // per pen (pen_of_colour), colours the screen shows as black left out. Nothing when the margins
-// leave no room.
-std::optional<PagePlot> plot_of_drawing(int16_t mode, const drawing::Lines& lines,
+// leave no room. The lines are taken over.
+std::optional<PagePlot> plot_of_drawing(int16_t mode, drawing::Lines lines,
                                         machine::Phosphor phosphor,
                                         const drawing::PageOptions& options);
 

@@ -128,10 +128,16 @@ Place drawing_place(const Camera& c, Vec3 p) {
 }
 
 // Whether the place lies on a piece of the colour (within `near` of it, in the drawing's units).
+int colour_of(const zel::plotter::Segment& s) {
+  return s.pen;
+}
+int colour_of(const zel::drawing::HiddenPiece& p) {
+  return p.colour;
+}
 template <typename Piece>
 bool on_a_piece(const std::vector<Piece>& pieces, int16_t colour, Place q, double near) {
   for (const Piece& p : pieces) {
-    if (p.colour != colour) continue;
+    if (colour_of(p) != colour) continue;
     const double ex = p.b.x - p.a.x, ey = p.b.y - p.a.y, l2 = ex * ex + ey * ey;
     const double t = l2 > 0 ? ((q.x - p.a.x) * ex + (q.y - p.a.y) * ey) / l2 : 0;
     if (t < 0 || t > 1) continue;
