@@ -149,7 +149,7 @@ std::optional<bool> mesh_page(const CommandLine& line, const ProgramSettings& se
                  message::shown_text(reason).c_str(), message::shown_text(line.model).c_str());
     return false;
   }
-  bytes = {};
+  std::string().swap(bytes);
   for (drawing::Record& r : model.records) r.colour = mode_colour(settings.mode, r.colour);
   for (int16_t& c : model.face_colours) c = mode_colour(settings.mode, c);
   text = page_of_drawing(std::move(model), line, settings.mode, phosphor, settings.perspective,

@@ -57,9 +57,10 @@ struct Cutter {
 };
 
 // Calls draw(from, to, colour, run_at) for each record that draws, as the viewer draws them: the
-// pen starts at the first record that names a point.
+// pen starts at the first record that names a point. The runs are measured only `with_runs`.
 template <typename Draw>
-void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>& view, Draw draw) {
+void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>& view,
+                       bool with_runs, Draw draw) {
   const std::size_t n = model.point_count();
   bool started = false, drawing = false;
   uint32_t pen = 0;
@@ -76,7 +77,9 @@ void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>&
       if (!drawing) run = 0;
       drawing = true;
       draw(pen, r.point, r.colour, run);
-      run += std::hypot(view[r.point].x - view[pen].x, view[r.point].y - view[pen].y);
+      if (with_runs) {
+        run += std::hypot(view[r.point].x - view[pen].x, view[r.point].y - view[pen].y);
+      }
     }
     pen = r.point;
   }
@@ -88,7 +91,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
   const std::vector<hidden::ViewPoint> points = view_points(model.points, view);
   Lines out;
   if (hidden_mode == Hidden::show || !model.has_faces()) {
-    each_drawn_record(model, points, [&](uint32_t a, uint32_t b, int16_t colour, double) {
+    each_drawn_record(model, points, false, [&](uint32_t a, uint32_t b, int16_t colour, double) {
       out.visible.push_back({place(points[a]), place(points[b]), colour});
     });
     return out;
@@ -126,7 +129,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
       }
       return true;
     };
-    each_drawn_record(model, points, [&](uint32_t a, uint32_t b, int16_t, double) {
+    each_drawn_record(model, points, false, [&](uint32_t a, uint32_t b, int16_t, double) {
       const std::size_t k = hidden::find_edge(edges, a, b);
       if (k < edges.size()) drawn[k] = 1;
       behind_all.push_back(k < edges.size() && turned_away(edges[k]) ? 1 : 0);
@@ -142,13 +145,14 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
   }
   hidden::build_cover_grid(points, hidden::triangles_of(faces), cutter.grid, windings, turns);
   std::size_t record = 0;
-  each_drawn_record(model, points, [&](uint32_t a, uint32_t b, int16_t colour, double run) {
-    if (behind_all[record++] != 0) {
-      cutter.add_hidden(a, b, colour, run, out);
-    } else {
-      cutter.add(a, b, colour, run, out);
-    }
-  });
+  each_drawn_record(model, points, cutter.dashed,
+                    [&](uint32_t a, uint32_t b, int16_t colour, double run) {
+                      if (behind_all[record++] != 0) {
+                        cutter.add_hidden(a, b, colour, run, out);
+                      } else {
+                        cutter.add(a, b, colour, run, out);
+                      }
+                    });
   for (const Edge& e : outline) cutter.add(e.a, e.b, e.colour, 0, out);
   return out;
 }

@@ -3,6 +3,7 @@
 // The faces of one view, made ready for many questions of what covers a segment: each triangle
 // with its screen edges and depth plane, filed in a grid of screen cells by the cells its box
 // touches.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,8 +18,12 @@ struct CoverTriangle {
   double x[3], y[3];
   double depth0, depth_dx, depth_dy;  // depth(x, y) = depth0 + depth_dx (x - x[0]) + ...
   double nearest;                     // the largest depth of its points
-  double x_low, x_high, y_low, y_high;
   uint32_t face;
+  // Its box on the screen.
+  double x_low() const { return std::min({x[0], x[1], x[2]}); }
+  double x_high() const { return std::max({x[0], x[1], x[2]}); }
+  double y_low() const { return std::min({y[0], y[1], y[2]}); }
+  double y_high() const { return std::max({y[0], y[1], y[2]}); }
 };
 
 // A triangle's entry in a cell: its box and nearest depth, so that most triangles a segment

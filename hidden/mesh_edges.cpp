@@ -9,7 +9,8 @@ namespace zel::hidden {
 
 std::vector<Triangle> triangles_of(const Faces& faces) {
   std::vector<Triangle> triangles;
-  triangles.reserve(faces.indices.size());
+  // A face of n points is n - 2 triangles.
+  triangles.reserve(faces.indices.size() - 2 * faces.size());
   for (std::size_t k = 0; k < faces.size(); ++k) {
     const std::span<const uint32_t> face = faces[k];
     for (std::size_t i = 2; i < face.size(); ++i) {

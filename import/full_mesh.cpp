@@ -92,7 +92,7 @@ FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options) {
   }
   model.points.reserve(mesh.points.size() * 3);
   for (const Point& p : mesh.points) model.points.insert(model.points.end(), {p.x, p.y, p.z});
-  mesh.points = {};
+  std::vector<Point>().swap(mesh.points);
   model.indices = std::move(mesh.polygons.indices);
   model.starts = std::move(mesh.polygons.starts);
   model.face_colours.reserve(mesh.polygons.materials.size());

@@ -24,32 +24,42 @@ struct Graph {
   std::vector<Point> dots;
 };
 
-int vertex_of(const std::vector<Point>& vertices, Point p) {
-  return static_cast<int>(std::lower_bound(vertices.begin(), vertices.end(), p) - vertices.begin());
-}
-
 Graph graph_of(std::span<const Segment> segments) {
   Graph g;
-  for (const Segment& s : segments) {
+  // Every end of a segment that is no dot, sorted by its place: equal places are one vertex,
+  // numbered in sorted order.
+  struct End {
+    Point p;
+    uint32_t segment;
+  };
+  std::vector<End> ends;
+  ends.reserve(2 * segments.size());
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const Segment& s = segments[i];
     if (s.a == s.b) {
       g.dots.push_back(s.a);
     } else {
-      g.vertices.push_back(s.a);
-      g.vertices.push_back(s.b);
+      ends.push_back({s.a, static_cast<uint32_t>(i)});
+      ends.push_back({s.b, static_cast<uint32_t>(i)});
     }
   }
-  std::sort(g.vertices.begin(), g.vertices.end());
-  g.vertices.erase(std::unique(g.vertices.begin(), g.vertices.end()), g.vertices.end());
-  std::vector<std::pair<int, int>> pairs;
-  pairs.reserve(segments.size());
-  for (const Segment& s : segments) {
-    if (s.a == s.b) continue;
-    const int u = vertex_of(g.vertices, s.a);
-    const int v = vertex_of(g.vertices, s.b);
-    pairs.emplace_back(std::min(u, v), std::max(u, v));
+  std::sort(ends.begin(), ends.end(), [](const End& l, const End& r) { return l.p < r.p; });
+  // Each segment's two vertices, the first found in the first slot.
+  std::vector<std::pair<int, int>> pairs(segments.size(), {-1, -1});
+  for (const End& e : ends) {
+    if (g.vertices.empty() || g.vertices.back() != e.p) g.vertices.push_back(e.p);
+    const int v = static_cast<int>(g.vertices.size() - 1);
+    auto& pair = pairs[e.segment];
+    (pair.first < 0 ? pair.first : pair.second) = v;
+  }
+  std::vector<End>().swap(ends);
+  std::erase_if(pairs, [](const std::pair<int, int>& p) { return p.first < 0; });
+  for (auto& [u, v] : pairs) {
+    if (u > v) std::swap(u, v);
   }
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  g.edges.reserve(pairs.size());
   for (const auto& [u, v] : pairs) g.edges.push_back({u, v, true});
 
   std::sort(g.dots.begin(), g.dots.end());

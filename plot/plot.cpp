@@ -34,7 +34,7 @@ Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOption
     joined.emplace_back(pen, strokes_of(std::span(segments).subspan(first, end - first), {1, 1}));
     first = end;
   }
-  segments = {};
+  std::vector<Segment>().swap(segments);
   Plot plot{page, {}};
   PagePoint pen_at{0, 0};
   for (auto& [pen, strokes] : joined) {
@@ -45,9 +45,9 @@ Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOption
       PageStroke& p = placed.emplace_back();
       p.points.reserve(s.points.size());
       for (const Point q : s.points) p.points.push_back({q.x, q.y});
-      s.points = {};
+      std::vector<Point>().swap(s.points);
     }
-    strokes = {};
+    std::vector<Stroke>().swap(strokes);
     if (placed.empty()) continue;
     plot.layers.push_back({pen, pen_path(std::move(placed), pen_at, options.budget)});
     pen_at = plot.layers.back().strokes.back().points.back();

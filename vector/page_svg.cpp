@@ -35,7 +35,9 @@ std::string page_svg_of(const PagePlot& p, double pen_width) {
       out += "<polyline points=\"";
       for (size_t i = 0; i < s.points.size(); ++i) {
         if (i != 0) out += ' ';
-        out += number_text(s.points[i].x) + "," + number_text(s.points[i].y);
+        append_thousandths(out, s.points[i].x);
+        out += ',';
+        append_thousandths(out, s.points[i].y);
       }
       out += "\"/>\n";
     }
