@@ -111,7 +111,8 @@ clean-deb:
 # its goal: a picture of the densest model file by zel, by the least program that does the same
 # job and by f3d, all at 1280x960 (bench/compare_model_file.sh); meshes of 100k, 1M and 3M
 # triangles by zel and by f3d at 1280x960, with zel's peak memory a triangle
-# (bench/compare_meshes.sh); the page's first picture after load (bench/web_bench.mjs). Release
+# (bench/compare_meshes.sh); a plotter's page of the 1M-triangle mesh with hidden lines beside f3d
+# (bench/compare_page.sh); the page's first picture after load (bench/web_bench.mjs). Release
 # builds.
 .PHONY: compare
 COMPARE_DIR ?= $(BENCH_BUILD)/compare
@@ -122,6 +123,7 @@ compare: web
 	  zel_reference_picture
 	bench/compare_model_file.sh $(BENCH_BUILD) $(COMPARE_DIR)/model-file
 	bench/compare_meshes.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes
+	bench/compare_page.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund > /dev/null
 	node bench/web_bench.mjs --first-picture $(WEB_BUILD)/site $(BENCH_BUILD)/bin/zel_make_model
 
