@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/mesh_reader.h"
+#include "app/standard_input.h"
 #include "drawing/lines.h"
 #include "drawing/model_bytes.h"
 #include "drawing/page_plot.h"
@@ -138,9 +139,8 @@ drawing::Model model_of_still_view() {
 std::optional<bool> mesh_page(const CommandLine& line, const ProgramSettings& settings,
                               machine::Phosphor phosphor, int lon_units, int lat_units,
                               std::string& text) {
-  if (line.model == "-") return std::nullopt;
   std::string bytes, reason;
-  const MeshRead read = read_full_mesh(line.model, bytes, reason);
+  const MeshRead read = read_full_model_source(line.model, bytes, reason);
   if (read == MeshRead::not_a_mesh) return std::nullopt;
   drawing::Model model;
   if (read == MeshRead::refused || !drawing::model_of(bytes, model)) {

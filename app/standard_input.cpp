@@ -24,6 +24,8 @@ struct Kept {
   std::string text;        // the model file's text
   std::string reason;      // why a mesh was refused
   std::string faces = {};  // a mesh's faces
+  // For a page, the mesh at its full resolution instead (drawing::bytes_of); the read is its.
+  std::optional<std::string> full = {};
 };
 std::optional<Kept>& kept() {
   static std::optional<Kept> input;
@@ -48,9 +50,14 @@ bool read_all(std::string& bytes, std::string& reason) {
   }
 }
 
+// The import's reason for the temporary copy, naming standard input as "-" does.
+std::string screen_reason(const std::string& reason, const std::string& path) {
+  return reason.starts_with(path) ? "-" + reason.substr(path.size()) : reason;
+}
+
 // The bytes as a file of their kind in a folder of its own, which the import may read (it
 // reads nothing outside the mesh's folder), then gone.
-Kept imported(const std::string& bytes, const std::string& extension) {
+Kept imported(const std::string& bytes, const std::string& extension, bool full) {
   Kept k;
   std::error_code ignored;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(ignored);
@@ -70,7 +77,13 @@ Kept imported(const std::string& bytes, const std::string& extension) {
       k.reason = "cannot be imported: the temporary copy could not be written";
     }
   }
-  if (k.reason.empty()) {
+  if (k.reason.empty() && full) {
+    std::string model;
+    k.read = read_full_mesh(path, model, k.reason);
+    if (k.read == MeshRead::refused) k.reason = screen_reason(k.reason, path);
+    if (k.read != MeshRead::not_a_mesh) k.full = std::move(model);
+    if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
+  } else if (k.reason.empty()) {
     k.read = read_mesh(path, k.text, k.reason, &k.faces);
     // A kind the import does not read (zel, dat, txt) is a model file, as a name of it would be.
     if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
@@ -81,12 +94,22 @@ Kept imported(const std::string& bytes, const std::string& extension) {
 
 }  // namespace
 
-bool take_standard_input(const std::string& mesh_extension, std::string& reason) {
+bool take_standard_input(const std::string& mesh_extension, std::string& reason, bool full) {
   std::string bytes;
   if (!read_all(bytes, reason)) return false;
   kept() = mesh_extension.empty() ? Kept{MeshRead::imported, std::move(bytes), {}}
-                                  : imported(bytes, mesh_extension);
+                                  : imported(bytes, mesh_extension, full);
   return true;
+}
+
+MeshRead read_full_model_source(const std::string& path, std::string& model, std::string& reason) {
+  if (path == "-") {
+    if (!kept() || !kept()->full) return MeshRead::not_a_mesh;
+    model = *kept()->full;
+    reason = kept()->reason;
+    return kept()->read;
+  }
+  return read_full_mesh(path, model, reason);
 }
 
 MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,

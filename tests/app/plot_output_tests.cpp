@@ -387,6 +387,26 @@ TEST_F(PlotOutput, ThePensTravelInTheAirIsShort) {
   if (!fs::exists(kBunny)) GTEST_SKIP() << kBunny << " missing (Debian package glmark2-data)";
 }
 
+// A mesh on standard input is drawn at its full resolution too: the same page as of its file.
+TEST_F(PlotOutput, AMeshFromStandardInputGivesTheSamePageAsItsFile) {
+  std::ofstream(dir_ / "cube.off") << "OFF\n8 6 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n"
+                                      "1 1 1\n0 1 1\n4 0 3 2 1\n4 4 5 6 7\n4 0 1 5 4\n"
+                                      "4 1 2 6 5\n4 2 3 7 6\n4 3 0 4 7\n";
+  written({"--output", "file.svg", "--page", "a5", "--hidden", "remove", "--view", "25,30",
+           "cube.off"});
+  const auto r =
+      zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel",
+                          {"--output", "input.svg", "--page", "a5", "--hidden", "remove", "--view",
+                           "25,30", "--input-format", "off", "-"},
+                          {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}, .in_from = path("cube.off")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir_.text("input.svg"), dir_.text("file.svg"));
+  // Of the cube's 12 edges 9 are in sight from there.
+  size_t drawn = 0;
+  for (const Line& l : all_lines(page_of(dir_.text("file.svg")))) drawn += l.points.size() - 1;
+  EXPECT_EQ(drawn, 9u);
+}
+
 // The same command writes the same plot, byte for byte: the order does not depend on the time
 // the machine takes.
 TEST_F(PlotOutput, APlotIsTheSameEveryTime) {
