@@ -66,24 +66,13 @@ picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandL
   return picture::display_shape(native, picture_size(line));
 }
 
-// The segments of a still view as the vector layer takes them.
-std::vector<vector::TargetSegment> target_segments(const StillFrame& frame) {
-  std::vector<vector::TargetSegment> segments;
-  segments.reserve(frame.segments.size());
-  for (const DrawnSegment& g : frame.segments) {
-    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
-  }
-  return segments;
-}
-
 // The frame's lines as SVG, in the size of the 4:3 picture; with --crop its view box is the part
 // of the screen the cropped picture shows.
 std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int16_t adapter,
                         int lon_units, int lat_units) {
   const StillFrame frame = still_view(lon_units, lat_units, Segments::kept);
-  const std::vector<vector::TargetSegment> segments = target_segments(frame);
   const vector::Drawing drawing = vector::drawing_of_frame(
-      adapter, segments, frame.readout, machine.phosphor, line.hidden == "dashed");
+      adapter, frame.segments, frame.readout, machine.phosphor, line.hidden == "dashed");
   const picture::Size size = picture_size(line);
   std::optional<vector::ScreenPart> shown;
   if (line.crop) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hidden/view_points.h"
+#include "hidden/frame_segment.h"
 #include "viewer/platform/mesh_read.h"
 
 namespace zel::machine {
@@ -71,15 +71,10 @@ int16_t mode_byte_of_program();
 
 // Pictures made without the options screen or the mouse: a view as SHOW draws it.
 
-// One segment of a frame as the projection hands it to the line routine: end points in the
-// drawing target's coordinates, and the mode colour. With hidden lines, the parts of it that lie
-// behind the mesh's faces, as parameters from (x1, y1) to (x2, y2), sorted and disjoint (empty when
-// all of it is in sight): a plot of the lines in sight takes hidden::visible_parts of them.
-struct DrawnSegment {
-  int16_t x1, y1, x2, y2, colour;
-  std::vector<hidden::Interval> hidden = {};
-  bool operator==(const DrawnSegment&) const = default;
-};
+// One segment of a frame as the projection hands it to the line routine (hidden/frame_segment.h):
+// the vector pictures take the same type.
+using hidden::FrameSegment;
+using DrawnSegment = hidden::FrameSegment;
 
 // What a still view drew besides the display: its segments, when asked for, and the readout it
 // printed (lines ended by "\n", code page 437; empty when none is shown).
