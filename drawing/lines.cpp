@@ -2,8 +2,10 @@
 // (hidden/), on the view's real points instead of the screen's.
 #include "drawing/lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
+#include <thread>
 
 #include "hidden/cover_grid.h"
 #include "hidden/mesh_edges.h"
@@ -28,7 +30,7 @@ struct Cutter {
   const Model& model;
   const std::vector<hidden::ViewPoint>& view;
   bool dashed;
-  hidden::CoverGrid grid;
+  const hidden::CoverGrid& grid;
   hidden::CoverScratch scratch;
   std::vector<hidden::Interval> parts, in_sight;
 
@@ -56,34 +58,56 @@ struct Cutter {
   }
 };
 
-// Calls draw(from, to, colour, run_at) for each record that draws, as the viewer draws them: the
-// pen starts at the first record that names a point. The runs are measured only `with_runs`.
-template <typename Draw>
-void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>& view,
-                       bool with_runs, Draw draw) {
-  const std::size_t n = model.point_count();
+// Where a walk through the records stands: the pen, whether the last record drew, how far the run
+// has gone (measured only `with_runs`) and how many records have drawn.
+struct Walk {
   bool started = false, drawing = false;
   uint32_t pen = 0;
   double run = 0;
-  for (const Record& r : model.records) {
+  std::size_t drawn = 0;
+};
+
+// Calls draw(from, to, colour, run_at, k) for each record from first to last that draws, the k-th
+// to draw, as the viewer draws them: the pen starts at the first record that names a point.
+// Returns where the walk stands after them.
+template <typename Draw>
+Walk walk_records(const Model& model, const std::vector<hidden::ViewPoint>& view, bool with_runs,
+                  std::size_t first, std::size_t last, Walk w, Draw draw) {
+  const std::size_t n = model.point_count();
+  for (std::size_t i = first; i < last; ++i) {
+    const Record& r = model.records[i];
     if (r.point >= n) continue;
-    if (!started) {
-      pen = r.point;
-      started = true;
+    if (!w.started) {
+      w.pen = r.point;
+      w.started = true;
     }
     if (r.colour == 0) {
-      drawing = false;
+      w.drawing = false;
     } else {
-      if (!drawing) run = 0;
-      drawing = true;
-      draw(pen, r.point, r.colour, run);
+      if (!w.drawing) w.run = 0;
+      w.drawing = true;
+      draw(w.pen, r.point, r.colour, w.run, w.drawn++);
       if (with_runs) {
-        run += std::hypot(view[r.point].x - view[pen].x, view[r.point].y - view[pen].y);
+        w.run += std::hypot(view[r.point].x - view[w.pen].x, view[r.point].y - view[w.pen].y);
       }
     }
-    pen = r.point;
+    w.pen = r.point;
   }
+  return w;
 }
+
+template <typename Draw>
+void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>& view,
+                       bool with_runs, Draw draw) {
+  walk_records(model, view, with_runs, 0, model.records.size(), Walk{},
+               [&](uint32_t a, uint32_t b, int16_t colour, double run, std::size_t) {
+                 draw(a, b, colour, run);
+               });
+}
+
+// Records a thread takes at the least: below that one thread does all.
+constexpr std::size_t kRecordsAThread = 20000;
+constexpr unsigned kMostThreads = 4;
 
 }  // namespace
 
@@ -98,7 +122,8 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
   }
 
   const hidden::Faces faces = model.faces();
-  Cutter cutter{model, points, hidden_mode == Hidden::dashed, {}, {}, {}, {}};
+  const bool dashed = hidden_mode == Hidden::dashed;
+  hidden::CoverGrid grid;
   // The outline's edges that no record draws, worked out before the grid so that the mesh's edges
   // are no longer held beside it.
   struct Edge {
@@ -143,17 +168,60 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
       if (drawn[k] == 0 && colour != 0) outline.push_back({e.a, e.b, colour});
     }
   }
-  hidden::build_cover_grid(points, hidden::triangles_of(faces), cutter.grid, windings, turns);
-  std::size_t record = 0;
-  each_drawn_record(model, points, cutter.dashed,
-                    [&](uint32_t a, uint32_t b, int16_t colour, double run) {
-                      if (behind_all[record++] != 0) {
-                        cutter.add_hidden(a, b, colour, run, out);
-                      } else {
-                        cutter.add(a, b, colour, run, out);
-                      }
-                    });
-  for (const Edge& e : outline) cutter.add(e.a, e.b, e.colour, 0, out);
+  hidden::build_cover_grid(points, hidden::triangles_of(faces), grid, windings, turns);
+
+  // The records in runs of their own for a few threads, each where the walk before it leaves it,
+  // their parts put together in the records' order: the same lines as one walk through them all.
+  const std::size_t total = model.records.size();
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
+      std::max<std::size_t>(total / kRecordsAThread, 1));
+  std::vector<std::size_t> bounds(threads + 1);
+  std::vector<Walk> starts(threads);
+  Walk walk;
+  for (std::size_t t = 0; t < threads; ++t) {
+    bounds[t] = total * t / threads;
+    bounds[t + 1] = total * (t + 1) / threads;
+    starts[t] = walk;
+    walk = walk_records(model, points, dashed, bounds[t], bounds[t + 1], walk,
+                        [](uint32_t, uint32_t, int16_t, double, std::size_t) {});
+  }
+  std::vector<Lines> parts(threads);
+  const auto cut = [&](std::size_t t) {
+    Cutter cutter{model, points, dashed, grid, {}, {}, {}};
+    walk_records(model, points, dashed, bounds[t], bounds[t + 1], starts[t],
+                 [&](uint32_t a, uint32_t b, int16_t colour, double run, std::size_t k) {
+                   if (behind_all[k] != 0) {
+                     cutter.add_hidden(a, b, colour, run, parts[t]);
+                   } else {
+                     cutter.add(a, b, colour, run, parts[t]);
+                   }
+                 });
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(cut, t);
+    cut(0);
+  }
+  // The outline's edges last, then the grid is let go before the parts are put together.
+  Lines& last = parts.emplace_back();
+  {
+    Cutter cutter{model, points, dashed, grid, {}, {}, {}};
+    for (const Edge& e : outline) cutter.add(e.a, e.b, e.colour, 0, last);
+  }
+  grid = hidden::CoverGrid{};
+  std::size_t visible = 0, hidden = 0;
+  for (const Lines& l : parts) {
+    visible += l.visible.size();
+    hidden += l.hidden.size();
+  }
+  out.visible.reserve(visible);
+  out.hidden.reserve(hidden);
+  for (Lines& l : parts) {
+    out.visible.insert(out.visible.end(), l.visible.begin(), l.visible.end());
+    out.hidden.insert(out.hidden.end(), l.hidden.begin(), l.hidden.end());
+    l = Lines{};
+  }
   return out;
 }
 
