@@ -2,6 +2,7 @@
 // besides it where the hosts start the viewer.
 #include "app/picture_output.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -188,6 +189,9 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
   const int lon_units = line.longitude ? units_of_degrees(*line.longitude) : 1;
   std::string reason;
   if (is_plot(line)) {
+    // The drawing's threads allocate from the one heap: each in an arena of its own would keep what
+    // it has freed, and a million-triangle page would peak a tenth higher.
+    mallopt(M_ARENA_MAX, 1);
     std::string text;
     const std::optional<bool> mesh =
         mesh_page(line, settings, machine.phosphor, lon_units, lat_units, text);

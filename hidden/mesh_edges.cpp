@@ -46,7 +46,13 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces) {
   std::sort(sides.begin(), sides.end(), [](const Side& l, const Side& r) {
     return std::tie(l.a, l.b, l.face) < std::tie(r.a, r.b, r.face);
   });
+  // Room for exactly the distinct edges: a large mesh's edges are most of its memory here.
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    distinct += i == 0 || sides[i].a != sides[i - 1].a || sides[i].b != sides[i - 1].b ? 1 : 0;
+  }
   std::vector<MeshEdge> edges;
+  edges.reserve(distinct);
   for (const Side& s : sides) {
     if (edges.empty() || edges.back().a != s.a || edges.back().b != s.b) {
       edges.push_back({s.a, s.b, {s.face, 0}, {s.triangle, 0}, {s.a_to_b, false}, 1});
