@@ -81,8 +81,8 @@ double squared_length(const Graph& g, const Edge& e, PixelShape shape) {
 
 // Virtual edges between points of odd degree: a greedy matching, the shortest of each point's
 // 8 nearest pairs first; a point left over goes to the nearest one left. Then the matching is
-// improved by exchanges (two pairs a-b, c-d with c among a's nearest become a-c, b-d where that is
-// shorter), since the virtual edges are most of the pen's travel in the air.
+// improved by exchanges (two pairs a-b, c-d with c among a's nearest become a-c, b-d or a-d,
+// b-c where that is shorter), since the virtual edges are most of the pen's travel in the air.
 void pair_odd_points(Graph& g, PixelShape shape) {
   std::vector<int> degree(g.vertices.size(), 0);
   for (const Edge& e : g.edges) {
@@ -146,6 +146,12 @@ void pair_odd_points(Graph& g, PixelShape shape) {
           partner[c] = i;
           partner[b] = d;
           partner[d] = b;
+          improved = true;
+        } else if (length(i, d) + length(b, c) + 1e-12 < length(i, b) + length(c, d)) {
+          partner[i] = d;
+          partner[d] = i;
+          partner[b] = c;
+          partner[c] = b;
           improved = true;
         }
       }
