@@ -111,7 +111,8 @@ clean-deb:
 # its goal: a picture of the densest model file by zel, by the least program that does the same
 # job and by f3d, all at 1280x960 (bench/compare_model_file.sh); meshes of 100k, 1M and 3M
 # triangles by zel and by f3d at 1280x960, with zel's peak memory a triangle
-# (bench/compare_meshes.sh); the meshes' thumbnailer on glmark2's bunny and f3d at 256x256
+# (bench/compare_meshes.sh); a plotter's page of the 1M-triangle mesh with hidden lines beside f3d
+# (bench/compare_page.sh); the meshes' thumbnailer on glmark2's bunny and f3d at 256x256
 # (bench/compare_thumbnail.sh); the page's first picture after load (bench/web_bench.mjs). Release
 # builds.
 .PHONY: compare
@@ -123,6 +124,7 @@ compare: web
 	  zel_reference_picture
 	bench/compare_model_file.sh $(BENCH_BUILD) $(COMPARE_DIR)/model-file
 	bench/compare_meshes.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes
+	bench/compare_page.sh $(BENCH_BUILD) $(COMPARE_DIR)/meshes
 	bench/compare_thumbnail.sh $(BENCH_BUILD) $(COMPARE_DIR)/thumbnail
 	node bench/web_bench.mjs --first-picture $(WEB_BUILD)/site $(BENCH_BUILD)/bin/zel_make_model
 

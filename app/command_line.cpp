@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cli/angle.h"
 #include "cli/axis.h"
@@ -288,8 +289,7 @@ constexpr Option kOptions[] = {
      {.runs = kWindows}},
     {"--hidden", 0, "MODE", "show, remove or dashed lines behind faces (F10 cycles)",
      "show remove dashed", set_hidden,
-     {.runs = kWindows | kPictures, .elsewhere = "is for pictures; a page takes show or remove",
-      .when = "dashed", .mesh = true}},
+     {.mesh = true}},
     {"--angle", 0, "DEG", "drop edges of faces meeting at less, 0 to 180; 1 unless given", nullptr,
      set_angle,
      {.mesh = true}, cli::kAngleExpected},

@@ -88,7 +88,7 @@ int run(int argc, char** argv, const zel::picture::ClosedStreams& closed) {
   }
   if (line->model == "-") {
     std::string reason;
-    if (!zel::app::take_standard_input(line->input_format, reason)) {
+    if (!zel::app::take_standard_input(line->input_format, reason, zel::app::is_plot(*line))) {
       std::fprintf(stderr, "zel: cannot read standard input: %s\n", reason.c_str());
       return 1;
     }

@@ -29,18 +29,26 @@ constexpr const char* kModuleName = "zel_mesh.so";
 // clang-format, which then misplaces the braces and namespace comments that follow.
 using MeshEntry = import::ImportMeshEntry;
 
-// The module's entry, looked up at the first call; null with the reason when it cannot be had.
-MeshEntry entry(std::string& why) {
+// The module, loaded at the first call; null with the reason when it cannot be had.
+void* mesh_module(std::string& why) {
   static std::string failure;
-  static const MeshEntry found = [] {
-    void* module = host::load_module(kModuleName, failure);
-    if (module == nullptr) return MeshEntry{nullptr};
-    const auto symbol = reinterpret_cast<MeshEntry>(::dlsym(module, import::kImportMeshEntry));
-    if (symbol == nullptr) failure = ::dlerror();
-    return symbol;
-  }();
+  static void* const module = host::load_module(kModuleName, failure);
   why = failure;
-  return found;
+  return module;
+}
+
+// An entry of the module, looked up by name; null with the reason when it cannot be had.
+template <typename Entry>
+Entry entry_named(const char* name, std::string& why) {
+  void* module = mesh_module(why);
+  if (module == nullptr) return nullptr;
+  const auto symbol = reinterpret_cast<Entry>(::dlsym(module, name));
+  if (symbol == nullptr) why = ::dlerror();
+  return symbol;
+}
+
+MeshEntry entry(std::string& why) {
+  return entry_named<MeshEntry>(import::kImportMeshEntry, why);
 }
 
 // UTF-8 text as the screen shows it: shown_text's rule, then each character as its code-page-437
@@ -115,6 +123,24 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The request of every import, with the host going on while it runs: a closed window or a stop
+// signal ends the run at once, by what the host throws, which must not cross the module: it is
+// kept in `stop` and thrown by the caller.
+import::MeshRequest request_waiting(std::exception_ptr& stop) {
+  import::MeshRequest asked = request;
+  asked.keep_waiting = [&stop] {
+    if (waiting_machine == nullptr || waiting_machine->host == nullptr) return true;
+    try {
+      waiting_machine->host->between_file_reads(*waiting_machine);
+    } catch (...) {
+      stop = std::current_exception();
+      return false;
+    }
+    return true;
+  };
+  return asked;
+}
+
 }  // namespace
 
 void set_mesh_angle(double degrees) {
@@ -175,20 +201,9 @@ MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std:
     reason = screen_text("cannot be imported: " + why);
     return MeshRead::refused;
   }
-  // While the mesh is imported the host goes on: a closed window or a stop signal ends the run at
-  // once, by what the host throws, which must not cross the module: it is kept and thrown here.
+  // While the mesh is imported the host goes on.
   std::exception_ptr stop;
-  import::MeshRequest asked = request;
-  asked.keep_waiting = [&stop] {
-    if (waiting_machine == nullptr || waiting_machine->host == nullptr) return true;
-    try {
-      waiting_machine->host->between_file_reads(*waiting_machine);
-    } catch (...) {
-      stop = std::current_exception();
-      return false;
-    }
-    return true;
-  };
+  const import::MeshRequest asked = request_waiting(stop);
   std::string said;
   import::MeshImported imported;
   const import::MeshAnswer answer = import_mesh(path, asked, imported, said);
@@ -207,6 +222,32 @@ MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std:
   }
   // The viewer names the file itself, as it knows it.
   reason = screen_text(said);
+  return MeshRead::refused;
+}
+
+MeshRead read_full_mesh(const std::string& path, std::string& model, std::string& reason,
+                        const std::string& shown_as) {
+  if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
+  std::string why;
+  const auto full_mesh = entry_named<import::FullMeshEntry>(import::kFullMeshEntry, why);
+  if (full_mesh == nullptr) {
+    reason = "cannot be imported: " + why;
+    return MeshRead::refused;
+  }
+  std::exception_ptr stop;
+  const import::MeshRequest asked = request_waiting(stop);
+  std::vector<std::string> notes;
+  const import::MeshAnswer answer = full_mesh(path, asked, model, notes, reason);
+  if (stop) std::rethrow_exception(stop);
+  switch (answer) {
+    case import::MeshAnswer::not_a_mesh:
+      return MeshRead::not_a_mesh;
+    case import::MeshAnswer::imported:
+      say_once(shown_as.empty() ? path : shown_as, notes);
+      return MeshRead::imported;
+    case import::MeshAnswer::refused:
+      break;
+  }
   return MeshRead::refused;
 }
 

@@ -2,6 +2,7 @@
 // besides it where the hosts start the viewer.
 #include "app/picture_output.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "app/mesh_reader.h"
+#include "app/standard_input.h"
+#include "drawing/lines.h"
+#include "drawing/model_bytes.h"
+#include "drawing/page_plot.h"
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "machine/renderer.h"
@@ -24,8 +29,8 @@
 #include "picture/png_file.h"
 #include "picture/write_all.h"
 #include "vector/frame_drawing.h"
-#include "vector/frame_plot.h"
 #include "vector/hpgl.h"
+#include "vector/page_plot.h"
 #include "vector/page_svg.h"
 #include "vector/svg.h"
 #include "viewer/program.h"
@@ -62,24 +67,13 @@ picture::IndexedImage shaped(const picture::IndexedImage& native, const CommandL
   return picture::display_shape(native, picture_size(line));
 }
 
-// The segments of a still view as the vector layer takes them.
-std::vector<vector::TargetSegment> target_segments(const StillFrame& frame) {
-  std::vector<vector::TargetSegment> segments;
-  segments.reserve(frame.segments.size());
-  for (const DrawnSegment& g : frame.segments) {
-    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
-  }
-  return segments;
-}
-
 // The frame's lines as SVG, in the size of the 4:3 picture; with --crop its view box is the part
 // of the screen the cropped picture shows.
 std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int16_t adapter,
                         int lon_units, int lat_units) {
   const StillFrame frame = still_view(lon_units, lat_units, Segments::kept);
-  const std::vector<vector::TargetSegment> segments = target_segments(frame);
   const vector::Drawing drawing = vector::drawing_of_frame(
-      adapter, segments, frame.readout, machine.phosphor, line.hidden == "dashed");
+      adapter, frame.segments, frame.readout, machine.phosphor, line.hidden == "dashed");
   const picture::Size size = picture_size(line);
   std::optional<vector::ScreenPart> shown;
   if (line.crop) {
@@ -92,17 +86,66 @@ std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int1
   return vector::svg_of(drawing, size.w, size.h, shown ? &*shown : nullptr);
 }
 
-// The frame's lines on a page for a plotter: an SVG in millimetres or HPGL. The command line has
-// made sure the margins leave room.
-std::string plot_of_view(machine::Machine& machine, const CommandLine& line, int16_t adapter,
-                         int lon_units, int lat_units) {
-  const StillFrame frame = still_view(lon_units, lat_units, Segments::kept);
-  const std::vector<vector::TargetSegment> segments = target_segments(frame);
-  const std::optional<vector::FramePlot> plot = vector::plot_of_frame(
-      adapter, segments, machine.phosphor, plot_page(line), plot_margin(line));
+// The page of a drawing for a plotter: an SVG in millimetres or HPGL. The command line has made
+// sure the margins leave room.
+std::string page_of_drawing(drawing::Model model, const CommandLine& line, int16_t adapter,
+                            machine::Phosphor phosphor, bool perspective, int lon_units,
+                            int lat_units) {
+  const drawing::View view{lat_units * drawing::kRadiansPerStep,
+                           lon_units * drawing::kRadiansPerStep, perspective};
+  const drawing::Hidden hidden = line.hidden == "remove"   ? drawing::Hidden::remove
+                                 : line.hidden == "dashed" ? drawing::Hidden::dashed
+                                                           : drawing::Hidden::show;
+  drawing::PageOptions options;
+  options.page = plot_page(line);
+  options.margin = plot_margin(line);
+  options.dash = line.dash.value_or(options.dash);
+  options.min_length = line.min_length.value_or(0);
+  const std::optional<vector::PagePlot> plot =
+      vector::plot_of_drawing(adapter, drawing::lines_of(model, view, hidden), phosphor, options);
   if (!plot) return {};
-  return output_format(line) == OutputFormat::hpgl ? vector::hpgl_of(plot->plot)
-                                                   : vector::page_svg_of(*plot);
+  return output_format(line) == OutputFormat::hpgl
+             ? vector::hpgl_of(plot->plot)
+             : vector::page_svg_of(*plot, line.pen_width.value_or(vector::kPenWidth));
+}
+
+// The drawing's model of the model file the viewer has loaded: its points as the file gives them
+// and its line records.
+drawing::Model model_of_still_view() {
+  const StillModel still = still_model();
+  drawing::Model model;
+  model.points = still.points;
+  model.records.reserve(still.record_points.size());
+  for (size_t i = 0; i < still.record_points.size(); ++i) {
+    model.records.push_back(
+        {static_cast<uint32_t>(still.record_points[i] - 1), still.record_colours[i]});
+  }
+  return model;
+}
+
+// A mesh's page: the mesh at its full resolution, its colours the adapter's, in `text`. Nothing
+// when the name is no mesh's (a model file, which the viewer loads); false when the mesh is
+// refused, said on stderr as the viewer says it.
+std::optional<bool> mesh_page(const CommandLine& line, const ProgramSettings& settings,
+                              machine::Phosphor phosphor, int lon_units, int lat_units,
+                              std::string& text) {
+  std::string bytes, reason;
+  const MeshRead read = read_full_model_source(line.model, bytes, reason);
+  if (read == MeshRead::not_a_mesh) return std::nullopt;
+  drawing::Model model;
+  if (read == MeshRead::refused || !drawing::model_of(bytes, model)) {
+    // The import's reason follows the name the user gave ("-" for standard input).
+    reason = line.model + ": " + (reason.empty() ? "could not be imported" : reason);
+    std::fprintf(stderr, "File error: %s\nzel: %s not loaded; no picture written\n",
+                 message::shown_text(reason).c_str(), message::shown_text(line.model).c_str());
+    return false;
+  }
+  std::string().swap(bytes);
+  for (drawing::Record& r : model.records) r.colour = mode_colour(settings.mode, r.colour);
+  for (int16_t& c : model.face_colours) c = mode_colour(settings.mode, c);
+  text = page_of_drawing(std::move(model), line, settings.mode, phosphor, settings.perspective,
+                         lon_units, lat_units);
+  return true;
 }
 
 // The union of what every frame of the turntable draws, so that the cropped frames keep one scale
@@ -157,6 +200,28 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
   NoInput no_input;
   machine.host = &no_input;
   const int16_t adapter = settings.mode;
+  const int lat_units = units_of_degrees(line.latitude.value_or(0.0));
+  // Without --view, the view as SHOW first draws it: one unit of longitude taken.
+  const int lon_units = line.longitude ? units_of_degrees(*line.longitude) : 1;
+  std::string reason;
+  if (is_plot(line)) {
+    // The drawing's threads allocate from the one heap: each in an arena of its own would keep what
+    // it has freed, and a million-triangle page would peak a tenth higher.
+    mallopt(M_ARENA_MAX, 1);
+    std::string text;
+    const std::optional<bool> mesh =
+        mesh_page(line, settings, machine.phosphor, lon_units, lat_units, text);
+    if (mesh) {
+      machine.host = nullptr;
+      if (!*mesh) return 1;
+      if (const std::string why = replaced_input(line); !why.empty()) {
+        return cannot_write(line, message::shown_text(why));
+      }
+      const bool written =
+          deliver(line, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, reason);
+      return written ? 0 : cannot_write(line, reason);
+    }
+  }
   if (!open_still(machine, settings, line.model)) {
     std::fprintf(stderr, "zel: %s not loaded; no picture written\n",
                  message::shown_text(line.model).c_str());
@@ -167,10 +232,6 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
     machine.host = nullptr;
     return cannot_write(line, message::shown_text(why));
   }
-  const int lat_units = units_of_degrees(line.latitude.value_or(0.0));
-  // Without --view, the view as SHOW first draws it: one unit of longitude taken.
-  const int lon_units = line.longitude ? units_of_degrees(*line.longitude) : 1;
-  std::string reason;
   bool written = false;
   if (is_turntable(line)) {
     const int frames = line.frames.value_or(kDefaultFrames);
@@ -187,7 +248,10 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
     }
     written = deliver(line, animation->finish(), reason);
   } else if (is_plot(line)) {
-    const std::string text = plot_of_view(machine, line, adapter, lon_units, lat_units);
+    // The viewer's frame says what it says of the model (that a model file hides nothing).
+    still_view(lon_units, lat_units);
+    const std::string text = page_of_drawing(model_of_still_view(), line, adapter, machine.phosphor,
+                                             settings.perspective, lon_units, lat_units);
     written = deliver(line, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, reason);
   } else if (is_vector(line)) {
     const std::string svg = svg_of_view(machine, line, adapter, lon_units, lat_units);

@@ -26,6 +26,8 @@ struct Kept {
   std::string reason;      // why a mesh was refused
   std::string faces = {};  // a mesh's faces
   bool model_file = true;  // the text is a model file's, not an imported mesh's
+  // For a page, the mesh at its full resolution instead (drawing::bytes_of); the read is its.
+  std::optional<std::string> full = {};
 };
 std::optional<Kept>& kept() {
   static std::optional<Kept> input;
@@ -52,7 +54,7 @@ bool read_all(std::string& bytes, std::string& reason) {
 
 // The bytes as a file of their kind in a folder of its own, which the import may read (it
 // reads nothing outside the mesh's folder), then gone.
-Kept imported(const std::string& bytes, const std::string& extension) {
+Kept imported(const std::string& bytes, const std::string& extension, bool full) {
   Kept k;
   std::error_code ignored;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(ignored);
@@ -72,7 +74,13 @@ Kept imported(const std::string& bytes, const std::string& extension) {
       k.reason = "cannot be imported: the temporary copy could not be written";
     }
   }
-  if (k.reason.empty()) {
+  if (k.reason.empty() && full) {
+    std::string model;
+    k.read = read_full_mesh(path, model, k.reason, "-");
+    k.model_file = false;
+    if (k.read != MeshRead::not_a_mesh) k.full = std::move(model);
+    if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
+  } else if (k.reason.empty()) {
     k.read = read_mesh_as(path, "-", k.text, k.reason, &k.faces);
     k.model_file = false;
     // A kind the import does not read (zel, dat, txt) is a model file, as a name of it would be.
@@ -95,11 +103,11 @@ bool could_be_a_model_file(std::string_view bytes) {
 
 }  // namespace
 
-bool take_standard_input(const std::string& mesh_extension, std::string& reason) {
+bool take_standard_input(const std::string& mesh_extension, std::string& reason, bool full) {
   std::string bytes;
   if (!read_all(bytes, reason)) return false;
   if (!mesh_extension.empty()) {
-    kept() = imported(bytes, mesh_extension);
+    kept() = imported(bytes, mesh_extension, full);
   } else if (could_be_a_model_file(bytes)) {
     kept() = Kept{MeshRead::imported, std::move(bytes), {}};
   } else {
@@ -111,6 +119,16 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason)
                   false};
   }
   return true;
+}
+
+MeshRead read_full_model_source(const std::string& path, std::string& model, std::string& reason) {
+  if (path == "-") {
+    if (!kept() || !kept()->full) return MeshRead::not_a_mesh;
+    model = *kept()->full;
+    reason = kept()->reason;
+    return kept()->read;
+  }
+  return read_full_mesh(path, model, reason);
 }
 
 MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,

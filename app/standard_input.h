@@ -11,8 +11,14 @@ namespace zel::app {
 // Reads standard input to its end and keeps it: a model file's text, or with mesh_extension
 // ("stl") a mesh of that kind, imported now as a file of that name would be (a refusal is kept
 // too, and shown when "-" is opened); an extension the import does not read is a model file, as
-// such a name is. False with the reason when standard input cannot be read.
-bool take_standard_input(const std::string& mesh_extension, std::string& reason);
+// such a name is. False with the reason when standard input cannot be read. With `full` (a page), a
+// mesh is imported at its full resolution for a drawing instead (read_full_mesh).
+bool take_standard_input(const std::string& mesh_extension, std::string& reason, bool full = false);
+
+// The mesh of a model name at its full resolution for a drawing: "-" gives what
+// take_standard_input kept with `full` (not_a_mesh for a model file's text); any other name goes
+// to read_full_mesh.
+MeshRead read_full_model_source(const std::string& path, std::string& model, std::string& reason);
 
 // The program's reader of model names: "-" gives what take_standard_input kept; any other name
 // goes to read_mesh.

@@ -135,7 +135,7 @@ void BM_HiddenTorus(benchmark::State& state) {
   std::vector<uint32_t> outline;
   std::vector<zel::hidden::Interval> parts;
   for (auto _ : state) {
-    zel::hidden::face_turns(view, faces, turns);
+    zel::hidden::triangle_turns(view, faces, turns);
     zel::hidden::build_cover_grid(view, triangles, grid, windings, turns);
     zel::hidden::outline_edges(edges, turns, outline);
     for (const auto& e : edges) {

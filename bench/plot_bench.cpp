@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/lines.h"
 #include "import/import.h"
 #include "machine/font.h"
 #include "machine/machine.h"
@@ -21,8 +22,6 @@
 #include "plot/plot.h"
 #include "plot/travel.h"
 #include "tools/model_generator.h"
-#include "vector/frame_drawing.h"
-#include "vector/frame_plot.h"
 #include "viewer/program.h"
 
 namespace {
@@ -31,9 +30,9 @@ namespace plotter = zel::plotter;
 
 const std::string kBunny = "/usr/share/glmark2/models/bunny.obj";
 constexpr plotter::PageSize kA4{210, 297};
-constexpr plotter::PixelShape kEgaPixel{4.0 / 640, 3.0 / 350};
+constexpr plotter::PixelShape kEgaPixel{1, 1};  // a drawing's units are square
 
-// The EGA frame of a model file at view 20,30, as plotter segments on the screen.
+// The drawing of a model file at view 20,30 in EGA, as plotter segments in the view's units.
 std::vector<plotter::Segment> frame_of(const std::string& model_text) {
   const std::string path = "/tmp/zelbench-plot-" + std::to_string(::getpid()) + ".zel";
   std::ofstream(path, std::ios::binary) << model_text;
@@ -43,19 +42,18 @@ std::vector<plotter::Segment> frame_of(const std::string& model_text) {
   const bool opened = zel::open_still(machine, settings, path);
   std::filesystem::remove(path);
   if (!opened) throw std::runtime_error("the viewer refused the model");
-  const zel::StillFrame frame =
-      zel::still_view(zel::units_of_degrees(30), zel::units_of_degrees(20), zel::Segments::kept);
-  std::vector<zel::vector::TargetSegment> target;
-  for (const zel::DrawnSegment& g : frame.segments) {
-    target.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+  const zel::StillModel still = zel::still_model();
+  zel::drawing::Model model;
+  model.points = still.points;
+  for (size_t i = 0; i < still.record_points.size(); ++i) {
+    model.records.push_back(
+        {static_cast<uint32_t>(still.record_points[i] - 1), still.record_colours[i]});
   }
-  const zel::vector::Drawing screen =
-      zel::vector::drawing_of_frame(1, target, "", zel::machine::Phosphor::white);
+  const zel::drawing::View view{zel::units_of_degrees(20) * zel::drawing::kRadiansPerStep,
+                                zel::units_of_degrees(30) * zel::drawing::kRadiansPerStep, true};
   std::vector<plotter::Segment> segments;
-  for (size_t i = 0; i < screen.segments.size(); ++i) {
-    const zel::vector::Segment& s = screen.segments[i];
-    if ((target[i].colour & 15) != 0)
-      segments.push_back({{s.x1, s.y1}, {s.x2, s.y2}, target[i].colour & 15});
+  for (const auto& p : zel::drawing::lines_of(model, view, zel::drawing::Hidden::show).visible) {
+    if ((p.pen & 15) != 0) segments.push_back({p.a, p.b, p.pen & 15});
   }
   return segments;
 }

@@ -34,8 +34,7 @@ void BM_Svg(benchmark::State& state) {
   zel::frame_segments = &kept;
   view.frame();
   zel::frame_segments = nullptr;
-  std::vector<zel::vector::TargetSegment> segments;
-  for (const zel::DrawnSegment& g : kept) segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
+  const std::vector<zel::DrawnSegment>& segments = kept;
   const std::string readout = zel::readout_text(zel::lat, zel::lon);
   size_t bytes = 0;
   for (auto _ : state) {

@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kDepthTolerance = 1e-6;
 constexpr int kMaxCellsPerSide = 1024;
+constexpr double kTrianglesPerCell = 4;
 // Parts closer than this in parameter are one: two triangles sharing an edge give parts that meet
 // there up to rounding.
 constexpr double kJoin = 1e-9;
@@ -38,10 +39,6 @@ bool prepare(const ViewPoint& p, const ViewPoint& q, const ViewPoint& r, uint32_
   t.depth_dx = (dz1 * dy2 - dz2 * dy1) / twice_area;
   t.depth_dy = (dx1 * dz2 - dx2 * dz1) / twice_area;
   t.nearest = std::max({p.depth, q.depth, r.depth});
-  t.x_low = std::min({p.x, q.x, r.x});
-  t.x_high = std::max({p.x, q.x, r.x});
-  t.y_low = std::min({p.y, q.y, r.y});
-  t.y_high = std::max({p.y, q.y, r.y});
   t.face = face;
   return true;
 }
@@ -129,10 +126,19 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
                       std::span<const int8_t> turns) {
   const bool cull = !windings.empty() && !turns.empty();
   grid.triangles.clear();
-  grid.triangles.reserve(triangles.size());
+  // Room for the triangles the culling keeps, not for all of them.
+  std::size_t kept = triangles.size();
+  if (cull) {
+    kept = 0;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+      kept += windings[triangles[i].face] * turns[i] > 0 ? 0 : 1;
+    }
+  }
+  grid.triangles.reserve(kept);
   double depth_low = INFINITY, depth_high = -INFINITY;
-  for (const Triangle& t : triangles) {
-    if (cull && windings[t.face] * turns[t.face] > 0) continue;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const Triangle& t = triangles[i];
+    if (cull && windings[t.face] * turns[i] > 0) continue;
     CoverTriangle c;
     if (!prepare(points[t.a], points[t.b], points[t.c], t.face, c)) continue;
     grid.triangles.push_back(c);
@@ -146,19 +152,20 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
 
   double x_low = INFINITY, x_high = -INFINITY, y_low = INFINITY, y_high = -INFINITY;
   for (const CoverTriangle& t : grid.triangles) {
-    x_low = std::min(x_low, t.x_low);
-    x_high = std::max(x_high, t.x_high);
-    y_low = std::min(y_low, t.y_low);
-    y_high = std::max(y_high, t.y_high);
+    x_low = std::min(x_low, t.x_low());
+    x_high = std::max(x_high, t.x_high());
+    y_low = std::min(y_low, t.y_low());
+    y_high = std::max(y_high, t.y_high());
   }
   if (grid.triangles.empty()) {
     x_low = x_high = y_low = y_high = 0.0;
   }
   const double width = std::max(x_high - x_low, 1e-9);
   const double height = std::max(y_high - y_low, 1e-9);
-  // About one cell for each triangle, square.
+  // Square cells, about one for every kTrianglesPerCell triangles: a triangle's box then touches
+  // about three cells, where one cell a triangle files it in seven or more, for no fewer tests.
   const double count = static_cast<double>(std::max<std::size_t>(grid.triangles.size(), 1));
-  double cell = std::sqrt(width * height / count);
+  double cell = std::sqrt(width * height * kTrianglesPerCell / count);
   cell = std::max({cell, width / kMaxCellsPerSide, height / kMaxCellsPerSide});
   grid.x0 = x_low;
   grid.y0 = y_low;
@@ -169,10 +176,10 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
   const std::size_t cells = static_cast<std::size_t>(grid.columns) * grid.rows;
   grid.cell_starts.assign(cells + 1, 0);
   const auto each_cell = [&grid](const CoverTriangle& t, auto&& action) {
-    const int c0 = cell_of(t.x_low, grid.x0, grid.cell, grid.columns);
-    const int c1 = cell_of(t.x_high, grid.x0, grid.cell, grid.columns);
-    const int r0 = cell_of(t.y_low, grid.y0, grid.cell, grid.rows);
-    const int r1 = cell_of(t.y_high, grid.y0, grid.cell, grid.rows);
+    const int c0 = cell_of(t.x_low(), grid.x0, grid.cell, grid.columns);
+    const int c1 = cell_of(t.x_high(), grid.x0, grid.cell, grid.columns);
+    const int r0 = cell_of(t.y_low(), grid.y0, grid.cell, grid.rows);
+    const int r1 = cell_of(t.y_high(), grid.y0, grid.cell, grid.rows);
     for (int r = r0; r <= r1; ++r) {
       for (int c = c0; c <= c1; ++c) action(static_cast<std::size_t>(r) * grid.columns + c);
     }
@@ -185,8 +192,8 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
   std::vector<uint32_t> next(grid.cell_starts.begin(), grid.cell_starts.end() - 1);
   for (std::size_t i = 0; i < grid.triangles.size(); ++i) {
     const CoverTriangle& t = grid.triangles[i];
-    const CellEntry entry{float_down(t.x_low), float_up(t.x_high),  float_down(t.y_low),
-                          float_up(t.y_high),  float_up(t.nearest), static_cast<uint32_t>(i)};
+    const CellEntry entry{float_down(t.x_low()), float_up(t.x_high()), float_down(t.y_low()),
+                          float_up(t.y_high()),  float_up(t.nearest),  static_cast<uint32_t>(i)};
     each_cell(t, [&](std::size_t k) { grid.cell_entries[next[k]++] = entry; });
   }
 }

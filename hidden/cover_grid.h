@@ -3,6 +3,7 @@
 // The faces of one view, made ready for many questions of what covers a segment: each triangle
 // with its screen edges and depth plane, filed in a grid of screen cells by the cells its box
 // touches.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,8 +18,12 @@ struct CoverTriangle {
   double x[3], y[3];
   double depth0, depth_dx, depth_dy;  // depth(x, y) = depth0 + depth_dx (x - x[0]) + ...
   double nearest;                     // the largest depth of its points
-  double x_low, x_high, y_low, y_high;
   uint32_t face;
+  // Its box on the screen.
+  double x_low() const { return std::min({x[0], x[1], x[2]}); }
+  double x_high() const { return std::max({x[0], x[1], x[2]}); }
+  double y_low() const { return std::min({y[0], y[1], y[2]}); }
+  double y_high() const { return std::max({y[0], y[1], y[2]}); }
 };
 
 // A triangle's entry in a cell: its box and nearest depth, so that most triangles a segment
@@ -41,9 +46,9 @@ struct CoverGrid {
 };
 
 // Builds the grid of the triangles in this view. Triangles seen edge-on cover nothing and are
-// left out. Given the faces' closed_windings and their face_turns in this view, so are those of
-// closed parts turned away from the eye. (face_turns' +1, anticlockwise on the screen, is a face
-// whose winding goes round a normal pointing away from the eye.)
+// left out. Given the faces' closed_windings and the triangles' triangle_turns in this view, so are
+// the triangles of closed parts turned away from the eye. (triangle_turns' +1, anticlockwise on the
+// screen, is a triangle whose winding goes round a normal pointing away from the eye.)
 void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
                       CoverGrid& grid, std::span<const int8_t> windings = {},
                       std::span<const int8_t> turns = {});

@@ -9,7 +9,8 @@ namespace zel::hidden {
 
 std::vector<Triangle> triangles_of(const Faces& faces) {
   std::vector<Triangle> triangles;
-  triangles.reserve(faces.indices.size());
+  // A face of n points is n - 2 triangles.
+  triangles.reserve(faces.indices.size() - 2 * faces.size());
   for (std::size_t k = 0; k < faces.size(); ++k) {
     const std::span<const uint32_t> face = faces[k];
     for (std::size_t i = 2; i < face.size(); ++i) {
@@ -21,32 +22,46 @@ std::vector<Triangle> triangles_of(const Faces& faces) {
 
 std::vector<MeshEdge> mesh_edges_of(const Faces& faces) {
   struct Side {
-    uint32_t a, b, face;
+    uint32_t a, b, face, triangle;
     bool a_to_b;
   };
   std::vector<Side> sides;
   sides.reserve(faces.indices.size());
+  uint32_t first_triangle = 0;
   for (std::size_t k = 0; k < faces.size(); ++k) {
     const std::span<const uint32_t> face = faces[k];
-    for (std::size_t i = 0; i < face.size(); ++i) {
+    const std::size_t n = face.size();
+    for (std::size_t i = 0; i < n; ++i) {
       const uint32_t p = face[i];
-      const uint32_t q = face[(i + 1) % face.size()];
+      const uint32_t q = face[(i + 1) % n];
       if (p == q) continue;
-      sides.push_back({std::min(p, q), std::max(p, q), static_cast<uint32_t>(k), p < q});
+      // Side i of the fan from point 0: sides 0 and 1 are the first triangle's, side i the
+      // (i - 1)-th's, the closing side n - 1 the last's.
+      const std::size_t fan = i == 0 ? 0 : std::min(i - 1, n - 3);
+      sides.push_back({std::min(p, q), std::max(p, q), static_cast<uint32_t>(k),
+                       first_triangle + static_cast<uint32_t>(fan), p < q});
     }
+    first_triangle += static_cast<uint32_t>(n - 2);
   }
   std::sort(sides.begin(), sides.end(), [](const Side& l, const Side& r) {
     return std::tie(l.a, l.b, l.face) < std::tie(r.a, r.b, r.face);
   });
+  // Room for exactly the distinct edges: a large mesh's edges are most of its memory here.
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    distinct += i == 0 || sides[i].a != sides[i - 1].a || sides[i].b != sides[i - 1].b ? 1 : 0;
+  }
   std::vector<MeshEdge> edges;
+  edges.reserve(distinct);
   for (const Side& s : sides) {
     if (edges.empty() || edges.back().a != s.a || edges.back().b != s.b) {
-      edges.push_back({s.a, s.b, {s.face, 0}, {s.a_to_b, false}, 1});
+      edges.push_back({s.a, s.b, {s.face, 0}, {s.triangle, 0}, {s.a_to_b, false}, 1});
       continue;
     }
     MeshEdge& e = edges.back();
     if (e.faces_sharing == 1) {
       e.face[1] = s.face;
+      e.triangle[1] = s.triangle;
       e.a_to_b[1] = s.a_to_b;
     }
     ++e.faces_sharing;

@@ -19,11 +19,13 @@ struct Triangle {
 // Each face as the fan of triangles from its first point, so a quad is two triangles.
 std::vector<Triangle> triangles_of(const Faces& faces);
 
-// An edge of the faces (a < b), with the first two faces that have it and whether each goes
-// from a to b. faces_sharing counts them all: 1 is an open border, 3 or more a fin.
+// An edge of the faces (a < b), with the first two faces that have it, the triangle of each face's
+// fan (triangles_of's index) that the edge is a side of, and whether each goes from a to b.
+// faces_sharing counts them all: 1 is an open border, 3 or more a fin.
 struct MeshEdge {
   uint32_t a = 0, b = 0;
   uint32_t face[2] = {0, 0};
+  uint32_t triangle[2] = {0, 0};
   bool a_to_b[2] = {false, false};
   uint32_t faces_sharing = 0;
 };

@@ -1,48 +1,25 @@
 #include "hidden/mesh_faces.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "hidden/bytes.h"
 
 namespace zel::hidden {
 
-namespace {
-
-template <class T>
-void put(std::string& out, const std::vector<T>& values) {
-  const uint64_t count = values.size();
-  out.append(reinterpret_cast<const char*>(&count), sizeof count);
-  out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
-template <class T>
-bool take(std::string_view& in, std::vector<T>& values) {
-  uint64_t count = 0;
-  if (in.size() < sizeof count) return false;
-  std::memcpy(&count, in.data(), sizeof count);
-  in.remove_prefix(sizeof count);
-  if (count > in.size() / sizeof(T)) return false;
-  values.resize(count);
-  // An empty vector's data() may be null, which memcpy may not be given even for no bytes.
-  if (count != 0) std::memcpy(values.data(), in.data(), count * sizeof(T));
-  in.remove_prefix(count * sizeof(T));
-  return true;
-}
-
-}  // namespace
-
 std::string bytes_of(const MeshFaces& faces) {
   std::string out;
-  put(out, faces.points);
-  put(out, faces.indices);
-  put(out, faces.starts);
-  put(out, faces.colours);
-  put(out, faces.model_points);
+  put_array(out, faces.points);
+  put_array(out, faces.indices);
+  put_array(out, faces.starts);
+  put_array(out, faces.colours);
+  put_array(out, faces.model_points);
   return out;
 }
 
 bool faces_of(std::string_view bytes, MeshFaces& faces) {
-  if (!take(bytes, faces.points) || !take(bytes, faces.indices) || !take(bytes, faces.starts) ||
-      !take(bytes, faces.colours) || !take(bytes, faces.model_points) || !bytes.empty()) {
+  if (!take_array(bytes, faces.points) || !take_array(bytes, faces.indices) ||
+      !take_array(bytes, faces.starts) || !take_array(bytes, faces.colours) ||
+      !take_array(bytes, faces.model_points) || !bytes.empty()) {
     return false;
   }
   const std::size_t n = faces.point_count();

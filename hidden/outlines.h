@@ -11,16 +11,18 @@
 
 namespace zel::hidden {
 
-// How each face is turned on the screen: +1 when its points go round anticlockwise as the screen
-// shows them (x right, y down), -1 clockwise, 0 when it is seen exactly edge-on (no area). The
-// area is the shoelace sum over the whole polygon, so a face that is not flat counts as a whole.
-void face_turns(std::span<const ViewPoint> points, const Faces& faces, std::vector<int8_t>& turns);
+// How each triangle of the faces' fans (triangles_of, in its order) is turned on the screen: +1
+// when its points go round anticlockwise as the screen shows them (x right, y down), -1 clockwise,
+// 0 when it is seen exactly edge-on (no area). A face that is not flat is split as a fan from its
+// first point, as the file lists its points, so each of its triangles turns as it lies.
+void triangle_turns(std::span<const ViewPoint> points, const Faces& faces,
+                    std::vector<int8_t>& turns);
 
-// Whether an edge is part of the outline: an open border (one face), or an edge of two faces that
-// lie on the same side of it on the screen. That is the contour whatever the faces' winding: two
-// faces wound alike across the edge (going along it in opposite directions) are turned opposite
-// ways, two wound against each other are turned the same way. An edge of a face seen edge-on, or
-// of three or more faces, is not.
+// Whether an edge is part of the outline: an open border (one face), or an edge of two faces whose
+// triangles next to it (triangle_turns) lie on the same side of it on the screen. That is the
+// contour whatever the faces' winding: two faces wound alike across the edge (going along it in
+// opposite directions) are turned opposite ways, two wound against each other are turned the same
+// way. An edge of a triangle seen edge-on, or of three or more faces, is not.
 bool is_outline(const MeshEdge& edge, std::span<const int8_t> turns);
 
 // Per face, how it is wound if it belongs to a closed part of the mesh (every edge of the part

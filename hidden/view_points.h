@@ -43,6 +43,15 @@ struct Interval {
   bool operator==(const Interval&) const = default;
 };
 
+// A part of a segment shorter than this share of it is a sliver: the hidden parts' tolerance at a
+// segment's end, where it meets a face nearer the eye (a twentieth of a pixel of the longest
+// segment a screen has), not a line to draw. Every writer of parts in sight or behind faces leaves
+// slivers out by this one rule.
+inline constexpr double kSliver = 1e-4;
+inline bool is_sliver(const Interval& part) {
+  return part.to - part.from < kSliver;
+}
+
 // No point of the mesh: a segment end that is not one of its points.
 inline constexpr uint32_t kNoPoint = UINT32_MAX;
 

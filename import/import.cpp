@@ -249,9 +249,10 @@ ImportResult import_mesh(Mesh&& mesh, const ImportOptions& options) {
 
 namespace {
 
-// The import of a file that check_file passed, of size bytes.
-ImportResult import_checked_file(const std::string& path, uint64_t size,
-                                 const ImportOptions& options) {
+// The reading of a file that check_file passed, of size bytes, by the reader its kind takes; `stl`
+// says whether that was our binary STL reader, which welds as it reads.
+Result<MeshRead> read_checked_file(const std::string& path, uint64_t size, bool& stl) {
+  stl = false;
   const Result<std::string> read_head = head_of(path);
   if (!read_head) return read_head.problem();
   const std::string& head = read_head.value();
@@ -259,7 +260,7 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
       extension_of(path), {reinterpret_cast<const unsigned char*>(head.data()), head.size()}, size);
   if (!counts) return counts.problem();
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(head.data()), head.size());
-  const bool stl = ends_in_extension(path, "stl") && is_plain_binary_stl(bytes, size);
+  stl = ends_in_extension(path, "stl") && is_plain_binary_stl(bytes, size);
   Result<MeshRead> read = stl                              ? read_binary_stl(path)
                           : ends_in_extension(path, "off") ? read_off_file(path)
                           : ends_in_extension(path, "ply") ? read_ply_file(path)
@@ -267,9 +268,22 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
                                                            : read_mesh_file(path);
   // Out of memory, the child says the bound it met, as for memory any other stage runs out of.
   if (read.sentence() == kNeedsMoreMemory) throw std::bad_alloc();
+  return read;
+}
+
+// The up axis of a mesh read: the one given, else the file's own, else its format's.
+Up up_of_read(const std::string& path, const ImportOptions& options, const MeshRead& read) {
+  return options.up ? *options.up : read.up ? *read.up : format_up(path);
+}
+
+// The import of a file that check_file passed, of size bytes.
+ImportResult import_checked_file(const std::string& path, uint64_t size,
+                                 const ImportOptions& options) {
+  bool stl = false;
+  Result<MeshRead> read = read_checked_file(path, size, stl);
   if (!read.ok()) return read.problem();
   ImportOptions turned = options;
-  turned.up = options.up ? *options.up : read->up ? *read->up : format_up(path);
+  turned.up = up_of_read(path, options, read.value());
   ImportResult r = import_stages(std::move(read->mesh), stl, turned);
   if (!r.ok()) return r;
   r->files = std::move(read->files);
@@ -281,6 +295,17 @@ ImportResult import_checked_file(const std::string& path, uint64_t size,
 }
 
 }  // namespace
+
+Result<MeshRead> read_welded_mesh(const std::string& path, const ImportOptions& options) {
+  const Result<uint64_t> size = check_file(path);
+  if (!size.ok()) return size.problem();
+  bool stl = false;
+  Result<MeshRead> read = read_checked_file(path, size.value(), stl);
+  if (!read.ok()) return read;
+  change_axes(read->mesh, up_of_read(path, options, read.value()));
+  if (!stl) read->mesh = weld_points(std::move(read->mesh));
+  return read;
+}
 
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options) {
   const Result<uint64_t> size = check_file(path);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/assimp_reader.h"
 #include "import/axes.h"
 #include "import/bounded_run.h"
 #include "import/fit.h"
@@ -62,6 +63,11 @@ ImportResult import_mesh_file(const std::string& path, const ImportOptions& opti
 // The same in this process, without bounds: for a caller that is already such a child, and for
 // measuring the stages.
 ImportResult import_mesh_file_here(const std::string& path, const ImportOptions& options = {});
+
+// The mesh of the file at path as the import has it before the fit, in this process: the file
+// checked and read, its axes turned to zel's (the up axis given, else the file's own, else its
+// format's) and its points welded. The problem and the notes do not name the file.
+Result<MeshRead> read_welded_mesh(const std::string& path, const ImportOptions& options = {});
 
 // Everything after the reading: the mesh in its file's axes (up the axis options.up gives, +y
 // without one).

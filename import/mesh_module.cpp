@@ -1,5 +1,6 @@
 // The entry of the mesh module, zel_mesh.so: the one name the program looks up in it.
 #include "import/mesh_module.h"
+#include "import/full_mesh.h"
 #include "import/import.h"
 
 #include <type_traits>
@@ -29,3 +30,26 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
 }
 
 static_assert(std::is_same_v<decltype(&zel_import_mesh), zel::import::ImportMeshEntry>);
+
+extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_import_full_mesh(
+    const std::string& path, const zel::import::MeshRequest& request, std::string& model,
+    std::vector<std::string>& notes, std::string& reason) {
+  using zel::import::MeshAnswer;
+  if (!zel::import::is_mesh_name(path)) return MeshAnswer::not_a_mesh;
+  zel::import::ImportOptions options;
+  options.angle = request.angle;
+  options.up = zel::import::up_named(request.up);
+  options.lines_optional = request.outline_alone;
+  zel::import::Bounds bounds;
+  bounds.keep_waiting = request.keep_waiting;
+  zel::import::FullMeshResult result = zel::import::full_mesh_file(path, options, bounds);
+  if (!result.problem.empty()) {
+    reason = std::move(result.problem);
+    return MeshAnswer::refused;
+  }
+  model = std::move(result.model);
+  notes = std::move(result.notes);
+  return MeshAnswer::imported;
+}
+
+static_assert(std::is_same_v<decltype(&zel_import_full_mesh), zel::import::FullMeshEntry>);

@@ -5,21 +5,23 @@
 
 namespace zel::plotter {
 
-// A pixel of the screen, as the line routines address it.
+// A point of a drawing before it is laid on the page: in the view's own units (any unit; the page's
+// fit scales it), x to the right, y down. Points that are the same point of the model are equal
+// numbers, which is what the joining goes by.
 struct Point {
-  int x, y;
+  double x, y;
   auto operator<=>(const Point&) const = default;
 };
 
-// One segment as the frame draws it, end points included, and the number of the colour (the pen)
-// it is drawn in. A segment of zero length is a dot.
+// One segment as the drawing draws it, end points included, and the number of the colour (the
+// pen) it is drawn in. A segment of zero length is a dot.
 struct Segment {
   Point a, b;
   int pen;
   bool operator==(const Segment&) const = default;
 };
 
-// Pixels joined by straight lines: one stroke of the pen. Two equal points are a dot.
+// Points joined by straight lines: one stroke of the pen. Two equal points are a dot.
 struct Stroke {
   std::vector<Point> points;
 };

@@ -1,6 +1,7 @@
 #include "plot/join.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <utility>
 
@@ -66,7 +67,9 @@ double squared_length(const Graph& g, const graph::Ends& e, PixelShape shape) {
 }
 
 // The points of odd degree paired: a greedy matching, the shortest of each point's 8 nearest
-// pairs first; a point left over goes to the nearest one left.
+// pairs first; a point left over goes to the nearest one left. Then the matching is improved by
+// exchanges (two pairs a-b, c-d with c among a's nearest become a-c, b-d or a-d, b-c where that is
+// shorter), since the virtual edges are most of the pen's travel in the air.
 std::vector<graph::Ends> nearest_pairs(const Graph& g, PixelShape shape) {
   const std::vector<uint32_t> odd = graph::odd_vertices(g.edges, g.vertices.size());
   std::vector<PagePoint> places;
@@ -77,33 +80,67 @@ std::vector<graph::Ends> nearest_pairs(const Graph& g, PixelShape shape) {
     int i, j;
     auto operator<=>(const Candidate&) const = default;
   };
+  const auto d2 = [&](int i, int j) {
+    const double dx = places[i].x - places[j].x, dy = places[i].y - places[j].y;
+    return dx * dx + dy * dy;
+  };
   std::vector<Candidate> candidates;
+  std::vector<std::vector<int>> near(places.size());
   PointGrid grid(places);
   for (size_t i = 0; i < places.size(); ++i) {
-    for (const int j : grid.nearest_k(places[i], 8, static_cast<int>(i))) {
-      const double dx = places[i].x - places[j].x, dy = places[i].y - places[j].y;
+    near[i] = grid.nearest_k(places[i], 8, static_cast<int>(i));
+    for (const int j : near[i]) {
       if (static_cast<int>(i) < j)
-        candidates.push_back({dx * dx + dy * dy, static_cast<int>(i), j});
+        candidates.push_back({d2(static_cast<int>(i), j), static_cast<int>(i), j});
     }
   }
   std::sort(candidates.begin(), candidates.end());
-  std::vector<bool> paired(places.size(), false);
-  std::vector<graph::Ends> pairs;
+  std::vector<int> partner(places.size(), -1);
   const auto pair = [&](int i, int j) {
-    paired[i] = paired[j] = true;
+    partner[i] = j;
+    partner[j] = i;
     grid.remove(i);
     grid.remove(j);
-    pairs.push_back({odd[i], odd[j]});
   };
   for (const Candidate& c : candidates) {
-    if (!paired[c.i] && !paired[c.j]) pair(c.i, c.j);
+    if (partner[c.i] < 0 && partner[c.j] < 0) pair(c.i, c.j);
   }
   for (size_t i = 0; i < places.size(); ++i) {
-    if (paired[i]) continue;
+    if (partner[i] >= 0) continue;
     grid.remove(static_cast<int>(i));
     const int j = grid.nearest(places[i]);
     assert(j >= 0);  // odd points come in pairs
     pair(static_cast<int>(i), j);
+  }
+  const auto length = [&](int i, int j) { return std::sqrt(d2(i, j)); };
+  for (int pass = 0; pass < 8; ++pass) {
+    bool improved = false;
+    for (size_t a = 0; a < places.size(); ++a) {
+      const int i = static_cast<int>(a);
+      for (const int c : near[a]) {
+        const int b = partner[i], d = partner[c];
+        if (c == b) continue;
+        if (length(i, c) + length(b, d) + 1e-12 < length(i, b) + length(c, d)) {
+          partner[i] = c;
+          partner[c] = i;
+          partner[b] = d;
+          partner[d] = b;
+          improved = true;
+        } else if (length(i, d) + length(b, c) + 1e-12 < length(i, b) + length(c, d)) {
+          partner[i] = d;
+          partner[d] = i;
+          partner[b] = c;
+          partner[c] = b;
+          improved = true;
+        }
+      }
+    }
+    if (!improved) break;
+  }
+  std::vector<graph::Ends> pairs;
+  pairs.reserve(places.size() / 2);
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (static_cast<int>(i) < partner[i]) pairs.push_back({odd[i], odd[partner[i]]});
   }
   return pairs;
 }

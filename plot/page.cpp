@@ -72,32 +72,36 @@ std::optional<PageSize> page_named(std::string_view given) {
   return PageSize{*w * unit, *h * unit};
 }
 
-std::optional<PageFit> fit_to_page(std::span<const Segment> segments, PixelShape shape,
-                                   PageSize page, double margin) {
+std::optional<PageFit> fit_box_to_page(const std::optional<Box>& box, PixelShape shape,
+                                       PageSize page, double margin) {
   if (!(margin >= 0) || 2 * margin >= page.width || 2 * margin >= page.height) return std::nullopt;
   const double room_w = page.width - 2 * margin;
   const double room_h = page.height - 2 * margin;
-  if (segments.empty()) return PageFit{page.width / 2, page.height / 2, shape.width, shape.height};
-
-  int left = std::numeric_limits<int>::max(), top = left;
-  int right = std::numeric_limits<int>::min(), bottom = right;
-  for (const Segment& s : segments) {
-    left = std::min({left, s.a.x, s.b.x});
-    right = std::max({right, s.a.x, s.b.x});
-    top = std::min({top, s.a.y, s.b.y});
-    bottom = std::max({bottom, s.a.y, s.b.y});
-  }
-  const double w = (right - left) * shape.width;
-  const double h = (bottom - top) * shape.height;
-  // The scale from the monitor's units to millimetres: the tighter of the two sides.
+  if (!box) return PageFit{page.width / 2, page.height / 2, shape.width, shape.height};
+  const double w = (box->right - box->left) * shape.width;
+  const double h = (box->bottom - box->top) * shape.height;
+  // The scale from the drawing's units to millimetres: the tighter of the two sides.
   double k = std::numeric_limits<double>::infinity();
   if (w > 0) k = room_w / w;
   if (h > 0) k = std::min(k, room_h / h);
   if (k == std::numeric_limits<double>::infinity()) k = 1;  // a single point
   const double sx = k * shape.width;
   const double sy = k * shape.height;
-  return PageFit{(page.width - w * k) / 2 - left * sx, (page.height - h * k) / 2 - top * sy, sx,
-                 sy};
+  return PageFit{(page.width - w * k) / 2 - box->left * sx,
+                 (page.height - h * k) / 2 - box->top * sy, sx, sy};
+}
+
+std::optional<PageFit> fit_to_page(std::span<const Segment> segments, PixelShape shape,
+                                   PageSize page, double margin) {
+  std::optional<Box> box;
+  for (const Segment& s : segments) {
+    if (!box) box = Box{s.a.x, s.a.y, s.a.x, s.a.y};
+    box->left = std::min({box->left, s.a.x, s.b.x});
+    box->right = std::max({box->right, s.a.x, s.b.x});
+    box->top = std::min({box->top, s.a.y, s.b.y});
+    box->bottom = std::max({box->bottom, s.a.y, s.b.y});
+  }
+  return fit_box_to_page(box, shape, page, margin);
 }
 
 }  // namespace zel::plotter

@@ -35,6 +35,17 @@ struct PageFit {
   PagePoint at(Point p) const { return {x0 + p.x * sx, y0 + p.y * sy}; }
 };
 
+// A box of places in a drawing's units, left <= right and top <= bottom.
+struct Box {
+  double left, top, right, bottom;
+};
+
+// The box with the pixel shape kept, scaled to the largest size that fits inside the margins, and
+// centred on the page, as fit_to_page; no box (nothing drawn) sits in the middle. Nothing when the
+// margins leave no room.
+std::optional<PageFit> fit_box_to_page(const std::optional<Box>& box, PixelShape shape,
+                                       PageSize page, double margin);
+
 // The bounding box of the segments' end points, with the pixel shape kept, scaled to the largest
 // size that fits inside the margins, and centred on the page. A box with no width (or no height) is
 // limited by its other side; a single point sits in the middle. Nothing when the margins leave no

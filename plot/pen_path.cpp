@@ -67,11 +67,12 @@ class PathImprovement {
     }
   }
 
-  std::vector<PageStroke> result() const {
+  // The strokes, those given to the constructor moved in, in the order found.
+  std::vector<PageStroke> result(std::vector<PageStroke> strokes) const {
     std::vector<PageStroke> out;
     out.reserve(order_.size());
     for (const int s : order_) {
-      out.push_back(strokes_[s]);
+      out.push_back(std::move(strokes[s]));
       if (flipped_[s]) std::reverse(out.back().points.begin(), out.back().points.end());
     }
     return out;
@@ -215,56 +216,102 @@ class PathImprovement {
 
 }  // namespace
 
-std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint start) {
+namespace {
+
+// Where nearest end first enters each stroke, in its order: the stroke and the point it starts at.
+struct Visit {
+  int stroke, point;
+};
+
+std::vector<Visit> nearest_first_visits(const std::vector<PageStroke>& strokes, PagePoint start) {
   // The places a stroke can be entered at: both ends, or every point of a closed stroke.
   std::vector<PagePoint> places;
-  std::vector<std::pair<int, int>> entries;  // stroke, point
+  std::vector<Visit> entries;
   std::vector<int> first_entry;
   for (size_t s = 0; s < strokes.size(); ++s) {
     first_entry.push_back(static_cast<int>(entries.size()));
     const std::vector<PagePoint>& p = strokes[s].points;
+    const int n = static_cast<int>(s);
     if (strokes[s].closed()) {
-      for (size_t k = 0; k + 1 < p.size(); ++k) entries.emplace_back(s, k);
+      for (size_t k = 0; k + 1 < p.size(); ++k) entries.push_back({n, static_cast<int>(k)});
     } else {
-      entries.emplace_back(s, 0);
-      if (p.size() > 1) entries.emplace_back(s, p.size() - 1);
+      entries.push_back({n, 0});
+      if (p.size() > 1) entries.push_back({n, static_cast<int>(p.size() - 1)});
     }
   }
   first_entry.push_back(static_cast<int>(entries.size()));
-  for (const auto& [s, k] : entries) places.push_back(strokes[s].points[k]);
+  places.reserve(entries.size());
+  for (const Visit& e : entries) places.push_back(strokes[e.stroke].points[e.point]);
 
   PointGrid grid(places);
-  std::vector<PageStroke> ordered;
-  ordered.reserve(strokes.size());
+  std::vector<Visit> visits;
+  visits.reserve(strokes.size());
   PagePoint pen = start;
   for (int id = grid.nearest(pen); id >= 0; id = grid.nearest(pen)) {
-    const auto [s, k] = entries[id];
-    for (int e = first_entry[s]; e < first_entry[s + 1]; ++e) grid.remove(e);
-    PageStroke& stroke = strokes[s];
+    const Visit v = entries[id];
+    for (int e = first_entry[v.stroke]; e < first_entry[v.stroke + 1]; ++e) grid.remove(e);
+    const PageStroke& stroke = strokes[v.stroke];
+    // A closed stroke ends where it starts; an open one at its other end.
+    pen = stroke.closed() ? stroke.points[v.point]
+          : v.point == 0  ? stroke.points.back()
+                          : stroke.points.front();
+    visits.push_back(v);
+  }
+  return visits;
+}
+
+double travel_of(const std::vector<Visit>& visits, const std::vector<PageStroke>& strokes) {
+  double travel = 0;
+  for (size_t i = 1; i < visits.size(); ++i) {
+    const PageStroke& last = strokes[visits[i - 1].stroke];
+    const Visit& v = visits[i - 1];
+    const PagePoint end = last.closed()  ? last.points[v.point]
+                          : v.point == 0 ? last.points.back()
+                                         : last.points.front();
+    travel += distance(end, strokes[visits[i].stroke].points[visits[i].point]);
+  }
+  return travel;
+}
+
+// The strokes in the visits' order, each entered where its visit says: moved, not copied.
+std::vector<PageStroke> visited(std::vector<PageStroke> strokes, const std::vector<Visit>& visits) {
+  std::vector<PageStroke> ordered;
+  ordered.reserve(strokes.size());
+  for (const Visit& v : visits) {
+    PageStroke& stroke = strokes[v.stroke];
     if (stroke.closed()) {
-      start_at(stroke, k);
-    } else if (k != 0) {
+      start_at(stroke, static_cast<size_t>(v.point));
+    } else if (v.point != 0) {
       std::reverse(stroke.points.begin(), stroke.points.end());
     }
-    pen = stroke.points.back();
     ordered.push_back(std::move(stroke));
   }
   return ordered;
 }
 
-std::vector<PageStroke> improve_order(const std::vector<PageStroke>& strokes,
+}  // namespace
+
+std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint start) {
+  const std::vector<Visit> visits = nearest_first_visits(strokes, start);
+  return visited(std::move(strokes), visits);
+}
+
+std::vector<PageStroke> improve_order(std::vector<PageStroke> strokes,
                                       std::chrono::steady_clock::time_point deadline) {
   PathImprovement improvement(strokes);
   improvement.run(deadline);
-  return improvement.result();
+  return improvement.result(std::move(strokes));
 }
 
 std::vector<PageStroke> pen_path(std::vector<PageStroke> strokes, PagePoint start,
                                  std::chrono::microseconds budget) {
   const auto deadline = std::chrono::steady_clock::now() + budget;
-  std::vector<PageStroke> first = nearest_first(strokes, start);
-  if (pen_up_travel(strokes) < pen_up_travel(first)) first = std::move(strokes);
-  return improve_order(first, deadline);
+  // Nearest end first, unless the order given (strokes_of gives one) is shorter already.
+  const std::vector<Visit> visits = nearest_first_visits(strokes, start);
+  if (travel_of(visits, strokes) <= pen_up_travel(strokes)) {
+    strokes = visited(std::move(strokes), visits);
+  }
+  return improve_order(std::move(strokes), deadline);
 }
 
 }  // namespace zel::plotter

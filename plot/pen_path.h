@@ -25,7 +25,7 @@ std::vector<PageStroke> pen_path(std::vector<PageStroke> strokes, PagePoint star
 
 // The two stages alone.
 std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint start);
-std::vector<PageStroke> improve_order(const std::vector<PageStroke>& strokes,
+std::vector<PageStroke> improve_order(std::vector<PageStroke> strokes,
                                       std::chrono::steady_clock::time_point deadline);
 
 }  // namespace zel::plotter

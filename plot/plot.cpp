@@ -1,33 +1,71 @@
 #include "plot/plot.h"
 
 #include <algorithm>
-#include <map>
+#include <cmath>
+#include <utility>
 
 #include "plot/join.h"
+#include "plot/travel.h"
 
 namespace zel::plotter {
+
+namespace {
+
+double stroke_length(const Stroke& s) {
+  double length = 0;
+  for (size_t i = 1; i < s.points.size(); ++i) {
+    length += std::hypot(s.points[i].x - s.points[i - 1].x, s.points[i].y - s.points[i - 1].y);
+  }
+  return length;
+}
+
+}  // namespace
+
+Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOptions& options) {
+  // Each pen's segments side by side, in their order, without a copy of them; each pen's strokes
+  // made before any is placed, so that the segments are gone by then.
+  std::stable_sort(segments.begin(), segments.end(),
+                   [](const Segment& l, const Segment& r) { return l.pen < r.pen; });
+  std::vector<std::pair<int, std::vector<Stroke>>> joined;
+  for (size_t first = 0; first < segments.size();) {
+    const int pen = segments[first].pen;
+    size_t end = first;
+    while (end < segments.size() && segments[end].pen == pen) ++end;
+    joined.emplace_back(pen, strokes_of(std::span(segments).subspan(first, end - first), {1, 1}));
+    first = end;
+  }
+  std::vector<Segment>().swap(segments);
+  Plot plot{page, {}};
+  PagePoint pen_at{0, 0};
+  for (auto& [pen, strokes] : joined) {
+    std::vector<PageStroke> placed;
+    placed.reserve(strokes.size());
+    for (Stroke& s : strokes) {
+      if (options.min_length > 0 && stroke_length(s) < options.min_length) continue;
+      PageStroke& p = placed.emplace_back();
+      p.points.reserve(s.points.size());
+      for (const Point q : s.points) p.points.push_back({q.x, q.y});
+      std::vector<Point>().swap(s.points);
+    }
+    std::vector<Stroke>().swap(strokes);
+    if (placed.empty()) continue;
+    plot.layers.push_back({pen, pen_path(std::move(placed), pen_at, options.budget)});
+    pen_at = plot.layers.back().strokes.back().points.back();
+  }
+  return plot;
+}
 
 std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape, PageSize page,
                             double margin, std::chrono::microseconds budget) {
   const std::optional<PageFit> fit = fit_to_page(segments, shape, page, margin);
   if (!fit) return std::nullopt;
-  std::map<int, std::vector<Segment>> by_pen;
-  for (const Segment& s : segments) by_pen[s.pen].push_back(s);
-
-  Plot plot{page, {}};
-  PagePoint pen_at{0, 0};
-  for (const auto& [pen, own] : by_pen) {
-    std::vector<PageStroke> placed;
-    for (const Stroke& s : strokes_of(own, shape)) {
-      PageStroke& p = placed.emplace_back();
-      p.points.reserve(s.points.size());
-      for (const Point q : s.points) p.points.push_back(fit->at(q));
-    }
-    plot.layers.push_back({pen, pen_path(std::move(placed), pen_at, budget)});
-    if (!plot.layers.back().strokes.empty())
-      pen_at = plot.layers.back().strokes.back().points.back();
+  std::vector<Segment> placed;
+  placed.reserve(segments.size());
+  for (const Segment& s : segments) {
+    const PagePoint a = fit->at(s.a), b = fit->at(s.b);
+    placed.push_back({{a.x, a.y}, {b.x, b.y}, s.pen});
   }
-  return plot;
+  return plot_on_page(std::move(placed), page, {0, budget});
 }
 
 }  // namespace zel::plotter

@@ -23,10 +23,21 @@ struct Plot {
   std::vector<Layer> layers;  // in increasing pen number
 };
 
-// The segments on the page: fitted to it (fit_to_page), one layer per pen, each pen's segments
-// joined into strokes (strokes_of) and ordered for a short travel in the air (pen_path), the
-// first pen from the page's top-left corner, each next one from where the one before stopped.
-// Nothing when the margins leave no room.
+// What a plot leaves out and how long it may order: strokes (once joined) shorter than
+// min_length millimetres, and the ordering's bound.
+struct PlotOptions {
+  double min_length = 0;
+  std::chrono::microseconds budget = kOrderBudget;
+};
+
+// The segments, already in the page's millimetres, on the page: one layer per pen, each pen's
+// segments joined into strokes (strokes_of), those shorter than min_length left out, and ordered
+// for a short travel in the air (pen_path), the first pen from the page's top-left corner, each
+// next one from where the one before stopped. The segments are taken over.
+Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOptions& options = {});
+
+// The segments fitted to the page (fit_to_page), then plot_on_page. Nothing when the margins leave
+// no room.
 std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape, PageSize page,
                             double margin, std::chrono::microseconds budget = kOrderBudget);
 

@@ -58,7 +58,7 @@ void add_readout(Drawing& d, std::string_view text) {
 
 }  // namespace
 
-Drawing drawing_of_frame(int16_t mode, std::span<const TargetSegment> segments,
+Drawing drawing_of_frame(int16_t mode, std::span<const hidden::FrameSegment> segments,
                          std::string_view readout, machine::Phosphor phosphor, bool dashed) {
   Drawing d;
   if (mode < 1 || mode > 4) return d;
@@ -68,7 +68,7 @@ Drawing drawing_of_frame(int16_t mode, std::span<const TargetSegment> segments,
   d.clip = s.target;
   d.cell_height = s.cell_height;
   d.segments.reserve(segments.size());
-  for (const TargetSegment& g : segments) {
+  for (const hidden::FrameSegment& g : segments) {
     d.segments.push_back({g.x1 + s.target.x, g.y1 + s.target.y, g.x2 + s.target.x,
                           g.y2 + s.target.y, rgb_of(mode, static_cast<int16_t>(g.colour), phosphor),
                           g.hidden});

@@ -8,9 +8,6 @@ namespace zel::vector {
 
 namespace {
 
-// A fine felt-tip pen's line.
-constexpr double kLineWidth = 0.3;
-
 std::string colour(uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
@@ -19,7 +16,7 @@ std::string colour(uint32_t rgb) {
 
 }  // namespace
 
-std::string page_svg_of(const FramePlot& p) {
+std::string page_svg_of(const PagePlot& p, double pen_width) {
   const std::string w = number_text(p.plot.page.width);
   const std::string h = number_text(p.plot.page.height);
   std::string out;
@@ -32,13 +29,15 @@ std::string page_svg_of(const FramePlot& p) {
     const Pen& pen = p.pens.at(layer.pen);
     out += "<g inkscape:groupmode=\"layer\" id=\"pen" + std::to_string(layer.pen) +
            "\" inkscape:label=\"" + pen.label + "\" fill=\"none\" stroke=\"" + colour(pen.rgb) +
-           "\" stroke-width=\"" + number_text(kLineWidth) +
+           "\" stroke-width=\"" + number_text(pen_width) +
            "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     for (const plotter::PageStroke& s : layer.strokes) {
       out += "<polyline points=\"";
       for (size_t i = 0; i < s.points.size(); ++i) {
         if (i != 0) out += ' ';
-        out += number_text(s.points[i].x) + "," + number_text(s.points[i].y);
+        append_thousandths(out, s.points[i].x);
+        out += ',';
+        append_thousandths(out, s.points[i].y);
       }
       out += "\"/>\n";
     }

@@ -6,11 +6,6 @@ namespace zel::vector {
 
 namespace {
 
-// Parts shorter than this part of their segment (a twentieth of a pixel of the longest segment a
-// screen has) are the hidden parts' tolerance at a segment's end, where it meets a face nearer the
-// eye, not a line to draw.
-constexpr double kShortest = 1e-4;
-
 Point at(const Segment& s, double t) {
   return {s.x1 + t * (s.x2 - s.x1), s.y1 + t * (s.y2 - s.y1)};
 }
@@ -28,7 +23,7 @@ std::vector<Polyline> polylines_of(std::span<const Segment> segments) {
       hidden::visible_parts(s.hidden, visible);
     }
     for (const hidden::Interval& part : visible) {
-      if (!s.hidden.empty() && part.to - part.from < kShortest) continue;
+      if (!s.hidden.empty() && hidden::is_sliver(part)) continue;
       const Point from = at(s, part.from);
       const Point to = part.to == 1.0 ? Point{double(s.x2), double(s.y2)} : at(s, part.to);
       if (!open || part.from != 0.0 || strokes.back().rgb != s.rgb ||
@@ -47,11 +42,20 @@ std::vector<HiddenPart> hidden_parts_of(std::span<const Segment> segments) {
   std::vector<HiddenPart> parts;
   for (const Segment& s : segments) {
     for (const hidden::Interval& h : s.hidden) {
-      if (h.to - h.from < kShortest) continue;
-      parts.push_back({at(s, h.from), at(s, h.to), at(s, 0.0), s.rgb});
+      if (hidden::is_sliver(h)) continue;
+      parts.push_back({at(s, h.from), at(s, h.to), at(s, 0.0), s.rgb,
+                       static_cast<std::size_t>(&s - segments.data())});
     }
   }
   return parts;
+}
+
+std::vector<bool> follows_of(std::span<const Segment> segments) {
+  std::vector<bool> follows(segments.size(), false);
+  for (std::size_t i = 1; i < segments.size(); ++i) {
+    follows[i] = segments[i].x1 == segments[i - 1].x2 && segments[i].y1 == segments[i - 1].y2;
+  }
+  return follows;
 }
 
 }  // namespace zel::vector

@@ -27,12 +27,18 @@ struct Polyline {
 // points (a dot, drawn by the pen's round cap).
 std::vector<Polyline> polylines_of(std::span<const Segment> segments);
 
-// A hidden part of a segment, to be drawn dashed: its ends, and where its segment starts, which
-// the dashes are counted from.
+// A hidden part of a segment, to be drawn dashed: its ends, where its segment starts, and the
+// segment's place in the list, so that the dashes can be counted along the segment's run.
 struct HiddenPart {
   Point from, to, segment_start;
   uint32_t rgb;
+  std::size_t segment;
 };
 std::vector<HiddenPart> hidden_parts_of(std::span<const Segment> segments);
+
+// Whether each segment draws on from the previous one's end (the two meet there): the segments of
+// one run of line records, along which a dash pattern goes on; a segment that starts anywhere else
+// starts a run of its own.
+std::vector<bool> follows_of(std::span<const Segment> segments);
 
 }  // namespace zel::vector

@@ -69,19 +69,29 @@ int characters(std::string_view utf8) {
 constexpr double kBaseline = 0.8;
 
 // The hidden parts, each a path of its own dashed as the rasters dash them, 4 pixels on and 4 off,
-// the pattern counted from its segment's first point.
+// the pattern counted along the run of segments from its start, so that a curve of short segments
+// is dashed too.
 void add_dashes(std::string& out, const Drawing& d, const Area& a) {
   const std::vector<HiddenPart> parts = hidden_parts_of(d.segments);
   if (parts.empty()) return;
+  // The length of each segment's run before it, in the document's units.
+  const std::vector<bool> follows = follows_of(d.segments);
+  std::vector<double> run_before(d.segments.size(), 0.0);
+  for (std::size_t i = 1; i < d.segments.size(); ++i) {
+    const Segment& last = d.segments[i - 1];
+    const double length = std::hypot((last.x2 - last.x1) * a.sx, (last.y2 - last.y1) * a.sy);
+    run_before[i] = follows[i] ? run_before[i - 1] + length : 0.0;
+  }
   const double dash = 4 * std::min(a.sx, a.sy);
   out += "<g stroke-dasharray=\"" + number(dash) + " " + number(dash) + "\">\n";
   for (const HiddenPart& p : parts) {
     const double x0 = a.x_of(p.segment_start.x + 0.5), y0 = a.y_of(p.segment_start.y + 0.5);
     const double x1 = a.x_of(p.from.x + 0.5), y1 = a.y_of(p.from.y + 0.5);
     const double x2 = a.x_of(p.to.x + 0.5), y2 = a.y_of(p.to.y + 0.5);
-    out += "<polyline stroke=\"" + colour(p.rgb) + "\" stroke-dashoffset=\"" +
-           number(std::hypot(x1 - x0, y1 - y0)) + "\" points=\"" + number(x1) + "," + number(y1) +
-           " " + number(x2) + "," + number(y2) + "\"/>\n";
+    const double offset = run_before[p.segment] + std::hypot(x1 - x0, y1 - y0);
+    out += "<polyline stroke=\"" + colour(p.rgb) + "\" stroke-dashoffset=\"" + number(offset) +
+           "\" points=\"" + number(x1) + "," + number(y1) + " " + number(x2) + "," + number(y2) +
+           "\"/>\n";
   }
   out += "</g>\n";
 }

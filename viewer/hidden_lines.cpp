@@ -179,7 +179,7 @@ void find_hidden_frame(HiddenLineState& state, const int16_t* matrix, int16_t n_
   frame.segments.clear();
   frame.parts.clear();
   view_points(v, matrix, perspective, work.view);
-  hidden::face_turns(work.view, v.faces(), work.turns);
+  hidden::triangle_turns(work.view, v.faces(), work.turns);
   hidden::build_cover_grid(work.view, v.triangles, work.grid, v.windings, work.turns);
   const auto segment = [&](Point2 from, Point2 to, int16_t colour, uint32_t a, uint32_t b,
                            bool continues) {

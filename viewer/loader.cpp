@@ -36,6 +36,7 @@ float xlo = 0.0f, ylo = 0.0f, zlo = 0.0f, xhi = 0.0f, yhi = 0.0f, zhi = 0.0f;
 float scale = 0.0f;
 
 std::string loaded_model_name;
+std::vector<float> loaded_reals;
 
 const LoaderHeap kSystemHeap = {
     [](std::size_t size) { return std::malloc(size); },
@@ -330,6 +331,8 @@ void build(PendingModel& model, int16_t persp) {
     }
     factor = set_scale(persp);
   }
+  loaded_reals.resize(std::size_t{3} * model.np);
+  if (model.np > 0) std::memcpy(loaded_reals.data(), block, kRealPoint * model.np);
   std::vector<Point3> face_points;
   if (model.has_faces) face_points = converted_faces(model, centres, factor, bound);
   convert(block, model.np, centres, factor, bound);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "viewer/options_screen.h"
 
@@ -31,6 +32,10 @@ void reset_loader();
 // scale turns a model unit into integer units.
 extern float xlo, ylo, zlo, xhi, yhi, zhi;
 extern float scale;
+
+// The points of the model loaded last as its file gives them, before they were centred and
+// scaled: x, y, z of each, 32-bit reals (what a drawing in real numbers is made from).
+extern std::vector<float> loaded_reals;
 
 // The name of the model file loadfile loaded last, as the FILE field names it (code page 437).
 extern std::string loaded_model_name;

@@ -14,6 +14,7 @@
 #include "viewer/loader.h"
 #include "viewer/main_flow.h"
 #include "viewer/mode_byte.h"
+#include "viewer/model.h"
 #include "viewer/options_screen.h"
 #include "viewer/platform/events.h"
 #include "viewer/platform/model_files.h"
@@ -160,6 +161,33 @@ StillFrame last_view_frame() {
   frame.segments = view_segments;
   if (readout_shown && noherc != 0) frame.readout = readout_text(lat, lon);
   return frame;
+}
+
+StillModel still_model() {
+  StillModel m;
+  m.points = loaded_reals;
+  m.record_points.reserve(nl);
+  m.record_colours.reserve(nl);
+  for (int i = 0; i < nl; ++i) {
+    m.record_points.push_back(lines[i].point);
+    m.record_colours.push_back(lines[i].colour);
+  }
+  return m;
+}
+
+int16_t mode_colour(int16_t mode, int16_t file_colour) {
+  switch (mode) {
+    case 1:
+      return EGAcolour(file_colour);
+    case 2:
+      return CHIcolour(file_colour);
+    case 3:
+      return CLOcolour(file_colour);
+    case 4:
+      return HERcolour(file_colour);
+    default:
+      return file_colour;
+  }
 }
 
 StillFrame still_frame(int lon_units, int lat_units, Segments segments) {

@@ -4,12 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "hidden/view_points.h"
+#include "hidden/frame_segment.h"
 #include "viewer/platform/mesh_read.h"
 
 namespace zel::machine {
 class Machine;
 class ProgramEvents;
+// The model of the still view as its file gives it: each point's x, y and z as read (before the
+// loader centres and scales them), and the line records, each a point number (from 1) and a mode
+// colour, as the view draws them.
+struct StillModel {
+  std::vector<float> points;
+  std::vector<int16_t> record_points;
+  std::vector<int16_t> record_colours;
+};
+StillModel still_model();
+
+// The mode colour a mode gives a model file's colour (its COLOUR routine), for modes 1 to 4.
+int16_t mode_colour(int16_t mode, int16_t file_colour);
+
 }  // namespace zel::machine
 
 // The viewer's front door: everything the program's entry points may use of it. The rest of
@@ -65,15 +78,10 @@ int16_t mode_byte_of_program();
 
 // Pictures made without the options screen or the mouse: a view as SHOW draws it.
 
-// One segment of a frame as the projection hands it to the line routine: end points in the
-// drawing target's coordinates, and the mode colour. With hidden lines, the parts of it that lie
-// behind the mesh's faces, as parameters from (x1, y1) to (x2, y2), sorted and disjoint (empty when
-// all of it is in sight): a plot of the lines in sight takes hidden::visible_parts of them.
-struct DrawnSegment {
-  int16_t x1, y1, x2, y2, colour;
-  std::vector<hidden::Interval> hidden = {};
-  bool operator==(const DrawnSegment&) const = default;
-};
+// One segment of a frame as the projection hands it to the line routine (hidden/frame_segment.h):
+// the vector pictures take the same type.
+using hidden::FrameSegment;
+using DrawnSegment = hidden::FrameSegment;
 
 // What a still view drew besides the display: its segments, when asked for, and the readout it
 // printed (lines ended by "\n", code page 437; empty when none is shown).
@@ -105,5 +113,18 @@ StillFrame still_frame(int lon_units, int lat_units, Segments segments = Segment
 // a view draws keeps its segments, and last_view_frame gives those of the last, with its readout.
 void keep_view_frames(bool keep);
 StillFrame last_view_frame();
+
+// The model of the still view as its file gives it: each point's x, y and z as read (before the
+// loader centres and scales them), and the line records, each a point number (from 1) and a mode
+// colour, as the view draws them.
+struct StillModel {
+  std::vector<float> points;
+  std::vector<int16_t> record_points;
+  std::vector<int16_t> record_colours;
+};
+StillModel still_model();
+
+// The mode colour a mode gives a model file's colour (its COLOUR routine), for modes 1 to 4.
+int16_t mode_colour(int16_t mode, int16_t file_colour);
 
 }  // namespace zel

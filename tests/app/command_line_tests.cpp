@@ -203,10 +203,6 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--output", "x.hpgl", "--crop", "m"},
        "--crop and --page exclude each other: a page holds the drawing already"},
       {{"--output", "x.plt", "--native", "m"}, "--native is for .png and .gif outputs, not .hpgl"},
-      {{"--output", "x.svg", "--page", "a4", "--hidden", "dashed", "m"},
-       "--hidden dashed is for pictures; a page takes show or remove"},
-      {{"--output", "x.hpgl", "--hidden", "dashed", "m"},
-       "--hidden dashed is for pictures; a page takes show or remove"},
       {{"--angle", "181", "m"}, "--angle '181': degrees from 0 to 180"},
       {{"--zoom", "2", "--output", "x.svg", "--page", "a4", "m"},
        "--zoom is for pictures and the window: a page fits the drawing to its paper"},
@@ -236,8 +232,6 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--pen-width", "0.5", "m"}, "--pen-width needs --output"},
       {{"--output", "x.png", "--hidden", "dashed", "--hidden", "show", "--page", "a4", "m"},
        "--page is for .svg and .hpgl outputs"},
-      {{"--output", "x.hpgl", "--hidden", "show", "m", "--hidden", "dashed"},
-       "--hidden dashed is for pictures; a page takes show or remove"},
       {{"--up", " +x", "m.obj"}, "--up ' +x': the axis is one of +x, -x, +y, -y, +z, -z"},
       {{"--up", "", "m.obj"}, "--up '': the axis is one of +x, -x, +y, -y, +z, -z"},
       {{"--angle", "-0.5", "m"}, "--angle '-0.5': degrees from 0 to 180"},
@@ -293,8 +287,7 @@ TEST(CommandLine, PageLimitsAtTheirValueAndOnePast) {
     UsageError error;
     const auto line = parse(
         {c.option, c.value, "--hidden", "dashed", "--output", "t.svg", "--page", "a4", "m"}, error);
-    // On a page --hidden dashed is refused for now: a value taken gets that far, one past its
-    // limit stops at itself.
+    // A value taken gives a page with dashed hidden lines; one past its limit stops at itself.
     EXPECT_EQ(error.message.starts_with(std::string(c.option) + ": bad value"), !c.taken)
         << c.option << " " << c.value << ": " << error.message;
   }

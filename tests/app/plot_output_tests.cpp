@@ -1,4 +1,4 @@
-// zel --output with --page and .hpgl: the frame's lines on paper for a plotter, read back from the
+// zel --output with --page and .hpgl: a drawing on paper for a plotter, read back from the
 // files as another program would read them.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "tests/png_writer.h"
 #include "tests/rgb_image.h"
 #include "tests/scratch_dir.h"
+#include "tests/true_projection.h"
 
 namespace {
 
@@ -29,13 +31,6 @@ using zel_test::Image;
 const std::string kBunny = "/usr/share/glmark2/models/bunny.obj";
 
 using Place = std::pair<double, double>;
-using Pixel = std::pair<int, int>;
-using Step = std::pair<Pixel, Pixel>;
-
-Step unordered(Pixel a, Pixel b) {
-  return a < b ? Step{a, b} : Step{b, a};
-}
-
 struct Line {
   std::vector<Place> points;
 };
@@ -130,24 +125,6 @@ std::vector<Line> all_lines(const Page& page) {
   return lines;
 }
 
-// The EGA frame as the screen's SVG has it (1280x960, no readout): each colour's segments in
-// screen pixels; a segment of zero length is a pair of equal pixels.
-std::map<uint32_t, std::vector<Step>> screen_segments(const std::string& svg) {
-  std::map<uint32_t, std::vector<Step>> by_colour;
-  for (const auto& [name, rest] : tags_of(svg)) {
-    if (name != "polyline") continue;
-    const uint32_t rgb =
-        static_cast<uint32_t>(std::stoul(attribute(rest, "stroke").substr(1), nullptr, 16));
-    std::vector<Pixel> pixels;
-    for (const auto& [x, y] : points_of(attribute(rest, "points"))) {
-      pixels.emplace_back(static_cast<int>(std::lround(x * 640 / 1280 - 0.5)),
-                          static_cast<int>(std::lround(y * 350 / 960 - 0.5)));
-    }
-    for (size_t i = 1; i < pixels.size(); ++i) by_colour[rgb].push_back({pixels[i - 1], pixels[i]});
-  }
-  return by_colour;
-}
-
 // The lines of the screen's SVG, in its order.
 std::vector<Line> screen_lines(const std::string& svg) {
   std::vector<Line> lines;
@@ -155,14 +132,6 @@ std::vector<Line> screen_lines(const std::string& svg) {
     if (name == "polyline") lines.push_back({points_of(attribute(rest, "points"))});
   }
   return lines;
-}
-
-// The EGA colour number of a palette colour.
-int colour_number(uint32_t rgb) {
-  for (int c = 0; c < 16; ++c) {
-    if (zel::machine::kPalette[c] == rgb) return c;
-  }
-  return -1;
 }
 
 class PlotOutput : public ::testing::Test {
@@ -183,9 +152,124 @@ class PlotOutput : public ::testing::Test {
   zel_test::ScratchDir dir_{"zel-plot-output"};
 };
 
-// Size, margins, scale, layers, and each segment of the frame once: the page read back and set
-// against the screen's SVG of the same view.
-TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) {
+// The places of a page read back, every stroke's points in plotter-independent millimetres from
+// the top-left corner: an SVG page's polylines, or HPGL's PU/PD in units of 0.025 mm with y up.
+std::vector<Line> hpgl_lines(const std::string& hpgl, double page_height) {
+  std::vector<Line> lines;
+  std::istringstream in(hpgl);
+  std::string command;
+  while (std::getline(in, command, ';')) {
+    while (!command.empty() && command.front() == '\n') command.erase(0, 1);
+    if (command.size() <= 2 || (!command.starts_with("PU") && !command.starts_with("PD"))) continue;
+    if (command.starts_with("PU")) lines.emplace_back();
+    std::istringstream numbers(command.substr(2));
+    std::string x, y;
+    while (std::getline(numbers, x, ',') && std::getline(numbers, y, ',')) {
+      lines.back().points.emplace_back(std::stod(x) / 40, page_height - std::stod(y) / 40);
+    }
+  }
+  return lines;
+}
+
+// Every point of the page fitted to the true projection of the model's points (zel_test::
+// true_projection), a scale and an offset free for each axis: each lands within `within` mm of
+// its point, the two scales are equal, and each record's line is on the page, once.
+struct PageFit {
+  zel_test::AxisFit x, y;
+};
+PageFit expect_true_projection(const std::vector<Line>& lines, const zel_test::ModelFile& model,
+                               int lat_steps, int lon_steps, double within,
+                               const PageFit* given = nullptr) {
+  const std::vector<zel_test::Projected> truth =
+      zel_test::true_projection(model, lat_steps, lon_steps, true);
+  // A first fit from the boxes, to match each page point with its model point.
+  double px0 = 1e300, px1 = -1e300, py0 = 1e300, py1 = -1e300;
+  for (const auto& t : truth) {
+    px0 = std::min(px0, t.x), px1 = std::max(px1, t.x);
+    py0 = std::min(py0, t.y), py1 = std::max(py1, t.y);
+  }
+  double qx0 = 1e300, qx1 = -1e300, qy0 = 1e300, qy1 = -1e300;
+  for (const Line& l : lines) {
+    for (const auto& [x, y] : l.points) {
+      qx0 = std::min(qx0, x), qx1 = std::max(qx1, x);
+      qy0 = std::min(qy0, y), qy1 = std::max(qy1, y);
+    }
+  }
+  const double k = (qx1 - qx0) / (px1 - px0);
+  std::vector<std::pair<double, double>> xs, ys;
+  std::vector<std::vector<int>> matched(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (const auto& [x, y] : lines[i].points) {
+      int best = -1;
+      double nearest = 1e300;
+      for (size_t p = 0; p < truth.size(); ++p) {
+        const double d =
+            std::hypot(qx0 + (truth[p].x - px0) * k - x, qy0 + (truth[p].y - py0) * k - y);
+        if (d < nearest) nearest = d, best = static_cast<int>(p);
+      }
+      matched[i].push_back(best);
+      xs.emplace_back(truth[best].x, x);
+      ys.emplace_back(truth[best].y, y);
+    }
+  }
+  zel_test::AxisFit fx = zel_test::fit_axis(xs), fy = zel_test::fit_axis(ys);
+  if (given != nullptr) {
+    fx = zel_test::fit_axis(xs, given->x);
+    fy = zel_test::fit_axis(ys, given->y);
+  }
+  EXPECT_LE(fx.worst, within);
+  EXPECT_LE(fy.worst, within);
+  EXPECT_NEAR(fx.scale, fy.scale, fx.scale * 1e-6);
+  // The records' lines, each once.
+  std::multiset<std::pair<int, int>> drawn, wanted;
+  for (const auto& points : matched) {
+    for (size_t i = 1; i < points.size(); ++i) {
+      drawn.insert(std::minmax(points[i - 1], points[i]));
+    }
+  }
+  std::set<std::pair<int, int>> distinct;
+  int pen = model.records.front().first - 1;
+  for (const auto& [point, colour] : model.records) {
+    if (colour != 0) distinct.insert(std::minmax(pen, point - 1));
+    pen = point - 1;
+  }
+  wanted.insert(distinct.begin(), distinct.end());
+  EXPECT_EQ(drawn, wanted);
+  return {fx, fy};
+}
+
+// A model of random points with lines between them, in boxes of unlike sides, on a page and on a
+// plotter: the page is the true projection, within a hundredth of a millimetre and at one scale,
+// and so is the HPGL within half a plotter unit.
+TEST_F(PlotOutput, APageIsTheTrueProjectionOfTheModelsPoints) {
+  std::mt19937 random(29);
+  std::uniform_real_distribution<double> x(-3, 5), y(0.25, 1), z(10, 12.5);
+  std::ostringstream text;
+  text.precision(9);
+  const int n = 300;
+  text << n << "\n";
+  for (int k = 0; k < n; ++k) text << x(random) << " " << y(random) << " " << z(random) << "\n";
+  text << n << "\n";
+  for (int k = 0; k < n; ++k) text << k + 1 << " " << (k % 7 == 0 ? 0 : 1 + k % 14) << "\n";
+  std::ofstream(dir_ / "random.zel") << text.str();
+  const zel_test::ModelFile model = zel_test::model_file_of(text.str());
+  const int lat = 120, lon = 200;  // 20.6 and 34.4 degrees
+
+  written({"--output", "page.svg", "--view", "20.6265,34.3775", "--page", "a4", "random.zel"});
+  const Page page = page_of(dir_.text("page.svg"));
+  EXPECT_EQ(page.width, "210mm");
+  const PageFit fit = expect_true_projection(all_lines(page), model, lat, lon, 0.01);
+
+  // The plotter's units are whole: each within half of one of the true place, the page's fit
+  // taken (the SVG's numbers are good to a thousandth of a millimetre).
+  written({"--output", "page.hpgl", "--view", "20.6265,34.3775", "--page", "a4", "random.zel"});
+  expect_true_projection(hpgl_lines(dir_.text("page.hpgl"), 297), model, lat, lon, 0.5 / 40 + 0.001,
+                         &fit);
+}
+
+// Size, margins and layers: the box of the lines inside the margins, touching them on the tighter
+// side, centred, one layer per colour in increasing number.
+TEST_F(PlotOutput, APageIsFittedAndCentredInLayers) {
   struct Case {
     const char* page;
     double margin;
@@ -197,42 +281,11 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
       {"120x60mm", 5, 120, 60},
       {"4x6in", 0, 101.6, 152.4},
   };
-  written({"--output", "screen.svg", "--adapter", "ega", "--view", "30,45", "--no-readout",
-           "globe.zel"});
-  const std::map<uint32_t, std::vector<Step>> screen = screen_segments(dir_.text("screen.svg"));
-  // The expected pages: every colour but black, in increasing number.
-  std::map<int, std::set<Step>> expected;
-  std::map<int, std::set<Pixel>> ends;  // of the segments that are not dots
-  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
-  for (const auto& [rgb, steps] : screen) {
-    const int c = colour_number(rgb);
-    ASSERT_GE(c, 0);
-    if (c == 0) continue;
-    for (const Step& s : steps) {
-      expected[c].insert(unordered(s.first, s.second));
-      if (s.first != s.second) {
-        ends[c].insert(s.first);
-        ends[c].insert(s.second);
-      }
-      for (const Pixel& p : {s.first, s.second}) {
-        left = std::min(left, p.first);
-        right = std::max(right, p.first);
-        top = std::min(top, p.second);
-        bottom = std::max(bottom, p.second);
-      }
-    }
+  const zel_test::ModelFile globe = zel_test::model_file_of(dir_.text("globe.zel"));
+  std::set<int> colours;
+  for (const auto& [point, colour] : globe.records) {
+    if ((colour & 15) != 0) colours.insert(colour & 15);
   }
-  // A dot is drawn where no segment of its colour ends; elsewhere that segment draws it.
-  for (auto& [colour, steps] : expected) {
-    const auto& colour_ends = ends[colour];
-    std::erase_if(steps, [&colour_ends](const Step& s) {
-      return s.first == s.second && colour_ends.contains(s.first);
-    });
-  }
-  ASSERT_GE(expected.size(), 5u);
-  // A pixel's shape on the 4:3 monitor: 640 across, 350 down.
-  const double pixel_w = 4.0 / 640, pixel_h = 3.0 / 350;
-
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     written({"--output", "page.svg", "--adapter", "ega", "--view", "30,45", "--page", c.page,
@@ -249,8 +302,6 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
     EXPECT_EQ(page.view_box, size);
     // Lines only: no background, no readout.
     EXPECT_EQ(page.elements, (std::set<std::string>{"?xml", "svg", "g", "polyline"}));
-
-    // The box of the lines: inside the margins, touching them on the tighter side, centred.
     double min_x = 1e9, max_x = -1e9, min_y = 1e9, max_y = -1e9;
     for (const Line& l : all_lines(page)) {
       for (const auto& [x, y] : l.points) {
@@ -268,38 +319,39 @@ TEST_F(PlotOutput, APageHoldsEachSegmentOfTheFrameOnceFittedAndCentredInLayers) 
     EXPECT_TRUE(std::fabs(min_x - c.margin) < tolerance || std::fabs(min_y - c.margin) < tolerance);
     EXPECT_NEAR((min_x + max_x) / 2, c.width / 2, tolerance);
     EXPECT_NEAR((min_y + max_y) / 2, c.height / 2, tolerance);
-    // One scale for both directions: the monitor's pixel shape kept.
-    const double k = (max_x - min_x) / ((right - left) * pixel_w);
-    EXPECT_NEAR((max_y - min_y) / ((bottom - top) * pixel_h), k, k * 1e-4);
-
-    // Layers: one per colour, in increasing number, named, each with its own segments once.
-    ASSERT_EQ(page.layers.size(), expected.size());
-    auto colour = expected.begin();
+    ASSERT_EQ(page.layers.size(), colours.size());
+    auto colour = colours.begin();
     for (const Layer& layer : page.layers) {
-      const int number = colour->first;
       EXPECT_EQ(layer.groupmode, "layer");
-      EXPECT_EQ(layer.label.substr(0, layer.label.find(' ')), std::to_string(number));
-      std::multiset<Step> drawn;
-      for (const Line& l : layer.lines) {
-        std::vector<Pixel> pixels;
-        for (const auto& [x, y] : l.points) {
-          // Back to the screen's pixels: each must land on one, within the file's rounding.
-          const double px = left + (x - min_x) / (k * pixel_w);
-          const double py = top + (y - min_y) / (k * pixel_h);
-          ASSERT_NEAR(px, std::round(px), 0.01);
-          ASSERT_NEAR(py, std::round(py), 0.01);
-          pixels.emplace_back(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
-        }
-        for (size_t i = 1; i < pixels.size(); ++i)
-          drawn.insert(unordered(pixels[i - 1], pixels[i]));
-      }
-      const std::multiset<Step> want(colour->second.begin(), colour->second.end());
-      EXPECT_EQ(drawn, want) << "layer " << layer.label;
-      ++colour;
+      EXPECT_EQ(layer.label.substr(0, layer.label.find(' ')), std::to_string(*colour++));
     }
   }
   EXPECT_EQ(page_of(dir_.text("page.svg")).layers.front().label, "2 green");
   EXPECT_EQ(page_of(dir_.text("page.svg")).layers.back().label, "15 white");
+}
+
+// A mesh on a page is not fitted to the viewer's limits: a grid of 12,100 points, more than twice
+// as many as a model file may have, puts every one of them on the page.
+TEST_F(PlotOutput, AMeshsPageHoldsAllItsPoints) {
+  const int side = 110;
+  std::ostringstream off;
+  off << "OFF\n" << side * side << " " << (side - 1) * (side - 1) << " 0\n";
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) off << i << " " << j << " " << (i * j % 7) * 0.01 << "\n";
+  }
+  for (int i = 0; i + 1 < side; ++i) {
+    for (int j = 0; j + 1 < side; ++j) {
+      const int a = i * side + j;
+      off << "4 " << a << " " << a + side << " " << a + side + 1 << " " << a + 1 << "\n";
+    }
+  }
+  std::ofstream(dir_ / "grid.off") << off.str();
+  written({"--output", "grid.svg", "--view", "40,30", "--page", "a3", "--angle", "0", "grid.off"});
+  std::set<std::pair<double, double>> places;
+  for (const Line& l : all_lines(page_of(dir_.text("grid.svg")))) {
+    places.insert(l.points.begin(), l.points.end());
+  }
+  EXPECT_EQ(places.size(), static_cast<size_t>(side * side));
 }
 
 // The pen's travel in the air, as the screen's SVG has it (the model's order) and on a page.
@@ -335,116 +387,24 @@ TEST_F(PlotOutput, ThePensTravelInTheAirIsShort) {
   if (!fs::exists(kBunny)) GTEST_SKIP() << kBunny << " missing (Debian package glmark2-data)";
 }
 
-// With hidden lines removed a page holds the parts of the lines in sight, each once: those the
-// screen's SVG draws, cut where they pass behind a face (matched here within 0.02 pixels).
-TEST_F(PlotOutput, WithHiddenLinesRemovedAPageHoldsThePartsInSight) {
-  if (!fs::exists(kBunny)) GTEST_SKIP() << kBunny << " missing (Debian package glmark2-data)";
-  written(
-      {"--output", "screen.svg", "--view", "20,30", "--no-readout", "--hidden", "remove", kBunny});
-  written(
-      {"--output", "page.svg", "--view", "20,30", "--page", "a4", "--hidden", "remove", kBunny});
-  // The screen's parts in sight, in pixels.
-  struct Part {
-    Place a, b;
-  };
-  std::vector<Part> screen;
-  std::vector<Place> dots;
-  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-  for (const Line& l : screen_lines(dir_.text("screen.svg"))) {
-    std::vector<Place> pixels;
-    for (const auto& [x, y] : l.points)
-      pixels.emplace_back(x * 640 / 1280 - 0.5, y * 350 / 960 - 0.5);
-    // A dot (a segment of zero length, within the file's rounding) at a line's end is drawn by
-    // that line; the others are parts.
-    for (size_t i = 1; i < pixels.size(); ++i) {
-      if (distance(pixels[i - 1], pixels[i]) > 0.003) {
-        screen.push_back({pixels[i - 1], pixels[i]});
-      } else {
-        dots.push_back(pixels[i]);
-      }
-    }
-    for (const Place& p : pixels) {
-      left = std::min(left, p.first);
-      right = std::max(right, p.first);
-      top = std::min(top, p.second);
-      bottom = std::max(bottom, p.second);
-    }
-  }
-  ASSERT_GT(screen.size(), 1000u);
-  // Each screen part by its ends, in cells of a tenth of a pixel.
-  const auto cell = [](Place p) {
-    return std::pair{static_cast<int>(std::floor(p.first * 10)),
-                     static_cast<int>(std::floor(p.second * 10))};
-  };
-  std::multimap<std::pair<int, int>, size_t> by_end;
-  for (size_t i = 0; i < screen.size(); ++i) {
-    by_end.emplace(cell(screen[i].a), i);
-    by_end.emplace(cell(screen[i].b), i);
-  }
-  const Page page = page_of(dir_.text("page.svg"));
-  double min_x = 1e9, max_x = -1e9, min_y = 1e9;
-  for (const Line& l : all_lines(page)) {
-    for (const auto& [x, y] : l.points) {
-      min_x = std::min(min_x, x);
-      max_x = std::max(max_x, x);
-      min_y = std::min(min_y, y);
-    }
-  }
-  const double pixel_w = 4.0 / 640, pixel_h = 3.0 / 350;
-  const double k = (max_x - min_x) / ((right - left) * pixel_w);
-  std::vector<bool> matched(screen.size(), false);
-  size_t page_parts = 0;
-  for (const Line& l : all_lines(page)) {
-    for (size_t i = 1; i < l.points.size(); ++i) {
-      const auto back = [&](Place p) {
-        return Place{left + (p.first - min_x) / (k * pixel_w),
-                     top + (p.second - min_y) / (k * pixel_h)};
-      };
-      const Place a = back(l.points[i - 1]), b = back(l.points[i]);
-      ++page_parts;
-      bool found = false;
-      const auto [cx, cy] = cell(a);
-      // Every screen part it draws is matched: two edges in the same place are one.
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          const auto range = by_end.equal_range({cx + dx, cy + dy});
-          for (auto it = range.first; it != range.second; ++it) {
-            const Part& s = screen[it->second];
-            if ((distance(a, s.a) < 0.02 && distance(b, s.b) < 0.02) ||
-                (distance(a, s.b) < 0.02 && distance(b, s.a) < 0.02)) {
-              found = true;
-              matched[it->second] = true;
-            }
-          }
-        }
-      }
-      ASSERT_TRUE(found) << "a part of the page not in sight on the screen: " << a.first << ","
-                         << a.second << " to " << b.first << "," << b.second;
-    }
-  }
-  // A sliver shorter than a twentieth of a pixel may be left out.
-  for (size_t i = 0; i < screen.size(); ++i) {
-    if (distance(screen[i].a, screen[i].b) < 0.05 + 0.01) matched[i] = true;
-  }
-  // Every part in sight is on the page; duplicates of the screen are drawn once; a dot lies at the
-  // end of a part drawn.
-  for (const Place& d : dots) {
-    bool drawn = false;
-    const auto [cx, cy] = cell(d);
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const auto range = by_end.equal_range({cx + dx, cy + dy});
-        for (auto it = range.first; it != range.second; ++it) {
-          const Part& s = screen[it->second];
-          drawn |= matched[it->second] && (distance(d, s.a) < 0.02 || distance(d, s.b) < 0.02);
-        }
-      }
-    }
-    EXPECT_TRUE(drawn) << "a dot at " << d.first << "," << d.second;
-  }
-  EXPECT_EQ(std::count(matched.begin(), matched.end(), false), 0);
-  EXPECT_LE(page_parts, screen.size());
-  EXPECT_GT(page_parts, screen.size() * 9 / 10);
+// A mesh on standard input is drawn at its full resolution too: the same page as of its file.
+TEST_F(PlotOutput, AMeshFromStandardInputGivesTheSamePageAsItsFile) {
+  std::ofstream(dir_ / "cube.off") << "OFF\n8 6 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n"
+                                      "1 1 1\n0 1 1\n4 0 3 2 1\n4 4 5 6 7\n4 0 1 5 4\n"
+                                      "4 1 2 6 5\n4 2 3 7 6\n4 3 0 4 7\n";
+  written({"--output", "file.svg", "--page", "a5", "--hidden", "remove", "--view", "25,30",
+           "cube.off"});
+  const auto r =
+      zel_test::run_child(std::string(ZEL_BIN_DIR) + "/zel",
+                          {"--output", "input.svg", "--page", "a5", "--hidden", "remove", "--view",
+                           "25,30", "--input-format", "off", "-"},
+                          {.dir = dir_.path(), .env = {"ZEL_SCRIPT"}, .in_from = path("cube.off")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir_.text("input.svg"), dir_.text("file.svg"));
+  // Of the cube's 12 edges 9 are in sight from there.
+  size_t drawn = 0;
+  for (const Line& l : all_lines(page_of(dir_.text("file.svg")))) drawn += l.points.size() - 1;
+  EXPECT_EQ(drawn, 9u);
 }
 
 // The same command writes the same plot, byte for byte: the order does not depend on the time

@@ -114,7 +114,8 @@ TEST(EulerTrails, EveryEdgeOnceInTheFewestTrailsForBothUsers) {
 
     const int side = 1 + static_cast<int>(random() % 7);
     const auto point_of = [side](uint32_t v) {
-      return zel::plotter::Point{static_cast<int>(v) % side, static_cast<int>(v) / side};
+      return zel::plotter::Point{static_cast<double>(static_cast<int>(v) % side),
+                                 static_cast<double>(static_cast<int>(v) / side)};
     };
     std::vector<zel::plotter::Segment> segments;
     for (const auto& [a, b] : unique) {

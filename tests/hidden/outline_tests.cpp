@@ -17,7 +17,7 @@ using namespace zel_test;
 std::set<std::pair<uint32_t, uint32_t>> outline_of(const Scene& s, const Camera& c) {
   const auto edges = zel::hidden::mesh_edges_of(s.faces());
   std::vector<int8_t> turns;
-  zel::hidden::face_turns(c.view(s.points), s.faces(), turns);
+  zel::hidden::triangle_turns(c.view(s.points), s.faces(), turns);
   std::vector<uint32_t> outline;
   zel::hidden::outline_edges(edges, turns, outline);
   std::set<std::pair<uint32_t, uint32_t>> out;
@@ -83,13 +83,13 @@ TEST(Outlines, OpenBordersAlwaysAndEdgeOnFacesNever) {
   EXPECT_EQ(outline_of(square, {{0.2, 1, 0.3}, 0.0}).size(), 4u);
   // Seen exactly edge-on (from +x, in the square's plane) the faces turn neither way.
   std::vector<int8_t> turns;
-  zel::hidden::face_turns(Camera{{1, 0, 0}, 0.0}.view(square.points), square.faces(), turns);
+  zel::hidden::triangle_turns(Camera{{1, 0, 0}, 0.0}.view(square.points), square.faces(), turns);
   EXPECT_EQ(turns, (std::vector<int8_t>{0, 0}));
   // A fold seen edge-on on one side is no contour.
   Scene fold = square;
   fold.points[3] = {0, 1, 0};
   const auto edges = zel::hidden::mesh_edges_of(fold.faces());
-  zel::hidden::face_turns(Camera{{0, 1, 0}, 0.0}.view(fold.points), fold.faces(), turns);
+  zel::hidden::triangle_turns(Camera{{0, 1, 0}, 0.0}.view(fold.points), fold.faces(), turns);
   EXPECT_EQ(turns[1], 0);
   EXPECT_FALSE(zel::hidden::is_outline(edges[zel::hidden::find_edge(edges, 0, 2)], turns));
 }

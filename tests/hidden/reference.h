@@ -32,7 +32,7 @@ inline Checked check_against_rays(const Scene& s, const Camera& c, int samples =
   std::vector<zel::hidden::ModelPoint> model;
   for (const Vec3& p : s.points) model.push_back({p.x, p.y, p.z});
   std::vector<int8_t> turns;
-  zel::hidden::face_turns(view, s.faces(), turns);
+  zel::hidden::triangle_turns(view, s.faces(), turns);
   const auto windings = zel::hidden::closed_windings(model, s.faces(), out.edges);
   zel::hidden::CoverGrid grid;
   zel::hidden::build_cover_grid(view, triangles, grid, windings, turns);

@@ -150,7 +150,7 @@ TEST(HiddenParts, TheClosedSpheresOutlineIsMostlyVisibleAndAgreesWithTheRays) {
     const Checked checked = check_against_rays(s, camera, 60);
     EXPECT_EQ(checked.disagreements, 0) << checked.first;
     std::vector<int8_t> turns;
-    zel::hidden::face_turns(camera.view(s.points), s.faces(), turns);
+    zel::hidden::triangle_turns(camera.view(s.points), s.faces(), turns);
     std::vector<uint32_t> outline;
     zel::hidden::outline_edges(checked.edges, turns, outline);
     ASSERT_GE(outline.size(), 20u);

@@ -80,7 +80,7 @@ TEST(PageNamed, RefusesEverythingElse) {
   }
 }
 
-std::vector<Segment> box(int left, int top, int right, int bottom) {
+std::vector<Segment> box(double left, double top, double right, double bottom) {
   return {{{left, top}, {right, top}, 1},
           {{right, top}, {right, bottom}, 1},
           {{right, bottom}, {left, bottom}, 1}};
@@ -113,7 +113,7 @@ TEST(FitToPage, TheBoxInTheMonitorsShapeAsLargeAsTheMarginsAllowCentred) {
   for (const Case& c : cases) {
     const std::optional<PageFit> fit = fit_to_page(c.segments, c.shape, c.page, c.margin);
     ASSERT_TRUE(fit) << c.what;
-    int left = c.segments[0].a.x, top = c.segments[0].a.y, right = left, bottom = top;
+    double left = c.segments[0].a.x, top = c.segments[0].a.y, right = left, bottom = top;
     for (const Segment& s : c.segments) {
       for (const Point p : {s.a, s.b}) {
         left = std::min(left, p.x);

@@ -1,4 +1,4 @@
-// A frame on a page: the pens of each mode, the page's SVG and its HPGL.
+// A drawing on a page: the pens of each mode, the page's SVG and its HPGL.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,15 +8,15 @@
 
 #include "machine/phosphor.h"
 #include "plot/plot.h"
-#include "vector/frame_plot.h"
 #include "vector/hpgl.h"
+#include "vector/page_plot.h"
 #include "vector/page_svg.h"
 #include "vector/pens.h"
 
 namespace {
 
 using zel::machine::Phosphor;
-using zel::vector::FramePlot;
+using zel::vector::PagePlot;
 using zel::vector::pen_of_colour;
 using zel::vector::PenOfColour;
 
@@ -52,8 +52,8 @@ TEST(PenOfColour, EachModesColoursNamedAndLeftOutWhereTheScreenShowsBlack) {
   }
 }
 
-FramePlot two_pens() {
-  FramePlot p;
+PagePlot two_pens() {
+  PagePlot p;
   p.plot.page = {297, 210};
   p.plot.layers = {{4, {{{{10, 20}, {30.5, 20}, {30.5, 190}}}}},
                    {15, {{{{100, 100}, {100, 100}}}, {{{5.01, 5}, {6, 7}}}}}};
@@ -101,29 +101,31 @@ TEST(PageSvg, MillimetresLayersInOrderAndNoBackground) {
             (std::vector<std::string>{"10,20 30.5,20 30.5,190", "100,100 100,100", "5.01,5 6,7"}));
 }
 
-TEST(PlotOfFrame, OnTheScreenLeftOutWhereBlackCutAtTheScreensEdge) {
-  // CGA low: the target starts at x 80 of the 320-pixel screen and is 240 wide.
-  const std::vector<zel::vector::TargetSegment> segments = {
-      {0, 0, 10, 0, 1},       // cyan
-      {0, 5, 10, 5, 0},       // black: not on paper
-      {-20, 10, 10, 10, 2},   // magenta, cut at the target's left edge
-      {300, 50, 400, 60, 2},  // outside the target
+TEST(PlotOfDrawing, OneLayerAPenAndColoursTheScreenShowsBlackLeftOut) {
+  // CGA low: colours 1 cyan and 2 magenta, 0 and 4 black.
+  zel::drawing::Lines lines;
+  lines.visible = {
+      {{0, 0}, {10, 0}, 1},
+      {{0, 5}, {10, 5}, 0},
+      {{0, 10}, {10, 10}, 2},
+      {{-50, 50}, {60, 60}, 4},
   };
-  const std::optional<FramePlot> p =
-      zel::vector::plot_of_frame(3, segments, Phosphor::white, {297, 210}, 10);
+  const std::optional<PagePlot> p =
+      zel::vector::plot_of_drawing(3, lines, Phosphor::white, {{297, 210}, 10});
   ASSERT_TRUE(p);
   ASSERT_EQ(p->plot.layers.size(), 2u);
   EXPECT_EQ(p->plot.layers[0].pen, 1);
   EXPECT_EQ(p->plot.layers[1].pen, 2);
+  EXPECT_EQ(p->pens.size(), 2u);
   EXPECT_EQ(p->pens.at(1).label, "1 cyan");
   EXPECT_EQ(p->pens.at(2).label, "2 magenta");
-  // Both lines the same length once cut: from x 0 to 10 of the target.
-  const auto length = [](const zel::plotter::Layer& l) {
-    const auto& s = l.strokes.at(0).points;
-    return s.back().x - s.front().x;
-  };
-  EXPECT_NEAR(std::abs(length(p->plot.layers[0])), std::abs(length(p->plot.layers[1])), 1e-9);
-  EXPECT_FALSE(zel::vector::plot_of_frame(3, segments, Phosphor::white, {20, 20}, 10));
+  // The box is that of the lines drawn: the black one is no part of it. 10 wide and 10 high, as
+  // large as 190 mm of height allows, centred.
+  const auto& cyan = p->plot.layers[0].strokes.at(0).points;
+  EXPECT_NEAR(std::abs(cyan.back().x - cyan.front().x), 190, 1e-9);
+  EXPECT_NEAR(std::min(cyan.front().x, cyan.back().x), (297 - 190) / 2.0, 1e-9);
+  EXPECT_NEAR(cyan.front().y, 10, 1e-9);
+  EXPECT_FALSE(zel::vector::plot_of_drawing(3, lines, Phosphor::white, {{20, 20}, 10}));
 }
 
 }  // namespace

@@ -276,13 +276,6 @@ TEST(Svg, WithoutTextThereIsNoTextGroup) {
 // ---------------------------------------------------------------------------------------------
 // Frames of the viewer
 
-// The segments as the vector layer takes them.
-std::vector<zel::vector::TargetSegment> targets(const std::vector<DrawnSegment>& drawn) {
-  std::vector<zel::vector::TargetSegment> out;
-  for (const DrawnSegment& g : drawn) out.push_back({g.x1, g.y1, g.x2, g.y2, g.colour});
-  return out;
-}
-
 // What DRAW received, caught on its way to the mode's line routine.
 std::vector<DrawnSegment>* caught = nullptr;
 zel::DrawRoutine line_routine = nullptr;
@@ -389,8 +382,8 @@ TEST(SvgFrame, HoldsExactlyTheSegmentsTheLineRoutineReceived) {
       ASSERT_FALSE(received.empty());
       EXPECT_EQ(tapped, received);
 
-      const Drawing d = zel::vector::drawing_of_frame(s.mode, targets(tapped),
-                                                      zel::readout_text(0.4, 0.7), s.phosphor);
+      const Drawing d =
+          zel::vector::drawing_of_frame(s.mode, (tapped), zel::readout_text(0.4, 0.7), s.phosphor);
       EXPECT_EQ(d.width, s.width);
       EXPECT_EQ(d.height, s.height);
       const Parsed p = parse(zel::vector::svg_of(d, 1280, 960));
@@ -568,8 +561,8 @@ TEST(SvgFile, IsWellFormedAndRendersAsTheFrame) {
       ViewerFrame frame(s.mode, 1, s.phosphor);
       frame.draw(0.4, 0.7, tapped, received);
     }
-    const Drawing d = zel::vector::drawing_of_frame(s.mode, targets(tapped),
-                                                    zel::readout_text(0.4, 0.7), s.phosphor);
+    const Drawing d =
+        zel::vector::drawing_of_frame(s.mode, (tapped), zel::readout_text(0.4, 0.7), s.phosphor);
     const fs::path svg = dir / ("frame" + std::to_string(s.mode) + ".svg");
     const fs::path png = dir / ("frame" + std::to_string(s.mode) + ".png");
     std::ofstream(svg) << zel::vector::svg_of(d, 1280, 960);

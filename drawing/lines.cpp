@@ -1,0 +1,228 @@
+// The lines of a drawing, cut exactly where faces hide them: the same hidden-line step as a frame's
+// (hidden/), on the view's real points instead of the screen's.
+#include "drawing/lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <thread>
+
+#include "hidden/cover_grid.h"
+#include "hidden/mesh_edges.h"
+#include "hidden/outlines.h"
+
+namespace zel::drawing {
+
+namespace {
+
+plotter::Point place(const hidden::ViewPoint& p) {
+  return {p.x, p.y};
+}
+
+plotter::Point at(const plotter::Point& a, const plotter::Point& b, double t) {
+  if (t == 0.0) return a;
+  if (t == 1.0) return b;
+  return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+}
+
+// What the hidden-line step of one view keeps while it cuts the lines.
+struct Cutter {
+  const Model& model;
+  const std::vector<hidden::ViewPoint>& view;
+  bool dashed;
+  const hidden::CoverGrid& grid;
+  hidden::CoverScratch scratch;
+  std::vector<hidden::Interval> parts, in_sight;
+
+  // The segment from point a to point b, all of it behind faces.
+  void add_hidden(uint32_t a, uint32_t b, int16_t colour, double run_at, Lines& out) {
+    if (dashed) out.hidden.push_back({place(view[a]), place(view[b]), colour, run_at});
+  }
+
+  // The segment from point a to point b, starting `run_at` along its run, into `out`.
+  void add(uint32_t a, uint32_t b, int16_t colour, double run_at, Lines& out) {
+    const plotter::Point from = place(view[a]), to = place(view[b]);
+    hidden::hidden_parts(grid, model.faces(), {view[a], view[b], a, b}, scratch, parts);
+    hidden::visible_parts(parts, in_sight);
+    for (const hidden::Interval& v : in_sight) {
+      if (!parts.empty() && hidden::is_sliver(v)) continue;
+      out.visible.push_back({at(from, to, v.from), at(from, to, v.to), colour});
+    }
+    if (!dashed) return;
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    for (const hidden::Interval& h : parts) {
+      if (hidden::is_sliver(h)) continue;
+      out.hidden.push_back(
+          {at(from, to, h.from), at(from, to, h.to), colour, run_at + h.from * length});
+    }
+  }
+};
+
+// Where a walk through the records stands: the pen, whether the last record drew, how far the run
+// has gone (measured only `with_runs`) and how many records have drawn.
+struct Walk {
+  bool started = false, drawing = false;
+  uint32_t pen = 0;
+  double run = 0;
+  std::size_t drawn = 0;
+};
+
+// Calls draw(from, to, colour, run_at, k) for each record from first to last that draws, the k-th
+// to draw, as the viewer draws them: the pen starts at the first record that names a point.
+// Returns where the walk stands after them.
+template <typename Draw>
+Walk walk_records(const Model& model, const std::vector<hidden::ViewPoint>& view, bool with_runs,
+                  std::size_t first, std::size_t last, Walk w, Draw draw) {
+  const std::size_t n = model.point_count();
+  for (std::size_t i = first; i < last; ++i) {
+    const Record& r = model.records[i];
+    if (r.point >= n) continue;
+    if (!w.started) {
+      w.pen = r.point;
+      w.started = true;
+    }
+    if (r.colour == 0) {
+      w.drawing = false;
+    } else {
+      if (!w.drawing) w.run = 0;
+      w.drawing = true;
+      draw(w.pen, r.point, r.colour, w.run, w.drawn++);
+      if (with_runs) {
+        w.run += std::hypot(view[r.point].x - view[w.pen].x, view[r.point].y - view[w.pen].y);
+      }
+    }
+    w.pen = r.point;
+  }
+  return w;
+}
+
+template <typename Draw>
+void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>& view,
+                       bool with_runs, Draw draw) {
+  walk_records(model, view, with_runs, 0, model.records.size(), Walk{},
+               [&](uint32_t a, uint32_t b, int16_t colour, double run, std::size_t) {
+                 draw(a, b, colour, run);
+               });
+}
+
+// Records a thread takes at the least: below that one thread does all.
+constexpr std::size_t kRecordsAThread = 20000;
+constexpr unsigned kMostThreads = 4;
+
+}  // namespace
+
+Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
+  const std::vector<hidden::ViewPoint> points = view_points(model.points, view);
+  Lines out;
+  if (hidden_mode == Hidden::show || !model.has_faces()) {
+    each_drawn_record(model, points, false, [&](uint32_t a, uint32_t b, int16_t colour, double) {
+      out.visible.push_back({place(points[a]), place(points[b]), colour});
+    });
+    return out;
+  }
+
+  const hidden::Faces faces = model.faces();
+  const bool dashed = hidden_mode == Hidden::dashed;
+  hidden::CoverGrid grid;
+  // The outline's edges that no record draws, worked out before the grid so that the mesh's edges
+  // are no longer held beside it.
+  struct Edge {
+    uint32_t a, b;
+    int16_t colour;
+  };
+  std::vector<Edge> outline;
+  std::vector<int8_t> turns, windings;
+  // Per drawn record: whether both faces of its edge belong to a closed part and are turned away
+  // from the eye. Such an edge is behind its part's faces all along (a ray from it to the eye goes
+  // into the part and must leave it through a face turned towards the eye), so it is not tested.
+  std::vector<uint8_t> behind_all;
+  {
+    const std::vector<hidden::MeshEdge> edges = hidden::mesh_edges_of(faces);
+    {
+      std::vector<hidden::ModelPoint> own(model.point_count());
+      for (std::size_t k = 0; k < own.size(); ++k) {
+        own[k] = {model.points[3 * k], model.points[3 * k + 1], model.points[3 * k + 2]};
+      }
+      windings = hidden::closed_windings(own, faces, edges);
+    }
+    hidden::triangle_turns(points, faces, turns);
+    std::vector<uint8_t> drawn(edges.size(), 0);
+    const auto turned_away = [&](const hidden::MeshEdge& e) {
+      if (e.faces_sharing != 2) return false;
+      for (int side = 0; side < 2; ++side) {
+        if (windings[e.face[side]] * turns[e.triangle[side]] <= 0) return false;
+      }
+      return true;
+    };
+    each_drawn_record(model, points, false, [&](uint32_t a, uint32_t b, int16_t, double) {
+      const std::size_t k = hidden::find_edge(edges, a, b);
+      if (k < edges.size()) drawn[k] = 1;
+      behind_all.push_back(k < edges.size() && turned_away(edges[k]) ? 1 : 0);
+    });
+    std::vector<uint32_t> outline_edges;
+    hidden::outline_edges(edges, turns, outline_edges);
+    for (const uint32_t k : outline_edges) {
+      const hidden::MeshEdge& e = edges[k];
+      const int16_t colour =
+          e.face[0] < model.face_colours.size() ? model.face_colours[e.face[0]] : int16_t{0};
+      if (drawn[k] == 0 && colour != 0) outline.push_back({e.a, e.b, colour});
+    }
+  }
+  hidden::build_cover_grid(points, hidden::triangles_of(faces), grid, windings, turns);
+
+  // The records in runs of their own for a few threads, each where the walk before it leaves it,
+  // their parts put together in the records' order: the same lines as one walk through them all.
+  const std::size_t total = model.records.size();
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
+      std::max<std::size_t>(total / kRecordsAThread, 1));
+  std::vector<std::size_t> bounds(threads + 1);
+  std::vector<Walk> starts(threads);
+  Walk walk;
+  for (std::size_t t = 0; t < threads; ++t) {
+    bounds[t] = total * t / threads;
+    bounds[t + 1] = total * (t + 1) / threads;
+    starts[t] = walk;
+    walk = walk_records(model, points, dashed, bounds[t], bounds[t + 1], walk,
+                        [](uint32_t, uint32_t, int16_t, double, std::size_t) {});
+  }
+  std::vector<Lines> parts(threads);
+  const auto cut = [&](std::size_t t) {
+    Cutter cutter{model, points, dashed, grid, {}, {}, {}};
+    walk_records(model, points, dashed, bounds[t], bounds[t + 1], starts[t],
+                 [&](uint32_t a, uint32_t b, int16_t colour, double run, std::size_t k) {
+                   if (behind_all[k] != 0) {
+                     cutter.add_hidden(a, b, colour, run, parts[t]);
+                   } else {
+                     cutter.add(a, b, colour, run, parts[t]);
+                   }
+                 });
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(cut, t);
+    cut(0);
+  }
+  // The outline's edges last, then the grid is let go before the parts are put together.
+  Lines& last = parts.emplace_back();
+  {
+    Cutter cutter{model, points, dashed, grid, {}, {}, {}};
+    for (const Edge& e : outline) cutter.add(e.a, e.b, e.colour, 0, last);
+  }
+  grid = hidden::CoverGrid{};
+  std::size_t visible = 0, hidden = 0;
+  for (const Lines& l : parts) {
+    visible += l.visible.size();
+    hidden += l.hidden.size();
+  }
+  out.visible.reserve(visible);
+  out.hidden.reserve(hidden);
+  for (Lines& l : parts) {
+    out.visible.insert(out.visible.end(), l.visible.begin(), l.visible.end());
+    out.hidden.insert(out.hidden.end(), l.hidden.begin(), l.hidden.end());
+    l = Lines{};
+  }
+  return out;
+}
+
+}  // namespace zel::drawing

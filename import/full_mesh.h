@@ -1,0 +1,34 @@
+#pragma once
+
+// A mesh at its full resolution, for a drawing in real numbers (a plotter's page): read and welded
+// as the import reads it, its lines by the --angle rule as the fewest strokes, its faces with
+// their colours, and nothing simplified: the viewer's limits are the screen's, not the page's.
+#include <string>
+#include <vector>
+
+#include "import/bounded_run.h"
+#include "import/import.h"
+#include "import/mesh.h"
+
+namespace zel::import {
+
+// Imported when problem is empty.
+struct FullMeshResult {
+  std::string model;    // the drawing's model (drawing::bytes_of), its colours the file colours
+  std::string problem;  // why not, after the file's name
+  std::vector<std::string> notes;  // what the user should know, each after the file's name
+};
+
+// The drawing's model of a welded mesh in zel's axes: its points as they are; a line record with
+// colour 0 where each stroke of its feature edges starts and one per edge in the colour of the
+// edge's material (colours[material], kPlainColour past the end; every colour options.colour when
+// given); each face in its material's colour. A mesh without an edge at the angle is refused
+// unless options.lines_optional (then its outline alone is the drawing). The problem does not name
+// the file.
+FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options);
+
+// The same of the mesh file at path, read in a child process within the bounds.
+FullMeshResult full_mesh_file(const std::string& path, const ImportOptions& options = {},
+                              const Bounds& bounds = {});
+
+}  // namespace zel::import
