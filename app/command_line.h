@@ -35,9 +35,6 @@ struct CommandLine {
   std::optional<int> frames;
   std::optional<plotter::PageSize> page;      // --page: the lines on a sheet, for a plotter
   std::optional<double> margin;               // --margin, in millimetres
-  std::optional<double> dash;                 // --dash, a page's dashes in millimetres
-  std::optional<double> min_length;           // --min-length, a page's shortest stroke, mm
-  std::optional<double> pen_width;            // --pen-width, an SVG page's lines, mm
   bool no_readout = false;                    // pictures without the readout
   std::optional<machine::Phosphor> phosphor;  // of the two-colour modes
   bool watch = false;                         // the window follows the model file

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/drawing_page.h"
 #include "host/web/web_host.h"
 #include "import/mesh_module.h"
 #include "machine/cp437.h"
@@ -28,9 +29,6 @@
 #include "picture/display_shape.h"
 #include "plot/page.h"
 #include "vector/frame_drawing.h"
-#include "vector/frame_plot.h"
-#include "vector/hpgl.h"
-#include "vector/page_svg.h"
 #include "vector/svg.h"
 #include "viewer/options_layout.h"
 #include "viewer/program.h"
@@ -192,25 +190,26 @@ int main(int argc, char** argv) {
 // default margin), 2 its HPGL. Nothing outside a view (false).
 extern "C" EMSCRIPTEN_KEEPALIVE int zel_save_lines(int kind) {
   if (page_machine == nullptr || !page_machine->graphics_mode_on()) return 0;
-  const zel::StillFrame frame = zel::last_view_frame();
-  std::vector<zel::vector::TargetSegment> segments;
-  segments.reserve(frame.segments.size());
-  for (const zel::DrawnSegment& g : frame.segments) {
-    segments.push_back({g.x1, g.y1, g.x2, g.y2, g.colour, g.hidden});
-  }
   const int16_t mode = mode_shown(*page_machine);
   std::string text;
   if (kind == 0) {
+    const zel::StillFrame frame = zel::last_view_frame();
     const zel::vector::Drawing drawing = zel::vector::drawing_of_frame(
-        mode, segments, frame.readout, page_machine->phosphor, dashed_lines);
+        mode, frame.segments, frame.readout, page_machine->phosphor, dashed_lines);
     text = zel::vector::svg_of(drawing, zel::picture::kPictureSize.w, zel::picture::kPictureSize.h,
                                nullptr);
   } else {
-    const std::optional<zel::vector::FramePlot> plot =
-        zel::vector::plot_of_frame(mode, segments, page_machine->phosphor,
-                                   zel::plotter::kA4Landscape, zel::plotter::kDefaultMargin);
-    if (!plot) return 0;
-    text = kind == 1 ? zel::vector::page_svg_of(*plot) : zel::vector::hpgl_of(plot->plot);
+    // The page is a drawing of the model the view shows, as zel --output draws one of that view
+    // (A4 landscape, the default margin): the model's own points, the exact view.
+    zel::app::CommandLine line;
+    line.output = kind == 1 ? "lines.svg" : "lines.hpgl";
+    if (kind == 1) line.page = zel::plotter::kA4Landscape;
+    if (dashed_lines) line.hidden = "dashed";
+    const zel::ShownView view = zel::shown_view();
+    text = zel::app::page_of_drawing(zel::app::model_of_still_view(), line, mode,
+                                     page_machine->phosphor, view.perspective, view.lon_units,
+                                     view.lat_units);
+    if (text.empty()) return 0;
   }
   const std::time_t now = std::time(nullptr);
   std::tm local{};

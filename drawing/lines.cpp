@@ -173,9 +173,14 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
   // The records in runs of their own for a few threads, each where the walk before it leaves it,
   // their parts put together in the records' order: the same lines as one walk through them all.
   const std::size_t total = model.records.size();
+#if defined(__EMSCRIPTEN__)
+  // The page's build has no threads: one walk does all.
+  const std::size_t threads = 1;
+#else
   const std::size_t threads = std::clamp<std::size_t>(
       std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
       std::max<std::size_t>(total / kRecordsAThread, 1));
+#endif
   std::vector<std::size_t> bounds(threads + 1);
   std::vector<Walk> starts(threads);
   Walk walk;
@@ -199,9 +204,10 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
                  });
   };
   {
-    std::vector<std::jthread> workers;
+    std::vector<std::thread> workers;
     for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(cut, t);
     cut(0);
+    for (std::thread& w : workers) w.join();
   }
   // The outline's edges last, then the grid is let go before the parts are put together.
   Lines& last = parts.emplace_back();

@@ -163,6 +163,12 @@ StillFrame last_view_frame() {
   return frame;
 }
 
+ShownView shown_view() {
+  constexpr double kStep = 0.003;
+  return {static_cast<int>(std::lround(lat / kStep)), static_cast<int>(std::lround(lon / kStep)),
+          view_persp != 0};
+}
+
 StillModel still_model() {
   StillModel m;
   m.points = loaded_reals;

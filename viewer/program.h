@@ -114,6 +114,15 @@ StillFrame still_frame(int lon_units, int lat_units, Segments segments = Segment
 void keep_view_frames(bool keep);
 StillFrame last_view_frame();
 
+// The view last shown: its latitude and longitude in the viewer's steps of 0.003 radian (nearest),
+// and its projection.
+struct ShownView {
+  int lat_units = 0;
+  int lon_units = 0;
+  bool perspective = true;
+};
+ShownView shown_view();
+
 // The model of the still view as its file gives it: each point's x, y and z as read (before the
 // loader centres and scales them), and the line records, each a point number (from 1) and a mode
 // colour, as the view draws them.

@@ -23,6 +23,7 @@
 namespace zel {
 
 double lat, lon;
+int16_t view_persp = 1;
 double mxfactor, myfactor;
 int16_t mx, my;
 uint16_t button;
@@ -116,6 +117,7 @@ std::string view_state_words() {
 
 void reset_view_state() {
   lat = lon = 0.0;
+  view_persp = 1;
   mxfactor = myfactor = 0.0;
   mx = my = 0;
   button = 0;
@@ -181,6 +183,7 @@ void open_next_view_at(int lon_units, int lat_units) {
 }
 
 void view(int16_t mode, int16_t persp) {
+  view_persp = persp;
   mouse_motion(mx, my);
   begin_view();
   // A view that starts unlike a plain one (--hidden, --zoom, or keys in an earlier view) says so.

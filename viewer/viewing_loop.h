@@ -19,6 +19,9 @@ extern uint16_t noherc;
 // picture without the readout is asked for.
 extern bool readout_shown;
 
+// The projection of the view last begun (view's persp): 1 perspective, 0 orthogonal.
+extern int16_t view_persp;
+
 // How the view draws a mesh's hidden lines, and what it needs for that (plot takes it).
 extern HiddenLineState hidden_state;
 

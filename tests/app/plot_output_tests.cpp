@@ -354,6 +354,53 @@ TEST_F(PlotOutput, AMeshsPageHoldsAllItsPoints) {
   EXPECT_EQ(places.size(), static_cast<size_t>(side * side));
 }
 
+// The pen's options as the command line gives them: --pen-width is the SVG page's stroke width,
+// --dash the length of each hidden dash (a stroke of its own), --min-length leaves out the shorter
+// strokes.
+TEST_F(PlotOutput, ThePensOptionsReachThePage) {
+  const auto page_with = [&](std::vector<std::string> options) {
+    std::vector<std::string> args = {"--output", "pen.svg", "--view", "20,30", "--page", "a4"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(kBunny);
+    written(args);
+    return dir_.text("pen.svg");
+  };
+  const std::string wide = page_with({"--pen-width", "0.55"});
+  EXPECT_NE(wide.find("stroke-width=\"0.55\""), std::string::npos);
+  EXPECT_EQ(wide.find("stroke-width=\"0.3\""), std::string::npos);
+
+  const auto lengths = [](const std::string& svg) {
+    std::vector<double> out;
+    for (const Line& l : all_lines(page_of(svg))) {
+      double length = 0;
+      for (size_t i = 1; i < l.points.size(); ++i) {
+        length += std::hypot(l.points[i].first - l.points[i - 1].first,
+                             l.points[i].second - l.points[i - 1].second);
+      }
+      out.push_back(length);
+    }
+    return out;
+  };
+  const std::vector<double> all = lengths(page_with({"--hidden", "remove"}));
+  const std::vector<double> long_only =
+      lengths(page_with({"--hidden", "remove", "--min-length", "3"}));
+  const auto at_least = [](const std::vector<double>& v, double mm) {
+    return static_cast<size_t>(
+        std::count_if(v.begin(), v.end(), [&](double l) { return l >= mm; }));
+  };
+  ASSERT_LT(long_only.size(), all.size()) << "--min-length 3 leaves strokes out";
+  EXPECT_EQ(long_only.size(), at_least(all, 3.0));
+  for (const double l : long_only) EXPECT_GE(l, 3.0 - 1e-6);
+
+  // Dashed at 2 mm and at 5 mm: the hidden dashes' longest is about the length asked, and the
+  // longer dash makes fewer strokes.
+  const std::vector<double> short_dashes = lengths(page_with({"--hidden", "dashed"}));
+  const std::vector<double> long_dashes = lengths(page_with({"--hidden", "dashed", "--dash", "5"}));
+  EXPECT_LT(long_dashes.size(), short_dashes.size());
+  const size_t visible = all.size();
+  EXPECT_GT(short_dashes.size(), visible) << "hidden parts add dash strokes";
+}
+
 // The pen's travel in the air, as the screen's SVG has it (the model's order) and on a page.
 TEST_F(PlotOutput, ThePensTravelInTheAirIsShort) {
   struct Case {
