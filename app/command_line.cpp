@@ -178,7 +178,7 @@ bool set_output_format(CommandLine& line, std::string_view value) {
 }
 
 bool set_page(CommandLine& line, std::string_view value) {
-  line.page = plotter::page_named(value);
+  line.page = plot::page_named(value);
   return line.page.has_value();
 }
 
@@ -390,7 +390,7 @@ std::optional<std::string> fault_of(const Option& option, std::string_view value
 // The one rule between two values: the page must have room inside its margins.
 std::optional<std::string> page_fault(const CommandLine& line) {
   if (!is_plot(line)) return std::nullopt;
-  const plotter::PageSize page = plot_page(line);
+  const plot::PageSize page = plot_page(line);
   if (2 * plot_margin(line) < std::min(page.width, page.height)) return std::nullopt;
   return "--margin " + message::shown_word(number_text(plot_margin(line))) +
          " leaves no room on a page of " + number_text(page.width) + "x" +
@@ -500,12 +500,12 @@ bool is_plot(const CommandLine& line) {
   return f == OutputFormat::hpgl || (f == OutputFormat::svg && line.page);
 }
 
-plotter::PageSize plot_page(const CommandLine& line) {
-  return line.page.value_or(plotter::kA4Landscape);
+plot::PageSize plot_page(const CommandLine& line) {
+  return line.page.value_or(plot::kA4Landscape);
 }
 
 double plot_margin(const CommandLine& line) {
-  return line.margin.value_or(plotter::kDefaultMargin);
+  return line.margin.value_or(plot::kDefaultMargin);
 }
 
 std::string usage_text() {

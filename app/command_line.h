@@ -33,7 +33,7 @@ struct CommandLine {
   std::optional<int> width;  // --size
   std::optional<int> height;
   std::optional<int> frames;
-  std::optional<plotter::PageSize> page;      // --page: the lines on a sheet, for a plotter
+  std::optional<plot::PageSize> page;         // --page: the lines on a sheet, for a plotter
   std::optional<double> margin;               // --margin, in millimetres
   bool no_readout = false;                    // pictures without the readout
   std::optional<machine::Phosphor> phosphor;  // of the two-colour modes
@@ -137,7 +137,7 @@ bool is_vector(const CommandLine& line);
 // Whether it is the frame's lines on a page for a plotter: an SVG with --page, or HPGL.
 bool is_plot(const CommandLine& line);
 // The page of a plot: --page, else A4 landscape; and its margin: --margin, else 10 mm.
-plotter::PageSize plot_page(const CommandLine& line);
+plot::PageSize plot_page(const CommandLine& line);
 double plot_margin(const CommandLine& line);
 
 }  // namespace zel::app

@@ -203,7 +203,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zel_save_lines(int kind) {
     // (A4 landscape, the default margin): the model's own points, the exact view.
     zel::app::CommandLine line;
     line.output = kind == 1 ? "lines.svg" : "lines.hpgl";
-    if (kind == 1) line.page = zel::plotter::kA4Landscape;
+    if (kind == 1) line.page = zel::plot::kA4Landscape;
     if (dashed_lines) line.hidden = "dashed";
     const zel::ShownView view = zel::shown_view();
     text = zel::app::page_of_drawing(zel::app::model_of_still_view(), line, mode,

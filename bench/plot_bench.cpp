@@ -26,14 +26,14 @@
 
 namespace {
 
-namespace plotter = zel::plotter;
+namespace plot = zel::plot;
 
 const std::string kBunny = "/usr/share/glmark2/models/bunny.obj";
-constexpr plotter::PageSize kA4{210, 297};
-constexpr plotter::PixelShape kEgaPixel{1, 1};  // a drawing's units are square
+constexpr plot::PageSize kA4{210, 297};
+constexpr plot::PixelShape kEgaPixel{1, 1};  // a drawing's units are square
 
 // The drawing of a model file at view 20,30 in EGA, as plotter segments in the view's units.
-std::vector<plotter::Segment> frame_of(const std::string& model_text) {
+std::vector<plot::Segment> frame_of(const std::string& model_text) {
   const std::string path = "/tmp/zelbench-plot-" + std::to_string(::getpid()) + ".zel";
   std::ofstream(path, std::ios::binary) << model_text;
   zel::machine::Fonts fonts;
@@ -51,15 +51,15 @@ std::vector<plotter::Segment> frame_of(const std::string& model_text) {
   }
   const zel::drawing::View view{zel::units_of_degrees(20) * zel::drawing::kRadiansPerStep,
                                 zel::units_of_degrees(30) * zel::drawing::kRadiansPerStep, true};
-  std::vector<plotter::Segment> segments;
+  std::vector<plot::Segment> segments;
   for (const auto& p : zel::drawing::lines_of(model, view, zel::drawing::Hidden::show).visible) {
     if ((p.pen & 15) != 0) segments.push_back({p.a, p.b, p.pen & 15});
   }
   return segments;
 }
 
-const std::vector<plotter::Segment>& model_segments(int which) {
-  static std::map<int, std::vector<plotter::Segment>> cache;
+const std::vector<plot::Segment>& model_segments(int which) {
+  static std::map<int, std::vector<plot::Segment>> cache;
   auto found = cache.find(which);
   if (found != cache.end()) return found->second;
   std::string text;
@@ -74,17 +74,17 @@ const std::vector<plotter::Segment>& model_segments(int which) {
 }
 
 // The strokes of every pen, placed on the page as plot_of places them, in the joining's order.
-std::vector<std::vector<plotter::PageStroke>> placed_strokes(
-    const std::vector<plotter::Segment>& segments) {
-  const auto fit = plotter::fit_to_page(segments, kEgaPixel, kA4, plotter::kDefaultMargin);
-  std::map<int, std::vector<plotter::Segment>> by_pen;
-  for (const plotter::Segment& s : segments) by_pen[s.pen].push_back(s);
-  std::vector<std::vector<plotter::PageStroke>> layers;
+std::vector<std::vector<plot::PageStroke>> placed_strokes(
+    const std::vector<plot::Segment>& segments) {
+  const auto fit = plot::fit_to_page(segments, kEgaPixel, kA4, plot::kDefaultMargin);
+  std::map<int, std::vector<plot::Segment>> by_pen;
+  for (const plot::Segment& s : segments) by_pen[s.pen].push_back(s);
+  std::vector<std::vector<plot::PageStroke>> layers;
   for (const auto& [pen, own] : by_pen) {
     auto& layer = layers.emplace_back();
-    for (const plotter::Stroke& s : plotter::strokes_of(own, kEgaPixel)) {
+    for (const plot::Stroke& s : plot::strokes_of(own, kEgaPixel)) {
       auto& p = layer.emplace_back();
-      for (const plotter::Point q : s.points) p.points.push_back(fit->at(q));
+      for (const plot::Point q : s.points) p.points.push_back(fit->at(q));
     }
   }
   return layers;
@@ -98,7 +98,7 @@ void BM_JoinStrokes(benchmark::State& state) {
   set_name(state);
   const auto& segments = model_segments(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const auto strokes = plotter::strokes_of(segments, kEgaPixel);
+    const auto strokes = plot::strokes_of(segments, kEgaPixel);
     benchmark::DoNotOptimize(strokes.data());
   }
   state.counters["segments"] = static_cast<double>(segments.size());
@@ -113,10 +113,10 @@ void BM_PenPath(benchmark::State& state) {
   for (auto _ : state) {
     before = after = drawn = strokes = 0;
     for (const auto& layer : layers) {
-      const auto ordered = plotter::pen_path(layer, {0, 0});
-      before += plotter::pen_up_travel(layer);
-      after += plotter::pen_up_travel(ordered);
-      drawn += plotter::drawn_length(ordered);
+      const auto ordered = plot::pen_path(layer, {0, 0});
+      before += plot::pen_up_travel(layer);
+      after += plot::pen_up_travel(ordered);
+      drawn += plot::drawn_length(ordered);
       strokes += static_cast<double>(ordered.size());
       benchmark::DoNotOptimize(ordered.data());
     }
@@ -132,7 +132,7 @@ void BM_Plot(benchmark::State& state) {
   set_name(state);
   const auto& segments = model_segments(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const auto plot = plotter::plot_of(segments, kEgaPixel, kA4, plotter::kDefaultMargin);
+    const auto plot = plot::plot_of(segments, kEgaPixel, kA4, plot::kDefaultMargin);
     benchmark::DoNotOptimize(plot->layers.data());
   }
 }

@@ -15,11 +15,11 @@ namespace zel::drawing {
 
 namespace {
 
-plotter::Point place(const hidden::ViewPoint& p) {
+plot::Point place(const hidden::ViewPoint& p) {
   return {p.x, p.y};
 }
 
-plotter::Point at(const plotter::Point& a, const plotter::Point& b, double t) {
+plot::Point at(const plot::Point& a, const plot::Point& b, double t) {
   if (t == 0.0) return a;
   if (t == 1.0) return b;
   return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
@@ -41,7 +41,7 @@ struct Cutter {
 
   // The segment from point a to point b, starting `run_at` along its run, into `out`.
   void add(uint32_t a, uint32_t b, int16_t colour, double run_at, Lines& out) {
-    const plotter::Point from = place(view[a]), to = place(view[b]);
+    const plot::Point from = place(view[a]), to = place(view[b]);
     hidden::hidden_parts(grid, model.faces(), {view[a], view[b], a, b}, scratch, parts);
     hidden::visible_parts(parts, in_sight);
     for (const hidden::Interval& v : in_sight) {

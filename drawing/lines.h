@@ -17,7 +17,7 @@ enum class Hidden { show, remove, dashed };
 // is the records that draw on from each other's end without a pen move, or an outline edge alone,
 // so that dashes counted along the run go on from one segment to the next.
 struct HiddenPiece {
-  plotter::Point a, b;
+  plot::Point a, b;
   int16_t colour;
   double run_at;
 };
@@ -25,7 +25,7 @@ struct HiddenPiece {
 struct Lines {
   // The parts in sight, in the view's units (view_points), each with its mode colour as its pen
   // until the page gives it one: what a page plots.
-  std::vector<plotter::Segment> visible;
+  std::vector<plot::Segment> visible;
   std::vector<HiddenPiece> hidden;  // with Hidden::dashed only
 };
 

@@ -3,7 +3,7 @@
 #include <compare>
 #include <vector>
 
-namespace zel::plotter {
+namespace zel::plot {
 
 // A point of a drawing before it is laid on the page: in the view's own units (any unit; the page's
 // fit scales it), x to the right, y down. Points that are the same point of the model are equal
@@ -37,4 +37,4 @@ struct PageStroke {
   bool closed() const { return points.size() > 2 && points.front() == points.back(); }
 };
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

@@ -1,14 +1,14 @@
 #include "plot/join.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 #include "graph/euler_trails.h"
 #include "plot/point_grid.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 namespace {
 
@@ -176,4 +176,4 @@ std::vector<Stroke> strokes_of(std::span<const Segment> segments, PixelShape sha
   return strokes;
 }
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

@@ -6,7 +6,7 @@
 #include "plot/geometry.h"
 #include "plot/page.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 // The segments of one pen as the fewest strokes that draw each of them once: a segment and its
 // reverse, or two equal ones, are drawn once; strokes meet only at end points that the segments
@@ -18,4 +18,4 @@ namespace zel::plotter {
 // A dot (a segment of zero length) is a stroke of its own only where no other segment ends.
 std::vector<Stroke> strokes_of(std::span<const Segment> segments, PixelShape shape);
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace zel::plotter {
+namespace zel::plot {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::optional<PageFit> fit_to_page(std::span<const Segment> segments, PixelShape
   return fit_box_to_page(box, shape, page, margin);
 }
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

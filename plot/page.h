@@ -7,7 +7,7 @@
 
 #include "plot/geometry.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 // A sheet of paper, in millimetres.
 struct PageSize {
@@ -53,4 +53,4 @@ std::optional<PageFit> fit_box_to_page(const std::optional<Box>& box, PixelShape
 std::optional<PageFit> fit_to_page(std::span<const Segment> segments, PixelShape shape,
                                    PageSize page, double margin);
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

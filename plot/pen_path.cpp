@@ -6,7 +6,7 @@
 #include "plot/point_grid.h"
 #include "plot/travel.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 namespace {
 
@@ -314,4 +314,4 @@ std::vector<PageStroke> pen_path(std::vector<PageStroke> strokes, PagePoint star
   return improve_order(std::move(strokes), deadline);
 }
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

@@ -5,7 +5,7 @@
 
 #include "plot/geometry.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 // How long the improvement may go on at most: a bound for any input, not a target. It ends sooner,
 // at a local optimum, on the drawings the viewer makes (the bunny's in about 20 ms, 150 ms in a
@@ -28,4 +28,4 @@ std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint
 std::vector<PageStroke> improve_order(std::vector<PageStroke> strokes,
                                       std::chrono::steady_clock::time_point deadline);
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

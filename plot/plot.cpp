@@ -7,7 +7,7 @@
 #include "plot/join.h"
 #include "plot/travel.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape,
   return plot_on_page(std::move(placed), page, {0, budget});
 }
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

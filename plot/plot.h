@@ -9,7 +9,7 @@
 #include "plot/page.h"
 #include "plot/pen_path.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 // The strokes of one pen, in the order to draw them.
 struct Layer {
@@ -41,4 +41,4 @@ Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOption
 std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape, PageSize page,
                             double margin, std::chrono::microseconds budget = kOrderBudget);
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

@@ -5,7 +5,7 @@
 #include <queue>
 #include <utility>
 
-namespace zel::plotter {
+namespace zel::plot {
 
 namespace {
 
@@ -157,4 +157,4 @@ std::vector<int> PointGrid::nearest_k(PagePoint p, int k, int excluded) const {
   return ids;
 }
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

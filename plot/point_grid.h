@@ -5,7 +5,7 @@
 
 #include "plot/geometry.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 // Points in a uniform grid of square cells, about two points a cell, for the nearest neighbours of
 // a place among the points still wanted. A point is named by its index in the span given.
@@ -35,4 +35,4 @@ class PointGrid {
   std::vector<std::vector<int>> cells_;
 };
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

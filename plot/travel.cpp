@@ -1,6 +1,6 @@
 #include "plot/travel.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 double pen_up_travel(std::span<const PageStroke> strokes) {
   double travel = 0;
@@ -18,4 +18,4 @@ double drawn_length(std::span<const PageStroke> strokes) {
   return length;
 }
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

@@ -5,7 +5,7 @@
 
 #include "plot/geometry.h"
 
-namespace zel::plotter {
+namespace zel::plot {
 
 inline double distance(PagePoint p, PagePoint q) {
   return std::hypot(p.x - q.x, p.y - q.y);
@@ -17,4 +17,4 @@ double pen_up_travel(std::span<const PageStroke> strokes);
 // The length of all the strokes, the pen down.
 double drawn_length(std::span<const PageStroke> strokes);
 
-}  // namespace zel::plotter
+}  // namespace zel::plot

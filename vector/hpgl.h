@@ -13,6 +13,6 @@ inline constexpr double kHpglUnitsPerMm = 40;
 // as PU to the start, PD through the rest, in plotter units from the page's bottom-left corner
 // with y up (so the page is the SVG's, the right way up); PU and SP0 at the end. One command a
 // line.
-std::string hpgl_of(const plotter::Plot& plot);
+std::string hpgl_of(const plot::Plot& plot);
 
 }  // namespace zel::vector

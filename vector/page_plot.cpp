@@ -14,7 +14,7 @@ std::optional<PagePlot> plot_of_drawing(int16_t mode, drawing::Lines lines,
     out.pens.emplace(pen->number, pen->pen);
     return pen->number;
   };
-  std::optional<plotter::Plot> plot = drawing::plot_of_lines(std::move(lines), pen_of, options);
+  std::optional<plot::Plot> plot = drawing::plot_of_lines(std::move(lines), pen_of, options);
   if (!plot) return std::nullopt;
   out.plot = std::move(*plot);
   return out;

@@ -14,7 +14,7 @@ namespace zel::vector {
 
 // A drawing laid out on a page, with the pen of each layer.
 struct PagePlot {
-  plotter::Plot plot;
+  plot::Plot plot;
   std::map<int, Pen> pens;  // by the layers' pen numbers
 };
 

@@ -25,13 +25,13 @@ std::string page_svg_of(const PagePlot& p, double pen_width) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" "
       "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"" +
       w + "mm\" height=\"" + h + "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
-  for (const plotter::Layer& layer : p.plot.layers) {
+  for (const plot::Layer& layer : p.plot.layers) {
     const Pen& pen = p.pens.at(layer.pen);
     out += "<g inkscape:groupmode=\"layer\" id=\"pen" + std::to_string(layer.pen) +
            "\" inkscape:label=\"" + pen.label + "\" fill=\"none\" stroke=\"" + colour(pen.rgb) +
            "\" stroke-width=\"" + number_text(pen_width) +
            "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-    for (const plotter::PageStroke& s : layer.strokes) {
+    for (const plot::PageStroke& s : layer.strokes) {
       out += "<polyline points=\"";
       for (size_t i = 0; i < s.points.size(); ++i) {
         if (i != 0) out += ' ';

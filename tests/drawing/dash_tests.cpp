@@ -59,7 +59,7 @@ TEST(PageDashes, AHiddenCircleOfShortSegmentsIsDashedAlongItsLength) {
     double total = 0;
     int whole = 0, longer = 0;
     for (const auto& s : strokes) {
-      const double length = zel::plotter::drawn_length(std::span(&s, 1));
+      const double length = zel::plot::drawn_length(std::span(&s, 1));
       total += length;
       // Where the circle closes, its last dash and its first meet: one stroke.
       longer += length > dash + 1e-9 ? 1 : 0;

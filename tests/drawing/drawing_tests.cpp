@@ -128,7 +128,7 @@ Place drawing_place(const Camera& c, Vec3 p) {
 }
 
 // Whether the place lies on a piece of the colour (within `near` of it, in the drawing's units).
-int colour_of(const zel::plotter::Segment& s) {
+int colour_of(const zel::plot::Segment& s) {
   return s.pen;
 }
 int colour_of(const zel::drawing::HiddenPiece& p) {

@@ -114,17 +114,17 @@ TEST(EulerTrails, EveryEdgeOnceInTheFewestTrailsForBothUsers) {
 
     const int side = 1 + static_cast<int>(random() % 7);
     const auto point_of = [side](uint32_t v) {
-      return zel::plotter::Point{static_cast<double>(static_cast<int>(v) % side),
-                                 static_cast<double>(static_cast<int>(v) / side)};
+      return zel::plot::Point{static_cast<double>(static_cast<int>(v) % side),
+                              static_cast<double>(static_cast<int>(v) / side)};
     };
-    std::vector<zel::plotter::Segment> segments;
+    std::vector<zel::plot::Segment> segments;
     for (const auto& [a, b] : unique) {
       segments.push_back({point_of(a), point_of(b), 1});
       if (random() % 5 == 0) segments.push_back({point_of(b), point_of(a), 1});
     }
     std::shuffle(segments.begin(), segments.end(), random);
     trails.clear();
-    for (const auto& s : zel::plotter::strokes_of(segments, {1, 2})) {
+    for (const auto& s : zel::plot::strokes_of(segments, {1, 2})) {
       std::vector<uint32_t> vertices;
       for (const auto& p : s.points) vertices.push_back(static_cast<uint32_t>(p.y * side + p.x));
       trails.push_back(vertices);

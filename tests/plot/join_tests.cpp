@@ -10,10 +10,10 @@
 
 namespace {
 
-using zel::plotter::Point;
-using zel::plotter::Segment;
-using zel::plotter::Stroke;
-using zel::plotter::strokes_of;
+using zel::plot::Point;
+using zel::plot::Segment;
+using zel::plot::Stroke;
+using zel::plot::strokes_of;
 
 using Pair = std::pair<Point, Point>;
 

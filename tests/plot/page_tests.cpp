@@ -8,13 +8,13 @@
 
 namespace {
 
-using zel::plotter::fit_to_page;
-using zel::plotter::page_named;
-using zel::plotter::PageFit;
-using zel::plotter::PageSize;
-using zel::plotter::PixelShape;
-using zel::plotter::Point;
-using zel::plotter::Segment;
+using zel::plot::fit_to_page;
+using zel::plot::page_named;
+using zel::plot::PageFit;
+using zel::plot::PageSize;
+using zel::plot::PixelShape;
+using zel::plot::Point;
+using zel::plot::Segment;
 
 TEST(PageNamed, TakesTheNamedSizesAndBothUnits) {
   struct Case {

@@ -13,11 +13,11 @@
 
 namespace {
 
-using zel::plotter::nearest_first;
-using zel::plotter::PagePoint;
-using zel::plotter::PageStroke;
-using zel::plotter::pen_path;
-using zel::plotter::pen_up_travel;
+using zel::plot::nearest_first;
+using zel::plot::PagePoint;
+using zel::plot::PageStroke;
+using zel::plot::pen_path;
+using zel::plot::pen_up_travel;
 
 using Step = std::pair<std::pair<double, double>, std::pair<double, double>>;
 

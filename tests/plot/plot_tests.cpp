@@ -12,13 +12,13 @@
 
 namespace {
 
-using zel::plotter::Layer;
-using zel::plotter::PageFit;
-using zel::plotter::PagePoint;
-using zel::plotter::PageStroke;
-using zel::plotter::Plot;
-using zel::plotter::plot_of;
-using zel::plotter::Segment;
+using zel::plot::Layer;
+using zel::plot::PageFit;
+using zel::plot::PagePoint;
+using zel::plot::PageStroke;
+using zel::plot::Plot;
+using zel::plot::plot_of;
+using zel::plot::Segment;
 
 TEST(PlotOf, OneLayerPerPenInIncreasingOrderWithItsOwnSegmentsOnThePage) {
   const std::vector<Segment> segments = {
@@ -27,8 +27,8 @@ TEST(PlotOf, OneLayerPerPenInIncreasingOrderWithItsOwnSegmentsOnThePage) {
   };
   const std::optional<Plot> plot = plot_of(segments, {1, 1}, {210, 297}, 10);
   ASSERT_TRUE(plot);
-  EXPECT_EQ(plot->page, (zel::plotter::PageSize{210, 297}));
-  const std::optional<PageFit> fit = zel::plotter::fit_to_page(segments, {1, 1}, {210, 297}, 10);
+  EXPECT_EQ(plot->page, (zel::plot::PageSize{210, 297}));
+  const std::optional<PageFit> fit = zel::plot::fit_to_page(segments, {1, 1}, {210, 297}, 10);
   ASSERT_TRUE(fit);
 
   std::vector<int> pens;

@@ -9,8 +9,8 @@
 
 namespace {
 
-using zel::plotter::PagePoint;
-using zel::plotter::PointGrid;
+using zel::plot::PagePoint;
+using zel::plot::PointGrid;
 
 double squared(PagePoint p, PagePoint q) {
   return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
