@@ -126,22 +126,21 @@ bool is_folder(const std::string& path) {
 // The request of every import, with the host going on while it runs: a closed window or a stop
 // signal ends the run at once, by what the host throws, which must not cross the module: it is
 // kept in `stop` and thrown by the caller.
-import::MeshRequest request_waiting(std::exception_ptr& stop) {
-  import::MeshRequest asked = request;
-  asked.keep_waiting = [&stop] {
-    if (waiting_machine == nullptr || waiting_machine->host == nullptr) return true;
-    try {
-      waiting_machine->host->between_file_reads(*waiting_machine);
-    } catch (...) {
-      stop = std::current_exception();
-      return false;
-    }
-    return true;
-  };
-  return asked;
-}
-
+import::MeshRequest request_waiting(std::exception_ptr& stop){import::MeshRequest asked = request;
+asked.keep_waiting = [&stop] {
+  if (waiting_machine == nullptr || waiting_machine->host == nullptr) return true;
+  try {
+    waiting_machine->host->between_file_reads(*waiting_machine);
+  } catch (...) {
+    stop = std::current_exception();
+    return false;
+  }
+  return true;
+};
+return asked;
 }  // namespace
+
+}  // namespace zel::app
 
 void set_mesh_angle(double degrees) {
   request.angle = degrees;
@@ -173,22 +172,22 @@ const std::vector<std::string>& files_the_last_import_read() {
   return files_read;
 }
 
-MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
-                   std::string* faces) {
+MeshOutcome read_mesh(const std::string& path, std::string& text, std::string& reason,
+                      std::string* faces) {
   return read_mesh_as(path, path, text, reason, faces);
 }
 
-MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std::string& text,
-                      std::string& reason, std::string* faces) {
+MeshOutcome read_mesh_as(const std::string& path, const std::string& shown_as, std::string& text,
+                         std::string& reason, std::string* faces) {
   files_read.clear();
   const auto model_file = [&] {
     note_model_file(shown_as);
-    return MeshRead::not_a_mesh;
+    return MeshOutcome::not_a_mesh;
   };
   if (is_folder(path)) {
     // A folder is no model of any name; the viewer names what it refuses.
     reason = screen_text(std::strerror(EISDIR));
-    return MeshRead::refused;
+    return MeshOutcome::refused;
   }
   if (import::is_model_file_name(path)) return model_file();
   const bool ours = import::ends_in_extension(path, "stl") ||
@@ -199,7 +198,7 @@ MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std:
   const MeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {
     reason = screen_text("cannot be imported: " + why);
-    return MeshRead::refused;
+    return MeshOutcome::refused;
   }
   // While the mesh is imported the host goes on.
   std::exception_ptr stop;
@@ -216,23 +215,23 @@ MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std:
       if (faces != nullptr) *faces = std::move(imported.faces);
       say_once(shown_as, imported.notes);
       files_read = std::move(imported.files);
-      return MeshRead::imported;
+      return MeshOutcome::imported;
     case import::MeshAnswer::refused:
       break;
   }
   // The viewer names the file itself, as it knows it.
   reason = screen_text(said);
-  return MeshRead::refused;
+  return MeshOutcome::refused;
 }
 
-MeshRead read_full_mesh(const std::string& path, std::string& model, std::string& reason,
-                        const std::string& shown_as) {
-  if (import::is_model_file_name(path)) return MeshRead::not_a_mesh;
+MeshOutcome read_full_mesh(const std::string& path, std::string& model, std::string& reason,
+                           const std::string& shown_as) {
+  if (import::is_model_file_name(path)) return MeshOutcome::not_a_mesh;
   std::string why;
   const auto full_mesh = entry_named<import::FullMeshEntry>(import::kFullMeshEntry, why);
   if (full_mesh == nullptr) {
     reason = "cannot be imported: " + why;
-    return MeshRead::refused;
+    return MeshOutcome::refused;
   }
   std::exception_ptr stop;
   const import::MeshRequest asked = request_waiting(stop);
@@ -241,14 +240,14 @@ MeshRead read_full_mesh(const std::string& path, std::string& model, std::string
   if (stop) std::rethrow_exception(stop);
   switch (answer) {
     case import::MeshAnswer::not_a_mesh:
-      return MeshRead::not_a_mesh;
+      return MeshOutcome::not_a_mesh;
     case import::MeshAnswer::imported:
       say_once(shown_as.empty() ? path : shown_as, notes);
-      return MeshRead::imported;
+      return MeshOutcome::imported;
     case import::MeshAnswer::refused:
       break;
   }
-  return MeshRead::refused;
+  return MeshOutcome::refused;
 }
 
 }  // namespace zel::app

@@ -20,21 +20,21 @@ namespace zel::app {
 // missing material file) go to standard error, each once a run. While the import runs, the host's
 // between_file_reads (of the machine set_mesh_machine gives) is called about ten times a second,
 // and what it throws ends the import and comes out of here.
-MeshRead read_mesh(const std::string& path, std::string& text, std::string& reason,
-                   std::string* faces = nullptr);
+MeshOutcome read_mesh(const std::string& path, std::string& text, std::string& reason,
+                      std::string* faces = nullptr);
 
 // The same, its notes and reason naming the file as `shown_as` (a temporary copy of standard
 // input as "-").
-MeshRead read_mesh_as(const std::string& path, const std::string& shown_as, std::string& text,
-                      std::string& reason, std::string* faces);
+MeshOutcome read_mesh_as(const std::string& path, const std::string& shown_as, std::string& text,
+                         std::string& reason, std::string* faces);
 
 // The mesh at path at its full resolution, for a drawing: the module's full-mesh entry, with the
 // request of every import (angle, up axis, outline alone); its model as drawing::bytes_of writes
 // it, its colours the file's. not_a_mesh for a name no mesh has; refused with the import's reason,
 // after the file's name. The notes go to standard error as read_mesh's do, after `shown_as` (the
 // path when empty).
-MeshRead read_full_mesh(const std::string& path, std::string& model, std::string& reason,
-                        const std::string& shown_as = "");
+MeshOutcome read_full_mesh(const std::string& path, std::string& model, std::string& reason,
+                           const std::string& shown_as = "");
 
 // The angle of the feature edges every later import uses (zel's --angle), in degrees.
 void set_mesh_angle(double degrees);

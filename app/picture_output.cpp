@@ -94,10 +94,10 @@ std::optional<bool> mesh_page(const CommandLine& line, const ProgramSettings& se
                               machine::Phosphor phosphor, int lon_units, int lat_units,
                               std::string& text) {
   std::string bytes, reason;
-  const MeshRead read = read_full_model_source(line.model, bytes, reason);
-  if (read == MeshRead::not_a_mesh) return std::nullopt;
+  const MeshOutcome read = read_full_model_source(line.model, bytes, reason);
+  if (read == MeshOutcome::not_a_mesh) return std::nullopt;
   drawing::Model model;
-  if (read == MeshRead::refused || !drawing::model_of(bytes, model)) {
+  if (read == MeshOutcome::refused || !drawing::model_of(bytes, model)) {
     // The import's reason follows the name the user gave ("-" for standard input).
     reason = line.model + ": " + (reason.empty() ? "could not be imported" : reason);
     std::fprintf(stderr, "File error: %s\nzel: %s not loaded; no picture written\n",

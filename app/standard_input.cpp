@@ -21,7 +21,7 @@ namespace {
 constexpr size_t kMostBytes = size_t{1} << 30;
 
 struct Kept {
-  MeshRead read = MeshRead::imported;
+  MeshOutcome read = MeshOutcome::imported;
   std::string text;        // the model file's text
   std::string reason;      // why a mesh was refused
   std::string faces = {};  // a mesh's faces
@@ -61,7 +61,7 @@ Kept imported(const std::string& bytes, const std::string& extension, bool full)
   std::string folder =
       (temporary.empty() ? std::filesystem::path("/tmp") : temporary) / "zel-standard-input.XXXXXX";
   if (::mkdtemp(folder.data()) == nullptr) {
-    k.read = MeshRead::refused;
+    k.read = MeshOutcome::refused;
     k.reason = std::string("cannot be imported: no temporary folder: ") + std::strerror(errno);
     return k;
   }
@@ -70,7 +70,7 @@ Kept imported(const std::string& bytes, const std::string& extension, bool full)
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
-      k.read = MeshRead::refused;
+      k.read = MeshOutcome::refused;
       k.reason = "cannot be imported: the temporary copy could not be written";
     }
   }
@@ -78,13 +78,13 @@ Kept imported(const std::string& bytes, const std::string& extension, bool full)
     std::string model;
     k.read = read_full_mesh(path, model, k.reason, "-");
     k.model_file = false;
-    if (k.read != MeshRead::not_a_mesh) k.full = std::move(model);
-    if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
+    if (k.read != MeshOutcome::not_a_mesh) k.full = std::move(model);
+    if (k.read == MeshOutcome::not_a_mesh) k = Kept{MeshOutcome::imported, bytes, {}};
   } else if (k.reason.empty()) {
     k.read = read_mesh_as(path, "-", k.text, k.reason, &k.faces);
     k.model_file = false;
     // A kind the import does not read (zel, dat, txt) is a model file, as a name of it would be.
-    if (k.read == MeshRead::not_a_mesh) k = Kept{MeshRead::imported, bytes, {}};
+    if (k.read == MeshOutcome::not_a_mesh) k = Kept{MeshOutcome::imported, bytes, {}};
   }
   std::filesystem::remove_all(folder, ignored);
   return k;
@@ -109,9 +109,9 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason,
   if (!mesh_extension.empty()) {
     kept() = imported(bytes, mesh_extension, full);
   } else if (could_be_a_model_file(bytes)) {
-    kept() = Kept{MeshRead::imported, std::move(bytes), {}};
+    kept() = Kept{MeshOutcome::imported, std::move(bytes), {}};
   } else {
-    kept() = Kept{MeshRead::refused,
+    kept() = Kept{MeshOutcome::refused,
                   {},
                   "not a model file; a mesh on standard input needs "
                   "--input-format EXT (stl, obj, ...)",
@@ -121,9 +121,10 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason,
   return true;
 }
 
-MeshRead read_full_model_source(const std::string& path, std::string& model, std::string& reason) {
+MeshOutcome read_full_model_source(const std::string& path, std::string& model,
+                                   std::string& reason) {
   if (path == "-") {
-    if (!kept() || !kept()->full) return MeshRead::not_a_mesh;
+    if (!kept() || !kept()->full) return MeshOutcome::not_a_mesh;
     model = *kept()->full;
     reason = kept()->reason;
     return kept()->read;
@@ -131,8 +132,8 @@ MeshRead read_full_model_source(const std::string& path, std::string& model, std
   return read_full_mesh(path, model, reason);
 }
 
-MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,
-                           std::string* faces) {
+MeshOutcome read_model_source(const std::string& path, std::string& text, std::string& reason,
+                              std::string* faces) {
   if (path == "-" && kept()) {
     if (kept()->model_file) note_model_file("-");
     text = kept()->text;

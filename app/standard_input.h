@@ -18,11 +18,12 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason,
 // The mesh of a model name at its full resolution for a drawing: "-" gives what
 // take_standard_input kept with `full` (not_a_mesh for a model file's text); any other name goes
 // to read_full_mesh.
-MeshRead read_full_model_source(const std::string& path, std::string& model, std::string& reason);
+MeshOutcome read_full_model_source(const std::string& path, std::string& model,
+                                   std::string& reason);
 
 // The program's reader of model names: "-" gives what take_standard_input kept; any other name
 // goes to read_mesh.
-MeshRead read_model_source(const std::string& path, std::string& text, std::string& reason,
-                           std::string* faces);
+MeshOutcome read_model_source(const std::string& path, std::string& text, std::string& reason,
+                              std::string* faces);
 
 }  // namespace zel::app

@@ -82,14 +82,14 @@ uint32_t word_at(const char* at) {
 
 // The page's mesh reader: a name that could be a mesh goes to the import worker, with the files
 // the page was given with it; each note of an import is said once a run, as the desktop does.
-zel::MeshRead read_page_mesh(const std::string& path, std::string& text, std::string& reason,
-                             std::string* faces) {
-  if (zel::import::is_model_file_name(path)) return zel::MeshRead::not_a_mesh;
+zel::MeshOutcome read_page_mesh(const std::string& path, std::string& text, std::string& reason,
+                                std::string* faces) {
+  if (zel::import::is_model_file_name(path)) return zel::MeshOutcome::not_a_mesh;
   char* const block = import_in_worker(path.c_str(), mesh_choices.angle, mesh_choices.up.c_str(),
                                        mesh_choices.outline_alone ? 1 : 0);
   if (block == nullptr) {
     reason = "cannot be imported in this page";
-    return zel::MeshRead::refused;
+    return zel::MeshOutcome::refused;
   }
   const uint32_t answer = word_at(block);
   const uint32_t sizes[] = {word_at(block + 4), word_at(block + 8), word_at(block + 12)};
@@ -105,7 +105,7 @@ zel::MeshRead read_page_mesh(const std::string& path, std::string& text, std::st
     const std::string named = path + ": ";
     const std::string_view said = parts[2];
     reason = screen_text(said.starts_with(named) ? said.substr(named.size()) : said);
-    return zel::MeshRead::refused;
+    return zel::MeshOutcome::refused;
   }
   text = std::move(parts[0]);
   if (faces != nullptr) *faces = std::move(parts[1]);
@@ -119,7 +119,7 @@ zel::MeshRead read_page_mesh(const std::string& path, std::string& text, std::st
     }
     start = stop + 1;
   }
-  return zel::MeshRead::imported;
+  return zel::MeshOutcome::imported;
 }
 
 // The page's machine and whether hidden parts are dashed, for the saved lines of a view.

@@ -29,18 +29,18 @@ namespace {
 
 const std::string kBunny = "/usr/share/glmark2/models/bunny.obj";
 
-zel::MeshRead bunny_reader(const std::string& path, std::string& text, std::string& reason,
-                           std::string* faces) {
+zel::MeshOutcome bunny_reader(const std::string& path, std::string& text, std::string& reason,
+                              std::string* faces) {
   zel::import::ImportOptions options;
   options.faces = true;
   zel::import::ImportResult r = zel::import::import_mesh_file_here(path, options);
   if (!r.ok()) {
     reason = r.problem().sentence;
-    return zel::MeshRead::refused;
+    return zel::MeshOutcome::refused;
   }
   text = std::move(r->model);
   if (faces != nullptr) *faces = std::move(r->faces);
-  return zel::MeshRead::imported;
+  return zel::MeshOutcome::imported;
 }
 
 void no_draw(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hidden/frame_segment.h"
-#include "viewer/platform/mesh_read.h"
+#include "viewer/platform/mesh_outcome.h"
 
 namespace zel::machine {
 class Machine;

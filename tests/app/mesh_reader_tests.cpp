@@ -21,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zel::MeshRead;
+using zel::MeshOutcome;
 
 std::string fixture(const std::string& name) {
   return std::string(ZEL_SOURCE_DIR) + "/tests/import/fixtures/" + name;
@@ -39,13 +39,13 @@ TEST(MeshReader, AMeshGivesItsImportedModelAndAnyOtherNameIsTheFile) {
   std::ofstream(dir / "notes.txt") << "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n1 0\n2 1\n";
   std::string text;
   std::string reason;
-  EXPECT_EQ(zel::app::read_mesh((dir / "CUBE.Obj").string(), text, reason), MeshRead::imported);
+  EXPECT_EQ(zel::app::read_mesh((dir / "CUBE.Obj").string(), text, reason), MeshOutcome::imported);
   EXPECT_EQ(text, model_text_of(fixture("cube_quads.obj")));
   EXPECT_EQ(reason, "");
   for (const char* name : {"model.zel", "globe", "MODEL.DAT", "notes.txt", ".obj"}) {
     std::string untouched = "-";
     EXPECT_EQ(zel::app::read_mesh((dir / name).string(), untouched, untouched),
-              MeshRead::not_a_mesh)
+              MeshOutcome::not_a_mesh)
         << name;
     EXPECT_EQ(untouched, "-") << name;
   }
@@ -58,7 +58,7 @@ TEST(MeshReader, AReasonSaysWhatIsWrongWithoutTheName) {
   fs::copy_file(fixture("huge.off"), dir / name);
   std::string text;
   std::string reason;
-  EXPECT_EQ(zel::app::read_mesh((dir / name).string(), text, reason), MeshRead::refused);
+  EXPECT_EQ(zel::app::read_mesh((dir / name).string(), text, reason), MeshOutcome::refused);
   EXPECT_EQ(reason, "declares 3535352353 points in 39 bytes");
   EXPECT_EQ(text, "");
 }
@@ -94,7 +94,7 @@ TEST(MeshReader, TheHostMayEndTheRunWhileAMeshIsImported) {
   EXPECT_EQ(host.calls, 1);
   EXPECT_EQ(text, "");
   zel::app::set_mesh_machine(nullptr);
-  EXPECT_EQ(zel::app::read_mesh((dir / "cube.obj").string(), text, reason), MeshRead::imported);
+  EXPECT_EQ(zel::app::read_mesh((dir / "cube.obj").string(), text, reason), MeshOutcome::imported);
   EXPECT_EQ(text, model_text_of(fixture("cube_quads.obj")));
 }
 

@@ -103,12 +103,12 @@ std::string cube_faces() {
 }
 
 bool with_faces = true;
-zel::MeshRead cube_reader(const std::string& path, std::string& text, std::string&,
-                          std::string* faces) {
-  if (!path.ends_with(".mesh")) return zel::MeshRead::not_a_mesh;
+zel::MeshOutcome cube_reader(const std::string& path, std::string& text, std::string&,
+                             std::string* faces) {
+  if (!path.ends_with(".mesh")) return zel::MeshOutcome::not_a_mesh;
   text = kCube;
   if (faces != nullptr && with_faces) *faces = cube_faces();
-  return zel::MeshRead::imported;
+  return zel::MeshOutcome::imported;
 }
 
 class HiddenFrames : public testing::Test {
@@ -269,12 +269,12 @@ std::string circle_faces() {
   return zel::hidden::bytes_of(f);
 }
 
-zel::MeshRead circle_reader(const std::string& path, std::string& text, std::string&,
-                            std::string* faces) {
-  if (!path.ends_with(".mesh")) return zel::MeshRead::not_a_mesh;
+zel::MeshOutcome circle_reader(const std::string& path, std::string& text, std::string&,
+                               std::string* faces) {
+  if (!path.ends_with(".mesh")) return zel::MeshOutcome::not_a_mesh;
   text = circle_model();
   if (faces != nullptr) *faces = circle_faces();
-  return zel::MeshRead::imported;
+  return zel::MeshOutcome::imported;
 }
 
 using Pixels = std::set<std::pair<int, int>>;

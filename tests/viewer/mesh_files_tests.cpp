@@ -27,18 +27,18 @@ constexpr const char* kReason = "caf\x82 is no mesh";
 
 // A reader of its own: a name ending .mesh is the triangle, .bad is refused, any other no mesh.
 std::vector<std::string> asked;
-zel::MeshRead fake_reader(const std::string& path, std::string& text, std::string& reason,
-                          std::string*) {
+zel::MeshOutcome fake_reader(const std::string& path, std::string& text, std::string& reason,
+                             std::string*) {
   asked.push_back(path);
   if (path.ends_with(".mesh")) {
     text = kTriangle;
-    return zel::MeshRead::imported;
+    return zel::MeshOutcome::imported;
   }
   if (path.ends_with(".bad")) {
     reason = kReason;
-    return zel::MeshRead::refused;
+    return zel::MeshOutcome::refused;
   }
-  return zel::MeshRead::not_a_mesh;
+  return zel::MeshOutcome::not_a_mesh;
 }
 
 using zel_test::loaded_model;

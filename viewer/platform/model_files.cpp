@@ -100,12 +100,12 @@ ModelFile::ModelFile(const char* record_text) {
   const std::string path = path_of_record(record_text);
   if (mesh_reader != nullptr) {
     switch (mesh_reader(path, imported_, problem_, &faces_)) {
-      case MeshRead::not_a_mesh:
+      case MeshOutcome::not_a_mesh:
         break;
-      case MeshRead::imported:
+      case MeshOutcome::imported:
         stream_ = ::fmemopen(imported_.data(), imported_.size(), "r");
         return;
-      case MeshRead::refused:
+      case MeshOutcome::refused:
         return;
     }
   }

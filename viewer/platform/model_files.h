@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/platform/mesh_read.h"
+#include "viewer/platform/mesh_outcome.h"
 
 namespace zel {
 
