@@ -602,6 +602,12 @@ try {
   for (const [what, model, query, options, cwd] of [
     ["mesh", "meshes/sphere.stl", "&view=20,30&hidden=remove&adapter=cga-high",
       ["--view", "20,30", "--hidden", "remove", "--adapter", "cga-high"], scratch],
+    // Dashes equally far apart, whose order on the page near ties decide: lengths and the view's
+    // sines must be the same bits in the browser (at 13.75,41.25 both C libraries' sines differ).
+    ["coloured mesh", "meshes/coloured_cube.off", "&view=10,60&hidden=dashed&angle=30&up=-y",
+      ["--view", "10,60", "--hidden", "dashed", "--angle", "30", "--up", "-y"], scratch],
+    ["coloured mesh at another view", "meshes/coloured_cube.off", "&view=13.75,41.25&hidden=dashed",
+      ["--view", "13.75,41.25", "--hidden", "dashed"], scratch],
     ["model file", "models/globe.zel", "&view=30,45&adapter=ega", ["--view", "30,45", "--adapter", "ega"], sourceDir],
   ]) {
     await check(`the ${what}'s SVG, plotter page and HPGL are the bytes the native program writes`, async () => {
