@@ -107,9 +107,11 @@ void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>&
                });
 }
 
+#if !defined(__EMSCRIPTEN__)
 // Records a thread takes at the least: below that one thread does all.
 constexpr std::size_t kRecordsAThread = 20000;
 constexpr unsigned kMostThreads = 4;
+#endif
 
 }  // namespace
 
