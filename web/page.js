@@ -198,10 +198,9 @@
   const compiledImport = () => importWasm || (importWasm =
     WebAssembly.compileStreaming(fetch("zel_import.wasm")).catch(() => null));
   // The import of the mesh at path in a worker of its own, stopped after zel.importSeconds (10, as
-  // the desktop's processor time; a test may shorten it). What the worker answers (import_worker.js):
-  // { model, faces, notes }, or
-  // { problem } with the sentence that refuses it, also when the worker was stopped or failed.
-  // full: the mesh's drawing at its full resolution, for a plotter's page, as model.
+  // the desktop's processor time; a test may shorten it). The worker's answer (import_worker.js):
+  // { model, faces, notes }, or { problem }, the sentence that refuses it, also when the worker was
+  // stopped or failed. full: the mesh's drawing at its full resolution as model, for a page.
   const inWorker = async (path, angle, up, outline, full) => {
     const wasm = await compiledImport();
     return new Promise((resolve) => {
