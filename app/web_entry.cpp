@@ -17,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "app/drawing_page.h"
+#include "drawing/model_bytes.h"
 #include "host/web/web_host.h"
 #include "import/mesh_module.h"
 #include "machine/cp437.h"
@@ -53,6 +54,15 @@ EM_ASYNC_JS(char*, import_in_worker, (const char* path, double angle, const char
 });
 // clang-format on
 
+// clang-format off
+// The plotter's page of kind 1 (SVG) or 2 (HPGL) of the mesh at path, asked of the page
+// (web/page.js): it reads the mesh at its full resolution in an import worker and hands its drawing
+// to zel_save_mesh_page, or says in the status line why not.
+EM_JS(void, full_mesh_in_worker, (int kind, const char* path, double angle, const char* up, int outline), {
+  globalThis.zelFullMesh(kind, UTF8ToString(path), angle, UTF8ToString(up), outline !== 0);
+});
+// clang-format on
+
 // Text downloaded as a file of this name, by the page's own download (web/page.js).
 // clang-format off
 EM_JS(void, download_text, (const char* text, int size, const char* name, const char* type), {
@@ -69,6 +79,9 @@ struct MeshChoices {
 };
 MeshChoices mesh_choices;
 
+// The mesh the viewer read last, as it names it; empty when that was a model file or refused.
+std::string shown_mesh;
+
 // UTF-8 text as the screen shows it, "?" for a character code page 437 lacks.
 std::string screen_text(std::string_view utf8) {
   return zel::machine::utf8_to_cp437(zel::message::shown_text(utf8), '?');
@@ -84,6 +97,7 @@ uint32_t word_at(const char* at) {
 // the page was given with it; each note of an import is said once a run, as the desktop does.
 zel::MeshOutcome read_page_mesh(const std::string& path, std::string& text, std::string& reason,
                                 std::string* faces) {
+  shown_mesh.clear();
   if (zel::import::is_model_file_name(path)) return zel::MeshOutcome::not_a_mesh;
   char* const block = import_in_worker(path.c_str(), mesh_choices.angle, mesh_choices.up.c_str(),
                                        mesh_choices.outline_alone ? 1 : 0);
@@ -107,6 +121,7 @@ zel::MeshOutcome read_page_mesh(const std::string& path, std::string& text, std:
     reason = screen_text(said.starts_with(named) ? said.substr(named.size()) : said);
     return zel::MeshOutcome::refused;
   }
+  shown_mesh = path;
   text = std::move(parts[0]);
   if (faces != nullptr) *faces = std::move(parts[1]);
   static std::set<std::string> said;
@@ -122,9 +137,11 @@ zel::MeshOutcome read_page_mesh(const std::string& path, std::string& text, std:
   return zel::MeshOutcome::imported;
 }
 
-// The page's machine and whether hidden parts are dashed, for the saved lines of a view.
+// The page's machine, whether hidden parts are dashed and the command line, for the saved lines of
+// a view.
 zel::machine::Machine* page_machine = nullptr;
 bool dashed_lines = false;
+zel::app::CommandLine page_line;
 
 // The adapter of the display shown, by its size: 640x350 EGA, 640x200 CGA high resolution,
 // 320x200 CGA low, 720x348 Hercules.
@@ -169,6 +186,7 @@ int run(int argc, char** argv) {
     if (line->up) mesh_choices.up = *line->up;
     mesh_choices.outline_alone = settings.hidden_lines != zel::HiddenLines::show;
     dashed_lines = settings.hidden_lines == zel::HiddenLines::dashed;
+    page_line = *line;
     page_machine = &machine;
     zel::keep_view_frames(true);
     zel::run_program(machine, settings, line->model);
@@ -185,32 +203,27 @@ int main(int argc, char** argv) {
   return run(argc, argv);
 }
 
-// What the page calls: the lines of the view shown saved as the desktop's --output writes them for
-// that view: 0 its SVG (the size of the 4:3 picture), 1 the plotter page's SVG (A4 landscape, the
-// default margin), 2 its HPGL. Nothing outside a view (false).
-extern "C" EMSCRIPTEN_KEEPALIVE int zel_save_lines(int kind) {
-  if (page_machine == nullptr || !page_machine->graphics_mode_on()) return 0;
-  const int16_t mode = mode_shown(*page_machine);
-  std::string text;
-  if (kind == 0) {
-    const zel::StillFrame frame = zel::last_view_frame();
-    const zel::vector::Drawing drawing = zel::vector::drawing_of_frame(
-        mode, frame.segments, frame.readout, page_machine->phosphor, dashed_lines);
-    text = zel::vector::svg_of(drawing, zel::picture::kPictureSize.w, zel::picture::kPictureSize.h,
-                               nullptr);
-  } else {
-    // The page is a drawing of the model the view shows, as zel --output draws one of that view
-    // (A4 landscape, the default margin): the model's own points, the exact view.
-    zel::app::CommandLine line;
-    line.output = kind == 1 ? "lines.svg" : "lines.hpgl";
-    if (kind == 1) line.page = zel::plot::kA4Landscape;
-    if (dashed_lines) line.hidden = "dashed";
-    const zel::ShownView view = zel::shown_view();
-    text = zel::app::page_of_drawing(zel::app::model_of_still_view(), line, mode,
-                                     page_machine->phosphor, view.perspective, view.lon_units,
-                                     view.lat_units);
-    if (text.empty()) return 0;
-  }
+namespace {
+
+// The view a page is drawn of: the adapter shown, its phosphor and the view's angles and
+// projection.
+struct PageView {
+  int16_t mode = 1;
+  zel::machine::Phosphor phosphor = zel::machine::Phosphor::white;
+  zel::ShownView view;
+};
+
+PageView page_view() {
+  return {mode_shown(*page_machine), page_machine->phosphor, zel::shown_view()};
+}
+
+// The views of the pages of a mesh asked for and not yet drawn, by kind (1 and 2): the view when
+// the user saved it, whatever the view is when the mesh has been read.
+std::optional<PageView> pending_pages[3];
+
+// The text downloaded, its name the time it is saved: 0 the screen's SVG, 1 the page's SVG, 2 the
+// HPGL.
+void download_lines(const std::string& text, int kind) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -221,5 +234,65 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zel_save_lines(int kind) {
                                                              : ".hpgl");
   download_text(text.data(), static_cast<int>(text.size()), name.c_str(),
                 kind == 2 ? "application/vnd.hp-hpgl" : "image/svg+xml");
+}
+
+// The plotter's page of a drawing's model, kind 1 its SVG, 2 its HPGL, as zel --output draws one
+// of that view with the page's command line (A4 landscape, the default margin); empty when nothing
+// fits a page.
+std::string page_text(zel::drawing::Model model, int kind, const PageView& at) {
+  zel::app::CommandLine line = page_line;
+  line.output = kind == 1 ? "lines.svg" : "lines.hpgl";
+  line.page = kind == 1 ? std::optional(zel::plot::kA4Landscape) : std::nullopt;
+  return zel::app::page_of_drawing(std::move(model), line, at.mode, at.phosphor,
+                                   at.view.perspective, at.view.lon_units, at.view.lat_units);
+}
+
+}  // namespace
+
+// What the page calls: the lines of the view shown saved as the desktop's --output writes them for
+// that view: 0 its SVG (the size of the 4:3 picture), 1 the plotter page's SVG (A4 landscape, the
+// default margin), 2 its HPGL. Nothing outside a view (false). A page of a model file is drawn from
+// the model the viewer has loaded; one of a mesh from the mesh at its full resolution, which the
+// page reads in an import worker and hands to zel_save_mesh_page, which downloads it.
+extern "C" EMSCRIPTEN_KEEPALIVE int zel_save_lines(int kind) {
+  if (page_machine == nullptr || !page_machine->graphics_mode_on()) return 0;
+  if (kind < 0 || kind > 2) return 0;
+  if (kind == 0) {
+    const zel::StillFrame frame = zel::last_view_frame();
+    const zel::vector::Drawing drawing =
+        zel::vector::drawing_of_frame(mode_shown(*page_machine), frame.segments, frame.readout,
+                                      page_machine->phosphor, dashed_lines);
+    download_lines(zel::vector::svg_of(drawing, zel::picture::kPictureSize.w,
+                                       zel::picture::kPictureSize.h, nullptr),
+                   kind);
+    return 1;
+  }
+  if (!shown_mesh.empty()) {
+    pending_pages[kind] = page_view();
+    full_mesh_in_worker(kind, shown_mesh.c_str(), mesh_choices.angle, mesh_choices.up.c_str(),
+                        mesh_choices.outline_alone ? 1 : 0);
+    return 1;
+  }
+  const std::string text = page_text(zel::app::model_of_still_view(), kind, page_view());
+  if (text.empty()) return 0;
+  download_lines(text, kind);
+  return 1;
+}
+
+// The page of kind 1 or 2 that zel_save_lines asked for, of the mesh's drawing at its full
+// resolution (drawing::bytes_of, the file's colours, size bytes at `bytes`), drawn as zel --output
+// draws a mesh's page: its colours the adapter's. False when none was asked for, the bytes are no
+// drawing or nothing fits a page.
+extern "C" EMSCRIPTEN_KEEPALIVE int zel_save_mesh_page(int kind, const char* bytes, int size) {
+  if (kind < 1 || kind > 2 || !pending_pages[kind] || size < 0) return 0;
+  const PageView at = *pending_pages[kind];
+  pending_pages[kind].reset();
+  zel::drawing::Model model;
+  if (!zel::drawing::model_of({bytes, static_cast<std::size_t>(size)}, model)) return 0;
+  for (zel::drawing::Record& r : model.records) r.colour = zel::mode_colour(at.mode, r.colour);
+  for (int16_t& c : model.face_colours) c = zel::mode_colour(at.mode, c);
+  const std::string text = page_text(std::move(model), kind, at);
+  if (text.empty()) return 0;
+  download_lines(text, kind);
   return 1;
 }

@@ -16,6 +16,7 @@
 
 #include "import/assimp_reader.h"
 #include "import/colours.h"
+#include "import/full_mesh.h"
 #include "import/import.h"
 #include "import/point_problem.h"
 
@@ -23,8 +24,8 @@ namespace {
 
 // The answer of the last import: what the worker copies out before the next.
 struct Answer {
-  std::string model;    // the model file's text
-  std::string faces;    // hidden::bytes_of
+  std::string model;    // the model file's text, or the full mesh's drawing (drawing::bytes_of)
+  std::string faces;    // hidden::bytes_of; none for the full mesh
   std::string problem;  // the refusal, naming the file; empty when imported
   std::string notes;    // each naming the file, each ending in "\n"
 };
@@ -162,35 +163,71 @@ bool reads_extension(std::string_view) {
 
 }  // namespace zel::import
 
-extern "C" {
+namespace {
 
-// Imports the mesh at path as the desktop's mesh module does: faces too, the up axis by name ("":
-// its format's), with an outline alone allowed when hidden lines are on. 1 when imported, 0 when
-// refused (the problem then says why).
-EMSCRIPTEN_KEEPALIVE int zel_import(const char* path, double angle, const char* up, int outline) {
-  answer = {};
+// The import's options as the page asks for them: the up axis by name ("": its format's), an
+// outline alone allowed when hidden lines are on.
+zel::import::ImportOptions options_of(double angle, const char* up, int outline) {
   zel::import::ImportOptions options;
   options.angle = angle;
   options.up = zel::import::up_named(up);
-  options.faces = true;
   options.lines_optional = outline != 0;
+  return options;
+}
+
+// The answer of `read`, which fills answer.model and the rest, or returns a problem (not naming
+// the file); memory the worker cannot have refused with the desktop's sentence. 1 when read, 0
+// when refused.
+template <typename Read>
+int answer_of(const char* path, Read read) {
+  answer = {};
   try {
-    zel::import::ImportResult result = zel::import::import_mesh_file_here(path, options);
-    if (!result.ok()) {
-      answer.problem = zel::import::named(path, result.problem().sentence);
-    } else {
-      answer.model = std::move(result->model);
-      answer.faces = std::move(result->faces);
-      for (const std::string& note : result->notes) {
-        answer.notes += zel::import::named(path, note) + "\n";
-      }
+    std::vector<std::string> notes;
+    const std::string problem = read(notes);
+    if (!problem.empty()) {
+      answer = {};
+      answer.problem = zel::import::named(path, problem);
     }
+    for (const std::string& note : notes) answer.notes += zel::import::named(path, note) + "\n";
   } catch (const std::bad_alloc&) {
     answer = {};
     answer.problem = std::string(path) + ": needs more than " + std::to_string(kMemoryMiB) +
                      " MiB of memory to import";
   }
   return answer.problem.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Imports the mesh at path as the desktop's mesh module does, faces too. 1 when imported, 0 when
+// refused (the problem then says why).
+EMSCRIPTEN_KEEPALIVE int zel_import(const char* path, double angle, const char* up, int outline) {
+  zel::import::ImportOptions options = options_of(angle, up, outline);
+  options.faces = true;
+  return answer_of(path, [&](std::vector<std::string>& notes) {
+    zel::import::ImportResult result = zel::import::import_mesh_file_here(path, options);
+    if (!result.ok()) return result.problem().sentence;
+    answer.model = std::move(result->model);
+    answer.faces = std::move(result->faces);
+    notes = std::move(result->notes);
+    return std::string();
+  });
+}
+
+// The mesh at path at its full resolution, for a plotter's page, as the desktop's mesh module reads
+// it for one, with the same options as zel_import: its drawing (drawing::bytes_of, the file's
+// colours) is the answer's model. 1 when read, 0 when refused.
+EMSCRIPTEN_KEEPALIVE int zel_full_mesh(const char* path, double angle, const char* up,
+                                       int outline) {
+  return answer_of(path, [&](std::vector<std::string>& notes) {
+    zel::import::FullMeshResult result =
+        zel::import::full_mesh_here(path, options_of(angle, up, outline));
+    answer.model = std::move(result.model);
+    notes = std::move(result.notes);
+    return result.problem;
+  });
 }
 
 // The parts of the answer: 0 the model, 1 the faces, 2 the problem, 3 the notes.

@@ -10,6 +10,7 @@
 #include "hidden/cover_grid.h"
 #include "hidden/mesh_edges.h"
 #include "hidden/outlines.h"
+#include "plot/geometry.h"
 
 namespace zel::drawing {
 
@@ -49,7 +50,7 @@ struct Cutter {
       out.visible.push_back({at(from, to, v.from), at(from, to, v.to), colour});
     }
     if (!dashed) return;
-    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const double length = plot::length_of(to.x - from.x, to.y - from.y);
     for (const hidden::Interval& h : parts) {
       if (hidden::is_sliver(h)) continue;
       out.hidden.push_back(
@@ -88,7 +89,7 @@ Walk walk_records(const Model& model, const std::vector<hidden::ViewPoint>& view
       w.drawing = true;
       draw(w.pen, r.point, r.colour, w.run, w.drawn++);
       if (with_runs) {
-        w.run += std::hypot(view[r.point].x - view[w.pen].x, view[r.point].y - view[w.pen].y);
+        w.run += plot::length_of(view[r.point].x - view[w.pen].x, view[r.point].y - view[w.pen].y);
       }
     }
     w.pen = r.point;
@@ -105,9 +106,11 @@ void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>&
                });
 }
 
+#if !defined(__EMSCRIPTEN__)
 // Records a thread takes at the least: below that one thread does all.
 constexpr std::size_t kRecordsAThread = 20000;
 constexpr unsigned kMostThreads = 4;
+#endif
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "plot/geometry.h"
+
 namespace zel::drawing {
 
 namespace {
@@ -25,7 +27,7 @@ plot::Point on_page(const plot::PageFit& fit, plot::Point p) {
 // is on from 0 to dash, off to 2 dash, and so on along the run.
 void add_dashes(plot::Point a, plot::Point b, double from, double dash, int pen,
                 std::vector<plot::Segment>& out) {
-  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  const double length = plot::length_of(b.x - a.x, b.y - a.y);
   if (!(length > 0) || !(dash > 0)) return;
   const double to = from + length;
   // The part's own ends exactly, so that a dash that goes on into the next part meets it there.

@@ -6,6 +6,42 @@
 
 namespace zel::drawing {
 
+SinCos sin_cos(double a) {
+  // Far past the view's few turns the reduction in two parts loses digits: the library's there.
+  if (!(std::abs(a) < 1e6)) return {std::sin(a), std::cos(a)};
+  constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+  constexpr double kPiOver2High = 1.57079632673412561417e+00;  // the first 33 bits
+  constexpr double kPiOver2Low = 6.07710050650619224932e-11;   // the rest
+  const double k = std::nearbyint(a * kTwoOverPi);
+  const double x = (a - k * kPiOver2High) - k * kPiOver2Low;
+  const double z = x * x;
+  const double s =
+      x + z * x *
+              (-1.66666666666666324348e-01 +
+               z * (8.33333333332248946124e-03 +
+                    z * (-1.98412698298579493134e-04 +
+                         z * (2.75573137070700676789e-06 + z * (-2.50507602534068634195e-08 +
+                                                                z * 1.58969099521155010221e-10)))));
+  const double r =
+      z * (4.16666666666666019037e-02 +
+           z * (-1.38888888888741095749e-03 +
+                z * (2.48015872894767294178e-05 +
+                     z * (-2.75573143513906633035e-07 +
+                          z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+  const double half = 0.5 * z, w = 1.0 - half;
+  const double c = w + (((1.0 - w) - half) + z * r);
+  switch (static_cast<long long>(k) & 3) {
+    case 0:
+      return {s, c};
+    case 1:
+      return {c, -s};
+    case 2:
+      return {-s, -c};
+    default:
+      return {-c, s};
+  }
+}
+
 std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const View& view) {
   const std::size_t n = points.size() / 3;
   double low[3], high[3];
@@ -26,8 +62,8 @@ std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const 
   }
   // The eye's distance from the centre, in the model's units.
   const double eye = std::sqrt(r2) * std::sqrt(37.0);
-  const double slon = std::sin(view.longitude), clon = std::cos(view.longitude);
-  const double slat = std::sin(view.latitude), clat = std::cos(view.latitude);
+  const auto [slon, clon] = sin_cos(view.longitude);
+  const auto [slat, clat] = sin_cos(view.latitude);
   std::vector<hidden::ViewPoint> out(n);
   for (std::size_t k = 0; k < n; ++k) {
     const double x = points[3 * k] - centre[0];

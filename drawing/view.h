@@ -19,6 +19,16 @@ struct View {
 // The radians of a count of the viewer's steps.
 inline constexpr double kRadiansPerStep = 0.003;
 
+// The sine and cosine of an angle in radians by arithmetic alone (a reduction by pi/2 in two parts,
+// then the classic minimax polynomials on [-pi/4, pi/4]), within a unit in the last place of the
+// exact values: the same bits from every C library and every compiler that rounds each operation,
+// where std::sin and std::cos differ between glibc and the browser's library in one step of the
+// view in sixteen, so that the page in the browser turns a view exactly as the desktop does.
+struct SinCos {
+  double s, c;
+};
+SinCos sin_cos(double radians);
+
 // Every point where the view puts it, as the viewer does without its rounding: centred on the box
 // of the points, turned by the exact rotation of the latitude and longitude (from +y at 0,0, +z
 // up), and in perspective divided by its distance from the eye, which stands where the viewer's

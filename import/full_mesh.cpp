@@ -103,24 +103,24 @@ FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options) {
   return r;
 }
 
+FullMeshResult full_mesh_here(const std::string& path, const ImportOptions& options) {
+  Result<MeshRead> read = read_welded_mesh(path, options);
+  FullMeshResult r;
+  if (!read.ok()) {
+    r.problem = read.problem().sentence;
+    return r;
+  }
+  r = full_mesh_model(std::move(read->mesh), options);
+  if (!r.problem.empty()) return r;
+  for (const Note& note : read->notes) {
+    r.notes.push_back(note_sentence(note, options.colour.value_or(kPlainColour)));
+  }
+  return r;
+}
+
 FullMeshResult full_mesh_file(const std::string& path, const ImportOptions& options,
                               const Bounds& bounds) {
-  BoundedResult run = run_bounded(
-      [&] {
-        Result<MeshRead> read = read_welded_mesh(path, options);
-        FullMeshResult r;
-        if (!read.ok()) {
-          r.problem = read.problem().sentence;
-          return encode(std::move(r));
-        }
-        r = full_mesh_model(std::move(read->mesh), options);
-        if (!r.problem.empty()) return encode(std::move(r));
-        for (const Note& note : read->notes) {
-          r.notes.push_back(note_sentence(note, options.colour.value_or(kPlainColour)));
-        }
-        return encode(std::move(r));
-      },
-      bounds);
+  BoundedResult run = run_bounded([&] { return encode(full_mesh_here(path, options)); }, bounds);
   if (!run.problem.empty()) {
     FullMeshResult r;
     r.problem = run.problem;

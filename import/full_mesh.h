@@ -27,7 +27,12 @@ struct FullMeshResult {
 // the file.
 FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options);
 
-// The same of the mesh file at path, read in a child process within the bounds.
+// The same of the mesh file at path, read and welded as the import reads it, in this process (the
+// page's import worker, which the page bounds). Out of memory it
+// throws std::bad_alloc.
+FullMeshResult full_mesh_here(const std::string& path, const ImportOptions& options = {});
+
+// The same, read in a child process within the bounds.
 FullMeshResult full_mesh_file(const std::string& path, const ImportOptions& options = {},
                               const Bounds& bounds = {});
 

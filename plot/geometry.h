@@ -1,9 +1,18 @@
 #pragma once
 
+#include <cmath>
 #include <compare>
 #include <vector>
 
 namespace zel::plot {
+
+// The length of (dx, dy), as the square root of the sum of the squares: std::hypot is rounded
+// differently by each C library (glibc's and the browser's), and a near tie it decides (the pen's
+// next stroke, where a dash falls) would make the page's plot differ from the desktop's. The
+// lengths of a drawing are far from overflowing.
+inline double length_of(double dx, double dy) {
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 // A point of a drawing before it is laid on the page: in the view's own units (any unit; the page's
 // fit scales it), x to the right, y down. Points that are the same point of the model are equal

@@ -14,7 +14,7 @@ namespace {
 double stroke_length(const Stroke& s) {
   double length = 0;
   for (size_t i = 1; i < s.points.size(); ++i) {
-    length += std::hypot(s.points[i].x - s.points[i - 1].x, s.points[i].y - s.points[i - 1].y);
+    length += length_of(s.points[i].x - s.points[i - 1].x, s.points[i].y - s.points[i - 1].y);
   }
   return length;
 }

@@ -8,7 +8,7 @@
 namespace zel::plot {
 
 inline double distance(PagePoint p, PagePoint q) {
-  return std::hypot(p.x - q.x, p.y - q.y);
+  return length_of(p.x - q.x, p.y - q.y);
 }
 
 // The pen's way in the air from the end of each stroke to the start of the next.

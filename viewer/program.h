@@ -10,19 +10,6 @@
 namespace zel::machine {
 class Machine;
 class ProgramEvents;
-// The model of the still view as its file gives it: each point's x, y and z as read (before the
-// loader centres and scales them), and the line records, each a point number (from 1) and a mode
-// colour, as the view draws them.
-struct StillModel {
-  std::vector<float> points;
-  std::vector<int16_t> record_points;
-  std::vector<int16_t> record_colours;
-};
-StillModel still_model();
-
-// The mode colour a mode gives a model file's colour (its COLOUR routine), for modes 1 to 4.
-int16_t mode_colour(int16_t mode, int16_t file_colour);
-
 }  // namespace zel::machine
 
 // The viewer's front door: everything the program's entry points may use of it. The rest of

@@ -1,7 +1,8 @@
 // The page's mesh import in a worker of its own, one worker an import, so that the page can stop
 // it (a file that takes too long) and its memory goes with it. The page posts the mesh's name,
 // the files given with it and the import's options; the worker answers with the model file's
-// text and the mesh's faces, or the reason it was refused.
+// text and the mesh's faces, or the reason it was refused. Asked for the full mesh (a plotter's
+// page of it), it answers with the mesh's drawing at its full resolution in place of the model.
 "use strict";
 
 // Formats the import library reads are read by its module, loaded only for them.
@@ -45,7 +46,7 @@ const text = (part) => {
 };
 
 onmessage = async (event) => {
-  const { path, files, angle, up, outline, wasm } = event.data;
+  const { path, files, angle, up, outline, full, wasm } = event.data;
   try {
     await startImport(wasm);
     // Only the files given with the mesh are in this worker's file system: a mesh reads nothing
@@ -60,11 +61,12 @@ onmessage = async (event) => {
     };
     const pathAt = withString(path);
     const upAt = withString(up);
-    let imported = Module._zel_import(pathAt, angle, upAt, outline ? 1 : 0);
+    const entry = full ? Module._zel_full_mesh : Module._zel_import;
+    let imported = entry(pathAt, angle, upAt, outline ? 1 : 0);
     // A format of the library's: its module is loaded, and the file imported again.
     if (globalThis.zelLibraryWanted) {
       await zelLibraryLoad();
-      imported = Module._zel_import(pathAt, angle, upAt, outline ? 1 : 0);
+      imported = entry(pathAt, angle, upAt, outline ? 1 : 0);
     }
     const decoder = new TextDecoder();
     if (imported) {

@@ -153,9 +153,8 @@
   };
   const takeFile = (file) => takeFiles([file]);
 
-  // The import of the mesh at path in a worker of its own, stopped after zel.importSeconds (10, as
-  // the desktop's processor time; a test may shorten it): the answer as the program's mesh reader
-  // takes it (app/web_entry.cpp), in memory it frees.
+  // The answer of an import as the program's mesh reader takes it (app/web_entry.cpp), in memory it
+  // frees.
   const answerBlock = (answer, parts) => {
     const sizes = parts.map((part) => part.length);
     const block = Module._malloc(16 + sizes.reduce((a, b) => a + b, 0));
@@ -169,10 +168,6 @@
     return block;
   };
   const encoder = new TextEncoder();
-  const refusal = (path, reason) => {
-    say(`${path}: ${reason}`);
-    return answerBlock(2, [new Uint8Array(0), new Uint8Array(0), encoder.encode(`${path}: ${reason}`)]);
-  };
   const filesOf = (path) => {
     const files = [];
     for (const name of given.get(path) || [path]) {
@@ -202,42 +197,67 @@
   let importWasm = null;
   const compiledImport = () => importWasm || (importWasm =
     WebAssembly.compileStreaming(fetch("zel_import.wasm")).catch(() => null));
-  globalThis.zelImport = async (path, angle, up, outline) => {
+  // The import of the mesh at path in a worker of its own, stopped after zel.importSeconds (10, as
+  // the desktop's processor time; a test may shorten it). The worker's answer (import_worker.js):
+  // { model, faces, notes }, or { problem }, the sentence that refuses it, also when the worker was
+  // stopped or failed. full: the mesh's drawing at its full resolution as model, for a page.
+  const inWorker = async (path, angle, up, outline, full) => {
     const wasm = await compiledImport();
-    return importInWorker(path, angle, up, outline, wasm);
+    return new Promise((resolve) => {
+      const worker = new Worker("import_worker.js");
+      let timer = 0;
+      const done = (answer) => {
+        clearTimeout(timer);
+        worker.terminate();
+        resolve(answer);
+      };
+      const refused = (reason) => done({ problem: `${path}: ${reason}` });
+      const seconds = globalThis.zel.importSeconds;
+      timer = setTimeout(() => refused(`took more than ${seconds} s of processor time to import`),
+        seconds * 1000);
+      worker.onmessage = ({ data }) => {
+        if (data.failed !== undefined) {
+          // The worker's memory is bounded by its build (1 GiB): beyond it the program aborts.
+          const memory = /memory|OOM|alloc/i.test(data.failed);
+          refused(memory ? "needs more than 1024 MiB of memory to import" : "could not be imported");
+        } else {
+          done(data);
+        }
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        refused("could not be imported");
+      };
+      worker.postMessage({ path, files: filesOf(path), angle, up, outline, full, wasm });
+    });
   };
-  const importInWorker = (path, angle, up, outline, wasm) => new Promise((resolve) => {
-    const worker = new Worker("import_worker.js");
-    let timer = 0;
-    const done = (block) => {
-      clearTimeout(timer);
-      worker.terminate();
-      resolve(block);
-    };
-    const seconds = globalThis.zel.importSeconds;
-    timer = setTimeout(() => done(refusal(path,
-      `took more than ${seconds} s of processor time to import`)), seconds * 1000);
-    worker.onmessage = ({ data }) => {
-      if (data.problem !== undefined) {
-        say(data.problem);
-        done(answerBlock(2, [new Uint8Array(0), new Uint8Array(0), encoder.encode(data.problem)]));
-      } else if (data.failed !== undefined) {
-        // The worker's memory is bounded by its build (1 GiB): beyond it the program aborts.
-        const memory = /memory|OOM|alloc/i.test(data.failed);
-        done(refusal(path, memory ? "needs more than 1024 MiB of memory to import"
-          : "could not be imported"));
-      } else {
-        if (data.notes) say(data.notes.trim().split("\n").join("; "));
-        lastImport = { path, model: data.model.slice() };
-        done(answerBlock(1, [data.model, data.faces, encoder.encode(data.notes)]));
-      }
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      done(refusal(path, "could not be imported"));
-    };
-    worker.postMessage({ path, files: filesOf(path), angle, up, outline, wasm });
-  });
+  // The program's mesh reader's import (app/web_entry.cpp): the answer as a block it takes.
+  globalThis.zelImport = async (path, angle, up, outline) => {
+    const data = await inWorker(path, angle, up, outline, false);
+    if (data.problem !== undefined) {
+      say(data.problem);
+      return answerBlock(2, [new Uint8Array(0), new Uint8Array(0), encoder.encode(data.problem)]);
+    }
+    if (data.notes) say(data.notes.trim().split("\n").join("; "));
+    lastImport = { path, model: data.model.slice() };
+    return answerBlock(1, [data.model, data.faces, encoder.encode(data.notes)]);
+  };
+  // A plotter's page of the mesh shown, kind 1 (its SVG) or 2 (its HPGL), asked for by the
+  // program's saved lines (app/web_entry.cpp): the mesh read again at its full resolution, its
+  // drawing handed back to be laid on the page of the view the user saved.
+  globalThis.zelFullMesh = async (kind, path, angle, up, outline) => {
+    say(`${path}: reading the mesh at its full resolution for the page`);
+    const data = await inWorker(path, angle, up, outline, true);
+    if (data.problem !== undefined) {
+      say(data.problem);
+      return;
+    }
+    const at = Module._malloc(Math.max(data.model.length, 1));
+    Module.HEAPU8.set(data.model, at);
+    const saved = Module._zel_save_mesh_page(kind, at, data.model.length);
+    Module._free(at);
+    say(saved ? "" : `${path}: nothing of the view fits a page`);
+  };
 
   const fileInput = document.getElementById("file");
   fileInput.addEventListener("change", (e) => {

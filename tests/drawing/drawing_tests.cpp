@@ -3,7 +3,11 @@
 // coordinates; and its outline against the faces' sides in 3D.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -254,6 +258,44 @@ TEST(DrawingOutline, AThinClosedShellsOutlineIsWhereItsTrianglesTurn) {
 
 TEST(DrawingOutline, ATwistedTubesOutlineIsDecidedByTheTriangleNextToEachEdge) {
   expect_outline_of_the_faces(twisted_tube(16, 6), "twisted tube");
+}
+
+// The distance in units in the last place between two doubles of the same sign or zero.
+int64_t ulps_apart(double a, double b) {
+  const auto order = [](double d) {
+    int64_t i = 0;
+    std::memcpy(&i, &d, sizeof i);
+    return i < 0 ? std::numeric_limits<int64_t>::min() - i : i;
+  };
+  const int64_t d = order(a) - order(b);
+  return d < 0 ? -d : d;
+}
+
+// Every step of the view over ten turns either way, and angles between the steps near the
+// quadrants' ends, within a unit in the last place of the library's sine and cosine.
+TEST(DrawingView, SinesAndCosinesAreTheLibrarysToAUnitInTheLastPlace) {
+  std::vector<double> angles;
+  for (int step = -21000; step <= 21000; ++step) {
+    angles.push_back(step * zel::drawing::kRadiansPerStep);
+  }
+  for (int quarter = -8; quarter <= 8; ++quarter) {
+    for (const double off : {-1e-9, -1e-15, 0.0, 1e-15, 1e-9, 0.785, -0.785}) {
+      angles.push_back(quarter * M_PI / 2 + off);
+    }
+  }
+  int64_t worst = 0;
+  for (const double a : angles) {
+    const zel::drawing::SinCos sc = zel::drawing::sin_cos(a);
+    // Near a zero of either the relative error says nothing: there the absolute one is measured.
+    if (std::abs(std::sin(a)) > 1e-6) worst = std::max(worst, ulps_apart(sc.s, std::sin(a)));
+    if (std::abs(std::cos(a)) > 1e-6) worst = std::max(worst, ulps_apart(sc.c, std::cos(a)));
+    EXPECT_NEAR(sc.s, std::sin(a), 0x1p-52) << a;
+    EXPECT_NEAR(sc.c, std::cos(a), 0x1p-52) << a;
+  }
+  EXPECT_LE(worst, 1);
+  const zel::drawing::SinCos zero = zel::drawing::sin_cos(0.0);
+  EXPECT_EQ(zero.s, 0.0);
+  EXPECT_EQ(zero.c, 1.0);
 }
 
 }  // namespace

@@ -597,36 +597,50 @@ try {
     });
   }
 
-  await check("the view's SVG, plotter page and HPGL are the bytes the native program writes", async () => {
-    const downloads = join(scratch, "downloads-lines");
-    await mkdir(downloads);
-    const page = await chromium.browser.newPage();
-    page.on("pageerror", (error) => pageErrors.push(`lines: ${error.message}`));
-    await page.browserContext().setDownloadBehavior({ policy: "allow", downloadPath: downloads });
-    await page.goto(`${site.url}?model=meshes/sphere.stl&show=1&view=20,30&hidden=remove&adapter=cga-high`);
-    await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
-    await nextFrames(page);
-    const common = ["--view", "20,30", "--hidden", "remove", "--adapter", "cga-high"];
-    for (const [kind, ending, options] of [
-      [0, ".svg", []],
-      [1, "-page.svg", ["--page", "a4-landscape"]],
-      [2, ".hpgl", []],
-    ]) {
-      await page.evaluate((k) => zel.saveLines(k), kind);
-      let files = [];
-      for (let i = 0; i < 100 && files.length === 0; ++i) {
-        await new Promise((done) => setTimeout(done, 50));
-        files = (await readdir(downloads)).filter((f) => f.endsWith(ending) && (kind !== 0 || !f.endsWith("-page.svg")));
+  // A mesh's page is drawn from the mesh at its full resolution, read again in the import worker;
+  // a model file's from the model the viewer has loaded.
+  for (const [what, model, query, options, cwd] of [
+    ["mesh", "meshes/sphere.stl", "&view=20,30&hidden=remove&adapter=cga-high",
+      ["--view", "20,30", "--hidden", "remove", "--adapter", "cga-high"], scratch],
+    // Dashes equally far apart, whose order on the page near ties decide: lengths and the view's
+    // sines must be the same bits in the browser (at 13.75,41.25 both C libraries' sines differ).
+    ["coloured mesh", "meshes/coloured_cube.off", "&view=10,60&hidden=dashed&angle=30&up=-y",
+      ["--view", "10,60", "--hidden", "dashed", "--angle", "30", "--up", "-y"], scratch],
+    ["coloured mesh at another view", "meshes/coloured_cube.off", "&view=13.75,41.25&hidden=dashed",
+      ["--view", "13.75,41.25", "--hidden", "dashed"], scratch],
+    ["model file", "models/globe.zel", "&view=30,45&adapter=ega", ["--view", "30,45", "--adapter", "ega"], sourceDir],
+  ]) {
+    await check(`the ${what}'s SVG, plotter page and HPGL are the bytes the native program writes`, async () => {
+      const downloads = join(scratch, `downloads-lines-${++snapCount}`);
+      await mkdir(downloads);
+      const page = await chromium.browser.newPage();
+      page.on("pageerror", (error) => pageErrors.push(`lines of the ${what}: ${error.message}`));
+      await page.browserContext().setDownloadBehavior({ policy: "allow", downloadPath: downloads });
+      await page.goto(`${site.url}?model=${model}&show=1${query}`);
+      await page.waitForFunction(() => globalThis.zel && zel.state() === "view", { timeout: 20000 });
+      await nextFrames(page);
+      for (const [kind, ending, pageOptions] of [
+        [0, ".svg", []],
+        [1, "-page.svg", ["--page", "a4-landscape"]],
+        [2, ".hpgl", []],
+      ]) {
+        await page.evaluate((k) => zel.saveLines(k), kind);
+        let files = [];
+        for (let i = 0; i < 200 && files.length === 0; ++i) {
+          await new Promise((done) => setTimeout(done, 50));
+          files = (await readdir(downloads)).filter((f) => f.endsWith(ending) && (kind !== 0 || !f.endsWith("-page.svg")));
+        }
+        const status = await page.evaluate(() => document.getElementById("status").textContent);
+        expect(files.length === 1 && /^zel-\d{8}-\d{6}/.test(files[0]), `${ending}: downloads ${files}, status "${status}"`);
+        const expected = join(scratch, `lines-${snapCount}-${kind}${ending.replace("-page", "")}`);
+        await run(nativeZel, ["--output", expected, ...pageOptions, ...options, model], { cwd });
+        const saved = await readFile(join(downloads, files[0]));
+        expect(saved.equals(await readFile(expected)), `${ending}: ${saved.length} bytes differ from the native ${(await readFile(expected)).length}`);
+        await rm(join(downloads, files[0]));
       }
-      expect(files.length === 1 && /^zel-\d{8}-\d{6}/.test(files[0]), `${ending}: downloads ${files}`);
-      const expected = join(scratch, `lines-${kind}${ending.replace("-page", "")}`);
-      await run(nativeZel, ["--output", expected, ...options, ...common, "meshes/sphere.stl"], { cwd: scratch });
-      const saved = await readFile(join(downloads, files[0]));
-      expect(saved.equals(await readFile(expected)), `${ending}: ${saved.length} bytes differ from the native ${(await readFile(expected)).length}`);
-      await rm(join(downloads, files[0]));
-    }
-    await page.close();
-  });
+      await page.close();
+    });
+  }
 
   for (const [name, query, options] of [
     ["coloured_tetra.ply", "&angle=30&up=-z", ["--angle", "30", "--up", "-z"]],
