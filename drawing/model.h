@@ -15,6 +15,8 @@ namespace zel::drawing {
 struct Record {
   uint32_t point = 0;
   int16_t colour = 0;
+  // The two bytes that would be padding, named and zero, so a model's bytes are the same each run.
+  int16_t unused = 0;
   bool operator==(const Record&) const = default;
 };
 

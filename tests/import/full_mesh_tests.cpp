@@ -38,7 +38,8 @@ TEST_P(FullMeshHere, IsWhatTheChildGives) {
   const FullMeshResult child = full_mesh_file(path, options);
   EXPECT_EQ(here.problem, child.problem);
   EXPECT_EQ(here.notes, child.notes);
-  // The models compared as models: a record's bytes hold padding, which says nothing.
+  // The same bytes, the records' two spare bytes included (they are zero), and the same model.
+  EXPECT_EQ(here.model, child.model);
   zel::drawing::Model mine, theirs;
   ASSERT_EQ(zel::drawing::model_of(here.model, mine), zel::drawing::model_of(child.model, theirs));
   EXPECT_EQ(mine.points, theirs.points);
