@@ -319,6 +319,9 @@ TEST(AtomicFile, AStopSignalDuringTheWriteLeavesNothingBehind) {
         std::ofstream(dir / "old.png") << "old";
         const pid_t pid = ::fork();
         if (pid == 0) {
+          // As a program started from a terminal has it, also when this test runs where the
+          // signal is ignored (a background job of a script).
+          ::signal(signal, SIG_DFL);
           stop_at = at;
           stop_signal = signal;
           zel::picture::write_step_hook = [](WriteStep s) {
