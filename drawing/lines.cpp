@@ -107,7 +107,7 @@ void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>&
 
 // Records a thread takes at the least: below that one thread does all.
 constexpr std::size_t kRecordsAThread = 20000;
-constexpr unsigned kMostThreads = 4;
+constexpr unsigned kMostThreads = 8;
 
 }  // namespace
 

@@ -75,7 +75,7 @@ std::optional<plotter::Plot> plot_of_lines(Lines lines, const PenOfColour& pen_o
                segments);
   }
   return plotter::plot_on_page(std::move(segments), options.page,
-                               {options.min_length, options.budget});
+                               {options.min_length, options.order_steps});
 }
 
 }  // namespace zel::drawing

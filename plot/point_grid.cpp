@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 #include <utility>
 
 namespace zel::plotter {
@@ -121,8 +120,9 @@ int PointGrid::nearest(PagePoint p) {
 }
 
 std::vector<int> PointGrid::nearest_k(PagePoint p, int k, int excluded) const {
-  // The k nearest so far, the farthest on top.
-  std::priority_queue<std::pair<double, int>> found;
+  // The k nearest so far, nearest first (by distance, then index).
+  std::vector<std::pair<double, int>> found;
+  found.reserve(static_cast<size_t>(std::max(k, 0)) + 1);
   const int cx = cell_x(p.x);
   const int cy = cell_y(p.y);
   const int last_ring = std::max(columns_, rows_);
@@ -135,25 +135,20 @@ std::vector<int> PointGrid::nearest_k(PagePoint p, int k, int excluded) const {
           for (const int id : cells_[static_cast<size_t>(y) * columns_ + x]) {
             if (id == excluded) continue;
             const std::pair<double, int> entry{squared_distance(p, points_[id]), id};
-            if (static_cast<int>(found.size()) < k) {
-              found.push(entry);
-            } else if (entry < found.top()) {
-              found.pop();
-              found.push(entry);
-            }
+            const bool full = static_cast<int>(found.size()) == k;
+            if (full && !(entry < found.back())) continue;
+            found.insert(std::upper_bound(found.begin(), found.end(), entry), entry);
+            if (full) found.pop_back();
           }
         }
         if (r == 0) break;
       }
     }
     const double reach = r * cell_;
-    if (static_cast<int>(found.size()) == k && found.top().first <= reach * reach) break;
+    if (static_cast<int>(found.size()) == k && found.back().first <= reach * reach) break;
   }
   std::vector<int> ids(found.size());
-  for (size_t i = ids.size(); i-- > 0;) {
-    ids[i] = found.top().second;
-    found.pop();
-  }
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = found[i].second;
   return ids;
 }
 
