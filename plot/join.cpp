@@ -1,8 +1,8 @@
 #include "plot/join.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 #include "graph/euler_trails.h"
@@ -85,11 +85,10 @@ std::vector<graph::Ends> nearest_pairs(const Graph& g, PixelShape shape) {
     return dx * dx + dy * dy;
   };
   std::vector<Candidate> candidates;
-  std::vector<std::vector<int>> near(places.size());
   PointGrid grid(places);
+  const Neighbours near = grid.nearest_k_of_each(8);
   for (size_t i = 0; i < places.size(); ++i) {
-    near[i] = grid.nearest_k(places[i], 8, static_cast<int>(i));
-    for (const int j : near[i]) {
+    for (const int j : near.of(i)) {
       if (static_cast<int>(i) < j)
         candidates.push_back({d2(static_cast<int>(i), j), static_cast<int>(i), j});
     }
@@ -113,24 +112,33 @@ std::vector<graph::Ends> nearest_pairs(const Graph& g, PixelShape shape) {
     pair(static_cast<int>(i), j);
   }
   const auto length = [&](int i, int j) { return std::sqrt(d2(i, j)); };
+  // Each point's length to its partner, kept as the pairs change (the same both ways round).
+  std::vector<double> paired(places.size());
+  for (size_t i = 0; i < places.size(); ++i) paired[i] = length(static_cast<int>(i), partner[i]);
+  const auto pair_anew = [&](int i, int j, double l) {
+    partner[i] = j;
+    partner[j] = i;
+    paired[i] = paired[j] = l;
+  };
   for (int pass = 0; pass < 8; ++pass) {
     bool improved = false;
     for (size_t a = 0; a < places.size(); ++a) {
       const int i = static_cast<int>(a);
-      for (const int c : near[a]) {
+      for (const int c : near.of(a)) {
         const int b = partner[i], d = partner[c];
         if (c == b) continue;
-        if (length(i, c) + length(b, d) + 1e-12 < length(i, b) + length(c, d)) {
-          partner[i] = c;
-          partner[c] = i;
-          partner[b] = d;
-          partner[d] = b;
+        const double now = paired[i] + paired[c];
+        const double ic = length(i, c), bd = length(b, d);
+        if (ic + bd + 1e-12 < now) {
+          pair_anew(i, c, ic);
+          pair_anew(b, d, bd);
           improved = true;
-        } else if (length(i, d) + length(b, c) + 1e-12 < length(i, b) + length(c, d)) {
-          partner[i] = d;
-          partner[d] = i;
-          partner[b] = c;
-          partner[c] = b;
+          continue;
+        }
+        const double id = length(i, d), bc = length(b, c);
+        if (id + bc + 1e-12 < now) {
+          pair_anew(i, d, id);
+          pair_anew(b, c, bc);
           improved = true;
         }
       }

@@ -47,12 +47,15 @@ class PathImprovement {
     near_starts_.reserve(ends_.size() + 1);
     near_starts_.push_back(0);
     near_ends_.reserve(ends_.size() * kNeighbours);
+    const Neighbours nearest = grid.nearest_k_of_each(kNeighbours + 1);
     for (size_t e = 0; e < ends_.size(); ++e) {
-      // The stroke's own other end is no candidate.
-      std::vector<int> near = grid.nearest_k(ends_[e], kNeighbours + 1, static_cast<int>(e));
-      std::erase(near, static_cast<int>(e ^ 1));
-      if (near.size() > kNeighbours) near.pop_back();
-      near_ends_.insert(near_ends_.end(), near.begin(), near.end());
+      // The stroke's own other end is no candidate; of the rest, the nearest kNeighbours.
+      int taken = 0;
+      for (const int other : nearest.of(e)) {
+        if (other == static_cast<int>(e ^ 1) || taken == kNeighbours) continue;
+        near_ends_.push_back(other);
+        ++taken;
+      }
       near_starts_.push_back(static_cast<uint32_t>(near_ends_.size()));
     }
     order_.resize(n);
