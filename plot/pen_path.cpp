@@ -21,6 +21,9 @@ constexpr int kLongestMove = 1;
 // join near ends, mostly a few strokes apart, and a longer one costs as much as thousands of
 // shorter ones.
 constexpr int kLongestSpan = 16384;
+// How much longer than the most a new link may be (millimetres) before a change that makes it is
+// passed over unmeasured: far above the rounding of any length on a page.
+constexpr double kRounding = 1e-6;
 // Strokes moved by changes that count as one step.
 constexpr std::uint64_t kMovedAStep = 256;
 
@@ -149,6 +152,11 @@ class PathImprovement {
     int best_i = -1, best_j = -1;
     const auto consider = [&](int from, int to) {
       if (from > to || to - from >= kLongestSpan) return;
+      const double most = link(from - 1) + link(to) - best + kRounding;
+      if (beyond(finish_at(from - 1), finish_at(to), most) ||
+          beyond(start_at(from), start_at(to + 1), most)) {
+        return;
+      }
       const double g = gain_of_reversal(from, to);
       if (g > best) {
         best = g;
@@ -182,6 +190,16 @@ class PathImprovement {
     return distance(point(from_end), point(to_end));
   }
   int finish_at(int p) const { return p < 0 ? -1 : finish_end(order_[p]); }
+  // Whether a new link between two ends (none where one is off either end of the path) is longer
+  // than `most`, found without a square root: a change that makes one so long saves less than the
+  // best found so far, whatever its other link.
+  bool beyond(int from_end, int to_end, double most) const {
+    if (from_end < 0 || to_end < 0) return false;
+    if (!(most > 0)) return true;
+    const PagePoint p = point(from_end), q = point(to_end);
+    const double dx = p.x - q.x, dy = p.y - q.y;
+    return dx * dx + dy * dy > most * most;
+  }
   int start_at(int p) const {
     return p >= static_cast<int>(order_.size()) ? -1 : start_end(order_[p]);
   }
@@ -201,6 +219,8 @@ class PathImprovement {
     const auto consider = [&](int p, bool reversed) {
       if ((p >= i - 1 && p <= j) || std::abs(p - i) >= kLongestSpan) return;
       const int in = reversed ? last : first, out = reversed ? first : last;
+      const double most = taken_out + link(p) - best + kRounding;
+      if (beyond(finish_at(p), in, most) || beyond(out, start_at(p + 1), most)) return;
       const double put_in = gap(finish_at(p), in) + gap(out, start_at(p + 1)) - link(p);
       if (taken_out - put_in > best) {
         best = taken_out - put_in;
