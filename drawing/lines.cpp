@@ -59,6 +59,26 @@ struct Cutter {
   }
 };
 
+// Where each point's edges start in `edges` (sorted by (a, b)), and where the last one's end.
+std::vector<uint32_t> edge_starts(std::span<const hidden::MeshEdge> edges) {
+  const std::size_t points = edges.empty() ? 0 : edges.back().a + std::size_t{1};
+  std::vector<uint32_t> starts(points + 1, 0);
+  for (const hidden::MeshEdge& e : edges) ++starts[e.a + 1];
+  for (std::size_t p = 0; p < points; ++p) starts[p + 1] += starts[p];
+  return starts;
+}
+
+// hidden::find_edge among the few edges of the lower point alone.
+std::size_t edge_between(std::span<const hidden::MeshEdge> edges, std::span<const uint32_t> starts,
+                         uint32_t p, uint32_t q) {
+  const uint32_t low = std::min(p, q), high = std::max(p, q);
+  if (std::size_t{low} + 1 >= starts.size()) return edges.size();
+  for (uint32_t k = starts[low]; k < starts[low + 1]; ++k) {
+    if (edges[k].b == high) return k;
+  }
+  return edges.size();
+}
+
 // Where a walk through the records stands: the pen, whether the last record drew, how far the run
 // has gone (measured only `with_runs`) and how many records have drawn.
 struct Walk {
@@ -158,8 +178,9 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
       }
       return true;
     };
+    const std::vector<uint32_t> starts = edge_starts(edges);
     each_drawn_record(model, points, false, [&](uint32_t a, uint32_t b, int16_t, double) {
-      const std::size_t k = hidden::find_edge(edges, a, b);
+      const std::size_t k = edge_between(edges, starts, a, b);
       if (k < edges.size()) drawn[k] = 1;
       behind_all.push_back(k < edges.size() && turned_away(edges[k]) ? 1 : 0);
     });
