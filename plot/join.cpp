@@ -20,31 +20,41 @@ struct Graph {
   std::vector<Point> dots;
 };
 
-uint32_t vertex_of(const std::vector<Point>& vertices, Point p) {
-  return static_cast<uint32_t>(std::lower_bound(vertices.begin(), vertices.end(), p) -
-                               vertices.begin());
-}
-
 Graph graph_of(std::span<const Segment> segments) {
   Graph g;
-  for (const Segment& s : segments) {
+  // Each end of a segment beside its number (2 k and 2 k + 1 for segment k), sorted by place: the
+  // distinct places are numbered in one walk along them, with no search for each end.
+  struct End {
+    Point p;
+    uint32_t end;
+  };
+  std::vector<End> ends;
+  ends.reserve(2 * segments.size());
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const Segment& s = segments[k];
     if (s.a == s.b) {
       g.dots.push_back(s.a);
     } else {
-      g.vertices.push_back(s.a);
-      g.vertices.push_back(s.b);
+      ends.push_back({s.a, static_cast<uint32_t>(2 * k)});
+      ends.push_back({s.b, static_cast<uint32_t>(2 * k + 1)});
     }
   }
-  std::sort(g.vertices.begin(), g.vertices.end());
-  g.vertices.erase(std::unique(g.vertices.begin(), g.vertices.end()), g.vertices.end());
+  std::sort(ends.begin(), ends.end(), [](const End& l, const End& r) { return l.p < r.p; });
+  std::vector<uint32_t> vertex_of_end(2 * segments.size());
+  for (const End& e : ends) {
+    if (g.vertices.empty() || !(g.vertices.back() == e.p)) g.vertices.push_back(e.p);
+    vertex_of_end[e.end] = static_cast<uint32_t>(g.vertices.size() - 1);
+  }
+  std::vector<End>().swap(ends);
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
   pairs.reserve(segments.size());
-  for (const Segment& s : segments) {
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const Segment& s = segments[k];
     if (s.a == s.b) continue;
-    const uint32_t u = vertex_of(g.vertices, s.a);
-    const uint32_t v = vertex_of(g.vertices, s.b);
+    const uint32_t u = vertex_of_end[2 * k], v = vertex_of_end[2 * k + 1];
     pairs.emplace_back(std::min(u, v), std::max(u, v));
   }
+  std::vector<uint32_t>().swap(vertex_of_end);
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   for (const auto& [u, v] : pairs) g.edges.push_back({u, v});
