@@ -3,6 +3,7 @@
 #include "drawing/lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <span>
 #include <thread>
@@ -59,6 +60,26 @@ struct Cutter {
   }
 };
 
+// Where each point's edges start in `edges` (sorted by (a, b)), and where the last one's end.
+std::vector<uint32_t> edge_starts(std::span<const hidden::MeshEdge> edges) {
+  const std::size_t points = edges.empty() ? 0 : edges.back().a + std::size_t{1};
+  std::vector<uint32_t> starts(points + 1, 0);
+  for (const hidden::MeshEdge& e : edges) ++starts[e.a + 1];
+  for (std::size_t p = 0; p < points; ++p) starts[p + 1] += starts[p];
+  return starts;
+}
+
+// hidden::find_edge among the few edges of the lower point alone.
+std::size_t edge_between(std::span<const hidden::MeshEdge> edges, std::span<const uint32_t> starts,
+                         uint32_t p, uint32_t q) {
+  const uint32_t low = std::min(p, q), high = std::max(p, q);
+  if (std::size_t{low} + 1 >= starts.size()) return edges.size();
+  for (uint32_t k = starts[low]; k < starts[low + 1]; ++k) {
+    if (edges[k].b == high) return k;
+  }
+  return edges.size();
+}
+
 // Where a walk through the records stands: the pen, whether the last record drew, how far the run
 // has gone (measured only `with_runs`) and how many records have drawn.
 struct Walk {
@@ -109,8 +130,11 @@ void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>&
 #if !defined(__EMSCRIPTEN__)
 // Records a thread takes at the least: below that one thread does all.
 constexpr std::size_t kRecordsAThread = 20000;
-constexpr unsigned kMostThreads = 4;
+constexpr unsigned kMostThreads = 8;
 #endif
+// Runs of records for each thread: the threads take them in turn as they finish, so that one
+// whose runs are mostly hidden behind the model's own faces (quick) takes more of them.
+constexpr std::size_t kRunsAThread = 8;
 
 }  // namespace
 
@@ -157,8 +181,9 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
       }
       return true;
     };
+    const std::vector<uint32_t> starts = edge_starts(edges);
     each_drawn_record(model, points, false, [&](uint32_t a, uint32_t b, int16_t, double) {
-      const std::size_t k = hidden::find_edge(edges, a, b);
+      const std::size_t k = edge_between(edges, starts, a, b);
       if (k < edges.size()) drawn[k] = 1;
       behind_all.push_back(k < edges.size() && turned_away(edges[k]) ? 1 : 0);
     });
@@ -184,32 +209,36 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
       std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
       std::max<std::size_t>(total / kRecordsAThread, 1));
 #endif
-  std::vector<std::size_t> bounds(threads + 1);
-  std::vector<Walk> starts(threads);
+  const std::size_t runs = threads == 1 ? 1 : threads * kRunsAThread;
+  std::vector<std::size_t> bounds(runs + 1);
+  std::vector<Walk> starts(runs);
   Walk walk;
-  for (std::size_t t = 0; t < threads; ++t) {
-    bounds[t] = total * t / threads;
-    bounds[t + 1] = total * (t + 1) / threads;
-    starts[t] = walk;
-    walk = walk_records(model, points, dashed, bounds[t], bounds[t + 1], walk,
+  for (std::size_t r = 0; r < runs; ++r) {
+    bounds[r] = total * r / runs;
+    bounds[r + 1] = total * (r + 1) / runs;
+    starts[r] = walk;
+    walk = walk_records(model, points, dashed, bounds[r], bounds[r + 1], walk,
                         [](uint32_t, uint32_t, int16_t, double, std::size_t) {});
   }
-  std::vector<Lines> parts(threads);
-  const auto cut = [&](std::size_t t) {
+  std::vector<Lines> parts(runs);
+  std::atomic<std::size_t> next_run{0};
+  const auto cut = [&] {
     Cutter cutter{model, points, dashed, grid, {}, {}, {}};
-    walk_records(model, points, dashed, bounds[t], bounds[t + 1], starts[t],
-                 [&](uint32_t a, uint32_t b, int16_t colour, double run, std::size_t k) {
-                   if (behind_all[k] != 0) {
-                     cutter.add_hidden(a, b, colour, run, parts[t]);
-                   } else {
-                     cutter.add(a, b, colour, run, parts[t]);
-                   }
-                 });
+    for (std::size_t r = next_run++; r < runs; r = next_run++) {
+      walk_records(model, points, dashed, bounds[r], bounds[r + 1], starts[r],
+                   [&](uint32_t a, uint32_t b, int16_t colour, double run, std::size_t k) {
+                     if (behind_all[k] != 0) {
+                       cutter.add_hidden(a, b, colour, run, parts[r]);
+                     } else {
+                       cutter.add(a, b, colour, run, parts[r]);
+                     }
+                   });
+    }
   };
   {
     std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(cut, t);
-    cut(0);
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(cut);
+    cut();
     for (std::thread& w : workers) w.join();
   }
   // The outline's edges last, then the grid is let go before the parts are put together.

@@ -77,7 +77,7 @@ std::optional<plot::Plot> plot_of_lines(Lines lines, const PenOfColour& pen_of,
                segments);
   }
   return plot::plot_on_page(std::move(segments), options.page,
-                            {options.min_length, options.budget});
+                            {options.min_length, options.order_steps});
 }
 
 }  // namespace zel::drawing

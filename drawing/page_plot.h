@@ -1,7 +1,6 @@
 #pragma once
 
 // A drawing laid out on a page for a plotter.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,7 +16,7 @@ struct PageOptions {
   double margin = plot::kDefaultMargin;
   double dash = 2;        // millimetres of a dash, and of the gap after it
   double min_length = 0;  // millimetres: strokes shorter once joined are left out
-  std::chrono::microseconds budget = plot::kOrderBudget;
+  std::uint64_t order_steps = plot::kOrderSteps;
 };
 
 // The pen a mode colour is drawn with, or nothing for a colour the page leaves out.

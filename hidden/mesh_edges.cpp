@@ -25,27 +25,40 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces) {
     uint32_t a, b, face, triangle;
     bool a_to_b;
   };
-  std::vector<Side> sides;
-  sides.reserve(faces.indices.size());
-  uint32_t first_triangle = 0;
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    const std::span<const uint32_t> face = faces[k];
-    const std::size_t n = face.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const uint32_t p = face[i];
-      const uint32_t q = face[(i + 1) % n];
-      if (p == q) continue;
-      // Side i of the fan from point 0: sides 0 and 1 are the first triangle's, side i the
-      // (i - 1)-th's, the closing side n - 1 the last's.
-      const std::size_t fan = i == 0 ? 0 : std::min(i - 1, n - 3);
-      sides.push_back({std::min(p, q), std::max(p, q), static_cast<uint32_t>(k),
-                       first_triangle + static_cast<uint32_t>(fan), p < q});
+  const auto each_side = [&faces](auto&& take) {
+    uint32_t first_triangle = 0;
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+      const std::span<const uint32_t> face = faces[k];
+      const std::size_t n = face.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t p = face[i];
+        const uint32_t q = face[(i + 1) % n];
+        if (p == q) continue;
+        // Side i of the fan from point 0: sides 0 and 1 are the first triangle's, side i the
+        // (i - 1)-th's, the closing side n - 1 the last's.
+        const std::size_t fan = i == 0 ? 0 : std::min(i - 1, n - 3);
+        take(Side{std::min(p, q), std::max(p, q), static_cast<uint32_t>(k),
+                  first_triangle + static_cast<uint32_t>(fan), p < q});
+      }
+      first_triangle += static_cast<uint32_t>(n - 2);
     }
-    first_triangle += static_cast<uint32_t>(n - 2);
+  };
+  // Sorted by (a, b, face): filed by a first (counting them, then each in its place), then each
+  // point's few sides sorted, which is one sort of them all for a fraction of its work.
+  std::size_t points = 0;
+  for (const uint32_t p : faces.indices) points = std::max<std::size_t>(points, p + std::size_t{1});
+  std::vector<uint32_t> ends(points + 1, 0);  // becomes where each point's sides end
+  each_side([&ends](const Side& s) { ++ends[s.a + 1]; });
+  for (std::size_t p = 0; p < points; ++p) ends[p + 1] += ends[p];
+  std::vector<Side> sides(ends[points]);
+  each_side([&](const Side& s) { sides[ends[s.a]++] = s; });
+  for (std::size_t p = 0; p < points; ++p) {
+    const uint32_t begin = p == 0 ? 0 : ends[p - 1];
+    std::sort(sides.begin() + begin, sides.begin() + ends[p], [](const Side& l, const Side& r) {
+      return std::tie(l.b, l.face) < std::tie(r.b, r.face);
+    });
   }
-  std::sort(sides.begin(), sides.end(), [](const Side& l, const Side& r) {
-    return std::tie(l.a, l.b, l.face) < std::tie(r.a, r.b, r.face);
-  });
+  std::vector<uint32_t>().swap(ends);
   // Room for exactly the distinct edges: a large mesh's edges are most of its memory here.
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < sides.size(); ++i) {

@@ -20,31 +20,41 @@ struct Graph {
   std::vector<Point> dots;
 };
 
-uint32_t vertex_of(const std::vector<Point>& vertices, Point p) {
-  return static_cast<uint32_t>(std::lower_bound(vertices.begin(), vertices.end(), p) -
-                               vertices.begin());
-}
-
 Graph graph_of(std::span<const Segment> segments) {
   Graph g;
-  for (const Segment& s : segments) {
+  // Each end of a segment beside its number (2 k and 2 k + 1 for segment k), sorted by place: the
+  // distinct places are numbered in one walk along them, with no search for each end.
+  struct End {
+    Point p;
+    uint32_t end;
+  };
+  std::vector<End> ends;
+  ends.reserve(2 * segments.size());
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const Segment& s = segments[k];
     if (s.a == s.b) {
       g.dots.push_back(s.a);
     } else {
-      g.vertices.push_back(s.a);
-      g.vertices.push_back(s.b);
+      ends.push_back({s.a, static_cast<uint32_t>(2 * k)});
+      ends.push_back({s.b, static_cast<uint32_t>(2 * k + 1)});
     }
   }
-  std::sort(g.vertices.begin(), g.vertices.end());
-  g.vertices.erase(std::unique(g.vertices.begin(), g.vertices.end()), g.vertices.end());
+  std::sort(ends.begin(), ends.end(), [](const End& l, const End& r) { return l.p < r.p; });
+  std::vector<uint32_t> vertex_of_end(2 * segments.size());
+  for (const End& e : ends) {
+    if (g.vertices.empty() || !(g.vertices.back() == e.p)) g.vertices.push_back(e.p);
+    vertex_of_end[e.end] = static_cast<uint32_t>(g.vertices.size() - 1);
+  }
+  std::vector<End>().swap(ends);
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
   pairs.reserve(segments.size());
-  for (const Segment& s : segments) {
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const Segment& s = segments[k];
     if (s.a == s.b) continue;
-    const uint32_t u = vertex_of(g.vertices, s.a);
-    const uint32_t v = vertex_of(g.vertices, s.b);
+    const uint32_t u = vertex_of_end[2 * k], v = vertex_of_end[2 * k + 1];
     pairs.emplace_back(std::min(u, v), std::max(u, v));
   }
+  std::vector<uint32_t>().swap(vertex_of_end);
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   for (const auto& [u, v] : pairs) g.edges.push_back({u, v});
@@ -85,11 +95,10 @@ std::vector<graph::Ends> nearest_pairs(const Graph& g, PixelShape shape) {
     return dx * dx + dy * dy;
   };
   std::vector<Candidate> candidates;
-  std::vector<std::vector<int>> near(places.size());
   PointGrid grid(places);
+  const Neighbours near = grid.nearest_k_of_each(8);
   for (size_t i = 0; i < places.size(); ++i) {
-    near[i] = grid.nearest_k(places[i], 8, static_cast<int>(i));
-    for (const int j : near[i]) {
+    for (const int j : near.of(i)) {
       if (static_cast<int>(i) < j)
         candidates.push_back({d2(static_cast<int>(i), j), static_cast<int>(i), j});
     }
@@ -113,24 +122,33 @@ std::vector<graph::Ends> nearest_pairs(const Graph& g, PixelShape shape) {
     pair(static_cast<int>(i), j);
   }
   const auto length = [&](int i, int j) { return std::sqrt(d2(i, j)); };
+  // Each point's length to its partner, kept as the pairs change (the same both ways round).
+  std::vector<double> paired(places.size());
+  for (size_t i = 0; i < places.size(); ++i) paired[i] = length(static_cast<int>(i), partner[i]);
+  const auto pair_anew = [&](int i, int j, double l) {
+    partner[i] = j;
+    partner[j] = i;
+    paired[i] = paired[j] = l;
+  };
   for (int pass = 0; pass < 8; ++pass) {
     bool improved = false;
     for (size_t a = 0; a < places.size(); ++a) {
       const int i = static_cast<int>(a);
-      for (const int c : near[a]) {
+      for (const int c : near.of(a)) {
         const int b = partner[i], d = partner[c];
         if (c == b) continue;
-        if (length(i, c) + length(b, d) + 1e-12 < length(i, b) + length(c, d)) {
-          partner[i] = c;
-          partner[c] = i;
-          partner[b] = d;
-          partner[d] = b;
+        const double now = paired[i] + paired[c];
+        const double ic = length(i, c), bd = length(b, d);
+        if (ic + bd + 1e-12 < now) {
+          pair_anew(i, c, ic);
+          pair_anew(b, d, bd);
           improved = true;
-        } else if (length(i, d) + length(b, c) + 1e-12 < length(i, b) + length(c, d)) {
-          partner[i] = d;
-          partner[d] = i;
-          partner[b] = c;
-          partner[c] = b;
+          continue;
+        }
+        const double id = length(i, d), bc = length(b, c);
+        if (id + bc + 1e-12 < now) {
+          pair_anew(i, d, id);
+          pair_anew(b, c, bc);
           improved = true;
         }
       }

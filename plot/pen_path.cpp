@@ -1,6 +1,9 @@
 #include "plot/pen_path.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
 #include <utility>
 
 #include "plot/point_grid.h"
@@ -14,6 +17,15 @@ namespace {
 constexpr int kNeighbours = 8;
 // The longest run of strokes that Or-opt moves.
 constexpr int kLongestMove = 1;
+// The most strokes a reversal turns round, or a move passes over: the changes that gain travel
+// join near ends, mostly a few strokes apart, and a longer one costs as much as thousands of
+// shorter ones.
+constexpr int kLongestSpan = 16384;
+// How much longer than the most a new link may be (millimetres) before a change that makes it is
+// passed over unmeasured: far above the rounding of any length on a page.
+constexpr double kRounding = 1e-6;
+// Strokes moved by changes that count as one step.
+constexpr std::uint64_t kMovedAStep = 256;
 
 // The closed stroke started at its k-th point.
 void start_at(PageStroke& s, size_t k) {
@@ -27,38 +39,46 @@ void start_at(PageStroke& s, size_t k) {
 // strokes stay where they are; the order and which way each is drawn change.
 class PathImprovement {
  public:
-  explicit PathImprovement(const std::vector<PageStroke>& strokes) : strokes_(strokes) {
+  explicit PathImprovement(const std::vector<PageStroke>& strokes) {
     const int n = static_cast<int>(strokes.size());
-    std::vector<PagePoint> ends;
-    ends.reserve(2 * n);
+    ends_.reserve(2 * n);
     for (const PageStroke& s : strokes) {
-      ends.push_back(s.points.front());
-      ends.push_back(s.points.back());
+      ends_.push_back(s.points.front());
+      ends_.push_back(s.points.back());
     }
-    const PointGrid grid(ends);
-    neighbours_.resize(ends.size());
-    for (size_t e = 0; e < ends.size(); ++e) {
-      // The stroke's own other end is no candidate.
-      std::vector<int> near = grid.nearest_k(ends[e], kNeighbours + 1, static_cast<int>(e));
-      std::erase(near, static_cast<int>(e ^ 1));
-      if (near.size() > kNeighbours) near.pop_back();
-      neighbours_[e] = std::move(near);
+    const PointGrid grid(ends_);
+    near_starts_.reserve(ends_.size() + 1);
+    near_starts_.push_back(0);
+    near_ends_.reserve(ends_.size() * kNeighbours);
+    const Neighbours nearest = grid.nearest_k_of_each(kNeighbours + 1);
+    for (size_t e = 0; e < ends_.size(); ++e) {
+      // The stroke's own other end is no candidate; of the rest, the nearest kNeighbours.
+      int taken = 0;
+      for (const int other : nearest.of(e)) {
+        if (other == static_cast<int>(e ^ 1) || taken == kNeighbours) continue;
+        near_ends_.push_back(other);
+        ++taken;
+      }
+      near_starts_.push_back(static_cast<uint32_t>(near_ends_.size()));
     }
     order_.resize(n);
     position_.resize(n);
     for (int i = 0; i < n; ++i) order_[i] = position_[i] = i;
     flipped_.assign(n, false);
+    links_.resize(n);
+    for (int p = 0; p < n; ++p) links_[p] = link_now(p);
   }
 
-  // Passes over the path until one finds nothing to improve or the time is up.
-  void run(std::chrono::steady_clock::time_point deadline) {
+  // Passes over the path until one finds nothing to improve or `steps` are spent: a position
+  // looked at is one step, and kMovedAStep strokes moved by changes are one more (about the same
+  // work).
+  void run(std::uint64_t steps) {
     const int n = static_cast<int>(order_.size());
     bool improved = true;
-    int checks = 0;
     while (improved) {
       improved = false;
       for (int i = 0; i < n; ++i) {
-        if (++checks % 64 == 0 && std::chrono::steady_clock::now() > deadline) return;
+        if (++looked_at_ + moved_ / kMovedAStep > steps) return;
         improved |= improve_at(i);
         for (int length = 1; length <= kLongestMove && i + length <= n; ++length) {
           improved |= move_from(i, length);
@@ -82,16 +102,24 @@ class PathImprovement {
   // The end of stroke s that is drawn first (0: its front) or last, as an index into the ends.
   int start_end(int s) const { return 2 * s + (flipped_[s] ? 1 : 0); }
   int finish_end(int s) const { return 2 * s + (flipped_[s] ? 0 : 1); }
-  PagePoint point(int end) const {
-    const PageStroke& s = strokes_[end / 2];
-    return end % 2 == 0 ? s.points.front() : s.points.back();
-  }
+  PagePoint point(int end) const { return ends_[end]; }
   PagePoint start(int p) const { return point(start_end(order_[p])); }
   PagePoint finish(int p) const { return point(finish_end(order_[p])); }
   // The travel from the stroke at position p to the next; none before the first or after the last.
-  double link(int p) const {
+  double link_now(int p) const {
     if (p < 0 || p + 1 >= static_cast<int>(order_.size())) return 0;
     return distance(finish(p), start(p + 1));
+  }
+  // The same, as kept in links_.
+  double link(int p) const {
+    if (p < 0 || p >= static_cast<int>(order_.size())) return 0;
+    return links_[p];
+  }
+  // links_ made anew from position low to high.
+  void relink(int low, int high) {
+    for (int p = std::max(low, 0); p <= high && p < static_cast<int>(order_.size()); ++p) {
+      links_[p] = link_now(p);
+    }
   }
 
   // What drawing positions i..j backwards saves.
@@ -103,12 +131,18 @@ class PathImprovement {
     return link(i - 1) + link(j) - after;
   }
 
+  // The travel between two ends is the same both ways, so the links within the run are its old
+  // ones backwards; those at its two ends are new.
   void reverse(int i, int j) {
+    moved_ += static_cast<std::uint64_t>(j - i + 1);
     std::reverse(order_.begin() + i, order_.begin() + j + 1);
+    std::reverse(links_.begin() + i, links_.begin() + j);
     for (int p = i; p <= j; ++p) {
       position_[order_[p]] = p;
       flipped_[order_[p]] = !flipped_[order_[p]];
     }
+    relink(i - 1, i - 1);
+    relink(j, j);
   }
 
   // Tries the reversals that join the end before position i, or the start at i, to one of its
@@ -117,7 +151,12 @@ class PathImprovement {
     double best = 1e-9;
     int best_i = -1, best_j = -1;
     const auto consider = [&](int from, int to) {
-      if (from > to) return;
+      if (from > to || to - from >= kLongestSpan) return;
+      const double most = link(from - 1) + link(to) - best + kRounding;
+      if (beyond(finish_at(from - 1), finish_at(to), most) ||
+          beyond(start_at(from), start_at(to + 1), most)) {
+        return;
+      }
       const double g = gain_of_reversal(from, to);
       if (g > best) {
         best = g;
@@ -127,13 +166,13 @@ class PathImprovement {
     };
     if (i > 0) {
       // New link: the end before i to another stroke's finishing end, at j >= i.
-      for (const int e : neighbours_[finish_end(order_[i - 1])]) {
+      for (const int e : neighbours(finish_end(order_[i - 1]))) {
         const int s = e / 2;
         if (e == finish_end(s) && position_[s] >= i) consider(i, position_[s]);
       }
     }
     // New link: the start at i to another stroke's starting end, at m.
-    for (const int e : neighbours_[start_end(order_[i])]) {
+    for (const int e : neighbours(start_end(order_[i]))) {
       const int s = e / 2;
       if (e != start_end(s)) continue;
       const int m = position_[s];
@@ -151,6 +190,16 @@ class PathImprovement {
     return distance(point(from_end), point(to_end));
   }
   int finish_at(int p) const { return p < 0 ? -1 : finish_end(order_[p]); }
+  // Whether a new link between two ends (none where one is off either end of the path) is longer
+  // than `most`, found without a square root: a change that makes one so long saves less than the
+  // best found so far, whatever its other link.
+  bool beyond(int from_end, int to_end, double most) const {
+    if (from_end < 0 || to_end < 0) return false;
+    if (!(most > 0)) return true;
+    const PagePoint p = point(from_end), q = point(to_end);
+    const double dx = p.x - q.x, dy = p.y - q.y;
+    return dx * dx + dy * dy > most * most;
+  }
   int start_at(int p) const {
     return p >= static_cast<int>(order_.size()) ? -1 : start_end(order_[p]);
   }
@@ -168,8 +217,10 @@ class PathImprovement {
     // Between the strokes at p and p + 1 (p = -1: before the first), entered at `in`, left at
     // `out`.
     const auto consider = [&](int p, bool reversed) {
-      if (p >= i - 1 && p <= j) return;
+      if ((p >= i - 1 && p <= j) || std::abs(p - i) >= kLongestSpan) return;
       const int in = reversed ? last : first, out = reversed ? first : last;
+      const double most = taken_out + link(p) - best + kRounding;
+      if (beyond(finish_at(p), in, most) || beyond(out, start_at(p + 1), most)) return;
       const double put_in = gap(finish_at(p), in) + gap(out, start_at(p + 1)) - link(p);
       if (taken_out - put_in > best) {
         best = taken_out - put_in;
@@ -177,12 +228,12 @@ class PathImprovement {
         best_reversed = reversed;
       }
     };
-    for (const int e : neighbours_[first]) {
+    for (const int e : neighbours(first)) {
       const int p = position_[e / 2];
       if (e == finish_end(e / 2)) consider(p, false);    // after p, forwards
       if (e == start_end(e / 2)) consider(p - 1, true);  // before p, backwards
     }
-    for (const int e : neighbours_[last]) {
+    for (const int e : neighbours(last)) {
       const int p = position_[e / 2];
       if (e == start_end(e / 2)) consider(p - 1, false);  // before p, forwards
       if (e == finish_end(e / 2)) consider(p, true);      // after p, backwards
@@ -204,14 +255,25 @@ class PathImprovement {
       low = i;
       high = p;
     }
+    moved_ += static_cast<std::uint64_t>(high - low + 1);
     for (int k = low; k <= high; ++k) position_[order_[k]] = k;
+    relink(low - 1, high);
   }
 
-  const std::vector<PageStroke>& strokes_;
-  std::vector<std::vector<int>> neighbours_;
-  std::vector<int> order_;     // the stroke at each position
-  std::vector<int> position_;  // the position of each stroke
-  std::vector<bool> flipped_;  // drawn backwards
+  std::vector<PagePoint> ends_;  // each stroke's front, then its back
+  // The nearest ends of each end, one after another.
+  std::span<const int> neighbours(int end) const {
+    return std::span(near_ends_)
+        .subspan(near_starts_[end], near_starts_[end + 1] - near_starts_[end]);
+  }
+
+  std::vector<int> near_ends_;
+  std::vector<uint32_t> near_starts_;        // where each end's nearest ends start, and an end
+  std::vector<int> order_;                   // the stroke at each position
+  std::vector<int> position_;                // the position of each stroke
+  std::vector<bool> flipped_;                // drawn backwards
+  std::vector<double> links_;                // link_now of each position
+  std::uint64_t looked_at_ = 0, moved_ = 0;  // positions looked at, strokes moved
 };
 
 }  // namespace
@@ -296,22 +358,20 @@ std::vector<PageStroke> nearest_first(std::vector<PageStroke> strokes, PagePoint
   return visited(std::move(strokes), visits);
 }
 
-std::vector<PageStroke> improve_order(std::vector<PageStroke> strokes,
-                                      std::chrono::steady_clock::time_point deadline) {
+std::vector<PageStroke> improve_order(std::vector<PageStroke> strokes, std::uint64_t steps) {
   PathImprovement improvement(strokes);
-  improvement.run(deadline);
+  improvement.run(steps);
   return improvement.result(std::move(strokes));
 }
 
 std::vector<PageStroke> pen_path(std::vector<PageStroke> strokes, PagePoint start,
-                                 std::chrono::microseconds budget) {
-  const auto deadline = std::chrono::steady_clock::now() + budget;
+                                 std::uint64_t steps) {
   // Nearest end first, unless the order given (strokes_of gives one) is shorter already.
   const std::vector<Visit> visits = nearest_first_visits(strokes, start);
   if (travel_of(visits, strokes) <= pen_up_travel(strokes)) {
     strokes = visited(std::move(strokes), visits);
   }
-  return improve_order(std::move(strokes), deadline);
+  return improve_order(std::move(strokes), steps);
 }
 
 }  // namespace zel::plot

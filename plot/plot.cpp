@@ -49,14 +49,14 @@ Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOption
     }
     std::vector<Stroke>().swap(strokes);
     if (placed.empty()) continue;
-    plot.layers.push_back({pen, pen_path(std::move(placed), pen_at, options.budget)});
+    plot.layers.push_back({pen, pen_path(std::move(placed), pen_at, options.order_steps)});
     pen_at = plot.layers.back().strokes.back().points.back();
   }
   return plot;
 }
 
 std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape, PageSize page,
-                            double margin, std::chrono::microseconds budget) {
+                            double margin, std::uint64_t order_steps) {
   const std::optional<PageFit> fit = fit_to_page(segments, shape, page, margin);
   if (!fit) return std::nullopt;
   std::vector<Segment> placed;
@@ -65,7 +65,7 @@ std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape,
     const PagePoint a = fit->at(s.a), b = fit->at(s.b);
     placed.push_back({{a.x, a.y}, {b.x, b.y}, s.pen});
   }
-  return plot_on_page(std::move(placed), page, {0, budget});
+  return plot_on_page(std::move(placed), page, {0, order_steps});
 }
 
 }  // namespace zel::plot

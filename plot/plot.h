@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -23,11 +23,11 @@ struct Plot {
   std::vector<Layer> layers;  // in increasing pen number
 };
 
-// What a plot leaves out and how long it may order: strokes (once joined) shorter than
-// min_length millimetres, and the ordering's bound.
+// What a plot leaves out and how much it may order: strokes (once joined) shorter than
+// min_length millimetres, and the ordering's bound in steps.
 struct PlotOptions {
   double min_length = 0;
-  std::chrono::microseconds budget = kOrderBudget;
+  std::uint64_t order_steps = kOrderSteps;
 };
 
 // The segments, already in the page's millimetres, on the page: one layer per pen, each pen's
@@ -39,6 +39,6 @@ Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOption
 // The segments fitted to the page (fit_to_page), then plot_on_page. Nothing when the margins leave
 // no room.
 std::optional<Plot> plot_of(std::span<const Segment> segments, PixelShape shape, PageSize page,
-                            double margin, std::chrono::microseconds budget = kOrderBudget);
+                            double margin, std::uint64_t order_steps = kOrderSteps);
 
 }  // namespace zel::plot

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
+#include <thread>
 #include <utility>
 
 namespace zel::plot {
@@ -11,6 +11,9 @@ namespace {
 
 // The grid's cells at most, whatever the spread of the points.
 constexpr double kMostCells = 1 << 20;
+// Points a thread of nearest_k_of_each takes at the least, and the threads at most.
+constexpr std::size_t kPointsAThread = 20000;
+constexpr unsigned kMostThreads = 8;
 
 double squared_distance(PagePoint p, PagePoint q) {
   const double dx = p.x - q.x;
@@ -36,6 +39,8 @@ void PointGrid::build(const std::vector<int>& ids) {
   if (ids.empty()) {
     columns_ = rows_ = 1;
     cells_.resize(1);
+    in_cells_.clear();
+    cell_starts_.assign(2, 0);
     return;
   }
   double right = points_[ids[0]].x, bottom = points_[ids[0]].y;
@@ -58,6 +63,16 @@ void PointGrid::build(const std::vector<int>& ids) {
   for (const int id : ids) {
     cells_[static_cast<size_t>(cell_y(points_[id].y)) * columns_ + cell_x(points_[id].x)].push_back(
         id);
+  }
+  // The same cells one after another, each point beside its index, for nearest_k.
+  in_cells_.clear();
+  in_cells_.reserve(ids.size());
+  cell_starts_.clear();
+  cell_starts_.reserve(cells_.size() + 1);
+  cell_starts_.push_back(0);
+  for (const std::vector<int>& cell : cells_) {
+    for (const int id : cell) in_cells_.push_back({points_[id], id});
+    cell_starts_.push_back(static_cast<uint32_t>(in_cells_.size()));
   }
 }
 
@@ -121,8 +136,17 @@ int PointGrid::nearest(PagePoint p) {
 }
 
 std::vector<int> PointGrid::nearest_k(PagePoint p, int k, int excluded) const {
-  // The k nearest so far, the farthest on top.
-  std::priority_queue<std::pair<double, int>> found;
+  std::vector<std::pair<double, int>> found;
+  find_nearest_k(p, k, excluded, found);
+  std::vector<int> ids(found.size());
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = found[i].second;
+  return ids;
+}
+
+// The k nearest so far, nearest first (by distance, then index), in `found`.
+void PointGrid::find_nearest_k(PagePoint p, int k, int excluded,
+                               std::vector<std::pair<double, int>>& found) const {
+  found.clear();
   const int cx = cell_x(p.x);
   const int cy = cell_y(p.y);
   const int last_ring = std::max(columns_, rows_);
@@ -132,29 +156,56 @@ std::vector<int> PointGrid::nearest_k(PagePoint p, int k, int excluded) const {
       const bool edge_row = y == cy - r || y == cy + r;
       for (int x = cx - r; x <= cx + r; x += edge_row ? 1 : 2 * r) {
         if (x >= 0 && x < columns_) {
-          for (const int id : cells_[static_cast<size_t>(y) * columns_ + x]) {
+          const size_t cell = static_cast<size_t>(y) * columns_ + x;
+          for (uint32_t m = cell_starts_[cell]; m < cell_starts_[cell + 1]; ++m) {
+            const int id = in_cells_[m].id;
             if (id == excluded) continue;
-            const std::pair<double, int> entry{squared_distance(p, points_[id]), id};
-            if (static_cast<int>(found.size()) < k) {
-              found.push(entry);
-            } else if (entry < found.top()) {
-              found.pop();
-              found.push(entry);
-            }
+            const std::pair<double, int> entry{squared_distance(p, in_cells_[m].place), id};
+            const bool full = static_cast<int>(found.size()) == k;
+            if (full && !(entry < found.back())) continue;
+            found.insert(std::upper_bound(found.begin(), found.end(), entry), entry);
+            if (full) found.pop_back();
           }
         }
         if (r == 0) break;
       }
     }
     const double reach = r * cell_;
-    if (static_cast<int>(found.size()) == k && found.top().first <= reach * reach) break;
+    if (static_cast<int>(found.size()) == k && found.back().first <= reach * reach) break;
   }
-  std::vector<int> ids(found.size());
-  for (size_t i = ids.size(); i-- > 0;) {
-    ids[i] = found.top().second;
-    found.pop();
+}
+
+Neighbours PointGrid::nearest_k_of_each(int k) const {
+  Neighbours near;
+  near.k = std::max(k, 0);
+  near.ids.assign(points_.size() * near.k, -1);
+  near.counts.assign(points_.size(), 0);
+  // Without allocating in the threads: they would wait on each other for the heap.
+  const auto some = [&](std::size_t first, std::size_t last) {
+    std::vector<std::pair<double, int>> found;
+    found.reserve(static_cast<std::size_t>(near.k) + 1);
+    for (std::size_t i = first; i < last; ++i) {
+      find_nearest_k(points_[i], near.k, static_cast<int>(i), found);
+      near.counts[i] = static_cast<uint32_t>(found.size());
+      for (std::size_t m = 0; m < found.size(); ++m) near.ids[i * near.k + m] = found[m].second;
+    }
+  };
+#if defined(__EMSCRIPTEN__)
+  // The page's build has no threads.
+  const std::size_t threads = 1;
+#else
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
+      std::max<std::size_t>(points_.size() / kPointsAThread, 1));
+#endif
+  std::vector<std::thread> workers;
+  const std::size_t n = points_.size();
+  for (std::size_t t = 1; t < threads; ++t) {
+    workers.emplace_back(some, n * t / threads, n * (t + 1) / threads);
   }
-  return ids;
+  some(0, n / threads);
+  for (std::thread& w : workers) w.join();
+  return near;
 }
 
 }  // namespace zel::plot

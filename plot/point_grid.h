@@ -1,11 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "plot/geometry.h"
 
 namespace zel::plot {
+
+// Up to k points for each point: those of point i from ids[i * k], counts[i] of them.
+struct Neighbours {
+  int k = 0;
+  std::vector<int> ids;
+  std::vector<uint32_t> counts;
+  std::span<const int> of(std::size_t i) const {
+    return std::span(ids).subspan(i * static_cast<std::size_t>(k), counts[i]);
+  }
+};
 
 // Points in a uniform grid of square cells, about two points a cell, for the nearest neighbours of
 // a place among the points still wanted. A point is named by its index in the span given.
@@ -20,9 +32,14 @@ class PointGrid {
   int nearest(PagePoint p);
   // Up to k points nearest to p, nearest first, leaving out `excluded`; only before any removal.
   std::vector<int> nearest_k(PagePoint p, int k, int excluded) const;
+  // For each point (in the order given), nearest_k of it leaving out itself; only before any
+  // removal. Large sets are shared out among a few threads.
+  Neighbours nearest_k_of_each(int k) const;
 
  private:
   void build(const std::vector<int>& ids);
+  void find_nearest_k(PagePoint p, int k, int excluded,
+                      std::vector<std::pair<double, int>>& found) const;
   int cell_x(double x) const;
   int cell_y(double y) const;
 
@@ -33,6 +50,13 @@ class PointGrid {
   double left_ = 0, top_ = 0, cell_ = 1;
   int columns_ = 1, rows_ = 1;
   std::vector<std::vector<int>> cells_;
+  // The cells as built, one after another (cell_starts_ into in_cells_), for nearest_k.
+  struct InCell {
+    PagePoint place;
+    int id;
+  };
+  std::vector<InCell> in_cells_;
+  std::vector<uint32_t> cell_starts_;
 };
 
 }  // namespace zel::plot

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <set>
@@ -100,7 +100,7 @@ TEST(PenPath, FewStrokesEndAtALocalOptimumOfEveryReversalAndMove) {
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {
     const std::vector<PageStroke> given = random_strokes(random, 1 + round % 4, 100);
-    const std::vector<PageStroke> ordered = pen_path(given, {0, 0}, std::chrono::seconds(10));
+    const std::vector<PageStroke> ordered = pen_path(given, {0, 0}, std::uint64_t{1} << 40);
     expect_same_strokes(given, ordered);
     const double travel = pen_up_travel(ordered);
     for (size_t i = 0; i < ordered.size(); ++i) {
@@ -132,18 +132,36 @@ TEST(PenPath, ShortensNearestFirstOnScatteredStrokes) {
   for (const int n : {50, 400, 3000}) {
     const std::vector<PageStroke> given = random_strokes(random, n, 200);
     const double first = pen_up_travel(nearest_first(given, {0, 0}));
-    const std::vector<PageStroke> ordered = pen_path(given, {0, 0}, std::chrono::seconds(10));
+    const std::vector<PageStroke> ordered = pen_path(given, {0, 0}, std::uint64_t{1} << 40);
     expect_same_strokes(given, ordered);
     EXPECT_LT(pen_up_travel(ordered), 0.95 * first) << n << " strokes";
   }
 }
 
-TEST(PenPath, NoTimeLeftIsNoWorseThanNearestFirst) {
+TEST(PenPath, NoStepsLeftIsNoWorseThanNearestFirst) {
   std::mt19937 random(5);
   const std::vector<PageStroke> given = random_strokes(random, 500, 200);
-  const std::vector<PageStroke> ordered = pen_path(given, {0, 0}, std::chrono::microseconds(0));
+  const std::vector<PageStroke> ordered = pen_path(given, {0, 0}, 0);
   expect_same_strokes(given, ordered);
   EXPECT_LE(pen_up_travel(ordered), pen_up_travel(nearest_first(given, {0, 0})) + 1e-9);
+}
+
+TEST(PenPath, StopsAfterItsStepsAndOnlyThen) {
+  // A count of steps, not the clock, ends the improvement: the same strokes and steps give the
+  // same order on any machine; fewer steps stop it short of where more steps take it.
+  std::mt19937 random(11);
+  const std::vector<PageStroke> given = random_strokes(random, 3000, 200);
+  const std::vector<PageStroke> few = pen_path(given, {0, 0}, 2000);
+  expect_same_strokes(given, few);
+  for (int again = 0; again < 3; ++again) {
+    const std::vector<PageStroke> same = pen_path(given, {0, 0}, 2000);
+    ASSERT_EQ(same.size(), few.size());
+    for (size_t i = 0; i < few.size(); ++i) ASSERT_EQ(same[i].points, few[i].points) << i;
+  }
+  const double first = pen_up_travel(nearest_first(given, {0, 0}));
+  const double all = pen_up_travel(pen_path(given, {0, 0}, std::uint64_t{1} << 40));
+  EXPECT_LT(pen_up_travel(few), first);
+  EXPECT_GT(pen_up_travel(few), all + 1e-6);
 }
 
 TEST(PenPath, NothingAndOne) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,24 @@ TEST(PointGrid, NearestKAsABruteForceSearchFindsThem) {
       for (size_t k = 0; k < found.size(); ++k) {
         EXPECT_NE(found[k], static_cast<int>(e));
         EXPECT_EQ(squared(points[e], points[found[k]]), by_hand[k]) << kind;
+      }
+    }
+  }
+}
+
+TEST(PointGrid, NearestKOfEachIsNearestKOfEveryPoint) {
+  // Enough points for the work to be shared among threads (scattered, on a line), and fewer points
+  // than k (of every kind): the same answers, in the same order, as one nearest_k for each point.
+  std::mt19937 random(17);
+  for (const int kind : {0, 1, 2, 3}) {
+    for (const int n : {5, kind >= 2 ? 9 : 45000}) {
+      const std::vector<PagePoint> points = points_of_kind(kind, n, random);
+      const PointGrid grid(points);
+      const zel::plot::Neighbours near = grid.nearest_k_of_each(8);
+      for (size_t e = 0; e < points.size(); ++e) {
+        const std::vector<int> one = grid.nearest_k(points[e], 8, static_cast<int>(e));
+        const std::span<const int> each = near.of(e);
+        ASSERT_EQ(std::vector<int>(each.begin(), each.end()), one) << kind << " " << n << " " << e;
       }
     }
   }
