@@ -70,7 +70,7 @@ test-sanitized: deps-test
 # The libFuzzer targets (clang), each run for FUZZ_SECONDS, all at once.
 fuzz: deps-test
 	cmake --preset fuzz -B $(FUZZ_BUILD)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz script_fuzz import_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz script_fuzz import_fuzz package_fuzz
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:

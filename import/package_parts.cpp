@@ -189,7 +189,9 @@ Result<void> check_package_bytes(std::span<const unsigned char> bytes) {
   return check_package_parts(
       [bytes](uint64_t offset, std::span<unsigned char> out) {
         if (offset > bytes.size() || out.size() > bytes.size() - offset) return false;
-        std::memcpy(out.data(), bytes.data() + offset, out.size());
+        // An empty field (a name or comment of no bytes) is read as nothing: no copy, whose
+        // pointers may then be null.
+        if (!out.empty()) std::memcpy(out.data(), bytes.data() + offset, out.size());
         return true;
       },
       bytes.size());

@@ -7,7 +7,7 @@ build=$1
 seconds=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$build/fuzz-work
-targets="loader_fuzz script_fuzz import_fuzz"
+targets="loader_fuzz script_fuzz import_fuzz package_fuzz"
 LSAN_OPTIONS="suppressions=$source_dir/fuzz/lsan.supp:print_suppressions=0"
 export LSAN_OPTIONS
 mkdir -p "$work"

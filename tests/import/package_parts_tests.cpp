@@ -85,6 +85,13 @@ TEST(PackageParts, AModelPartTheRelationshipsNameMustBeThere) {
        {{"_rels/.rels", relationships("http://example.com/other", "/3D/3dmodel.model")}},
        ""},
       {"no relationships", {{"3D/3dmodel.model", "<model/>"}}, ""},
+      // Fields of no bytes are read as nothing (found by the archive's fuzz target).
+      {"relationships of no bytes", {{"_rels/.rels", ""}}, ""},
+      {"an entry without a name",
+       {{"", ""},
+        {"_rels/.rels", relationships(kModel, "/3D/3dmodel.model")},
+        {"3D/3dmodel.model", "<model/>"}},
+       ""},
   };
   for (const Case& c : cases) {
     const std::string zip = zip_of(c.entries);
