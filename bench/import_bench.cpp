@@ -9,10 +9,13 @@
 #include <string>
 
 #include "import/assimp_reader.h"
+#include "import/edges.h"
 #include "import/fit.h"
+#include "import/full_mesh.h"
 #include "import/import.h"
 #include "import/obj_reader.h"
 #include "import/stl_reader.h"
+#include "import/strokes.h"
 #include "import/weld.h"
 #include "tools/geodesic_sphere.h"
 
@@ -124,5 +127,39 @@ void BM_ImportSphere(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ImportSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The page's import worker on the same spheres: the mesh at its full resolution (read, weld,
+// feature edges, strokes, drawing bytes), and its feature edges and strokes alone.
+void BM_FullMeshSphere(benchmark::State& state) {
+  const std::string& path = sphere_file(state.range(0));
+  for (auto _ : state) {
+    const auto result = zel::import::full_mesh_here(path);
+    if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
+    benchmark::DoNotOptimize(result.model.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FullMeshSphere)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_FeatureEdgesSphere(benchmark::State& state) {
+  const auto read = zel::import::read_binary_stl(sphere_file(state.range(0)));
+  for (auto _ : state) {
+    const auto edges = zel::import::feature_edges(read->mesh, 1.0);
+    benchmark::DoNotOptimize(edges.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FeatureEdgesSphere)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_StrokesSphere(benchmark::State& state) {
+  const auto read = zel::import::read_binary_stl(sphere_file(state.range(0)));
+  const auto edges = zel::import::feature_edges(read->mesh, 1.0);
+  for (auto _ : state) {
+    const auto strokes = zel::import::strokes_of(edges, read->mesh.points.size());
+    benchmark::DoNotOptimize(strokes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StrokesSphere)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -64,20 +64,34 @@ std::vector<Edge> feature_edges(const Mesh& mesh, double angle_degrees) {
   const double cos_limit = std::cos(std::clamp(angle_degrees, 0.0, 180.0) * std::numbers::pi / 180);
   const IndexLists& polygons = mesh.polygons;
   std::vector<Normal> normals(polygons.size());
-  std::vector<Side> sides;
-  sides.reserve(polygons.indices.size());
-  for (std::size_t k = 0; k < polygons.size(); ++k) {
-    const std::span<const uint32_t> polygon = polygons[k];
-    normals[k] = normal_of(polygon, mesh.points);
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-      const uint32_t a = polygon[i];
-      const uint32_t b = polygon[(i + 1) % polygon.size()];
-      if (a != b) sides.push_back({key_of(a, b), static_cast<uint32_t>(k), a < b});
+  const auto each_side = [&polygons](auto&& take) {
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+      const std::span<const uint32_t> polygon = polygons[k];
+      for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const uint32_t a = polygon[i];
+        const uint32_t b = polygon[(i + 1) % polygon.size()];
+        if (a != b) take(Side{key_of(a, b), static_cast<uint32_t>(k), a < b});
+      }
     }
+  };
+  for (std::size_t k = 0; k < polygons.size(); ++k)
+    normals[k] = normal_of(polygons[k], mesh.points);
+  // Sorted by (key, polygon): filed by the lower point first (counting them, then each in its
+  // place), then each point's few sides sorted, which is one sort of them all for a fraction of
+  // its work.
+  const std::size_t points = mesh.points.size();
+  std::vector<uint32_t> ends(points + 1, 0);  // becomes where each point's sides end
+  each_side([&ends](const Side& s) { ++ends[(s.key >> 32) + 1]; });
+  for (std::size_t p = 0; p < points; ++p) ends[p + 1] += ends[p];
+  std::vector<Side> sides(ends[points]);
+  each_side([&](const Side& s) { sides[ends[s.key >> 32]++] = s; });
+  for (std::size_t p = 0; p < points; ++p) {
+    const uint32_t begin = p == 0 ? 0 : ends[p - 1];
+    std::sort(sides.begin() + begin, sides.begin() + ends[p], [](const Side& s, const Side& t) {
+      return s.key != t.key ? s.key < t.key : s.polygon < t.polygon;
+    });
   }
-  std::sort(sides.begin(), sides.end(), [](const Side& s, const Side& t) {
-    return s.key != t.key ? s.key < t.key : s.polygon < t.polygon;
-  });
+  std::vector<uint32_t>().swap(ends);
 
   std::vector<Edge> edges;
   for (std::size_t i = 0; i < sides.size();) {
