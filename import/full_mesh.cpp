@@ -24,7 +24,11 @@ std::string encode(FullMeshResult&& r) {
     out += note + "\n";
     notes += note.size() + 1;
   }
-  out += "\n" + std::to_string(model) + "," + std::to_string(notes) + "Y";
+  out += '\n';
+  out += std::to_string(model);
+  out += ',';
+  out += std::to_string(notes);
+  out += 'Y';
   return out;
 }
 

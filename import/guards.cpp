@@ -72,10 +72,11 @@ std::string declares_problem(const std::string& what, uint64_t file_size) {
 
 Result<void> check_declared_counts(std::string_view extension, std::span<const unsigned char> head,
                                    uint64_t file_size) {
-  const std::string name =
-      "." + std::string(extension.starts_with('.') ? extension.substr(1) : extension);
-  if (ends_in_extension(name, "stl")) return check_stl(head, file_size);
-  if (ends_in_extension(name, "glb")) return check_glb(head, file_size);
+  // The extension with or without its dot, taken as a name's ending.
+  if (extension.starts_with('.')) extension.remove_prefix(1);
+  const auto is = [&](std::string_view kind) { return is_word_ignoring_case(extension, kind); };
+  if (is("stl")) return check_stl(head, file_size);
+  if (is("glb")) return check_glb(head, file_size);
   return {};
 }
 

@@ -11,9 +11,11 @@ namespace {
 
 // The grid's cells at most, whatever the spread of the points.
 constexpr double kMostCells = 1 << 20;
+#if !defined(__EMSCRIPTEN__)
 // Points a thread of nearest_k_of_each takes at the least, and the threads at most.
 constexpr std::size_t kPointsAThread = 20000;
 constexpr unsigned kMostThreads = 8;
+#endif
 
 double squared_distance(PagePoint p, PagePoint q) {
   const double dx = p.x - q.x;

@@ -207,7 +207,7 @@ inline std::to_chars_result to_chars(char* first, char* last, float value) {
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int count = static_cast<int>(digits.size());
     std::string scientific = digits.substr(0, 1);
-    if (count > 1) scientific += "." + digits.substr(1);
+    if (count > 1) scientific.append(".").append(digits, 1);
     char power[16];
     std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     scientific += power;
@@ -221,7 +221,7 @@ inline std::to_chars_result to_chars(char* first, char* last, float value) {
       fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
               digits.substr(static_cast<std::size_t>(exponent + 1));
     } else {
-      fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+      fixed.assign("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
     }
     const std::string& shorter = fixed.size() <= scientific.size() ? fixed : scientific;
     std::snprintf(text, sizeof text, "%s%s", value < 0 ? "-" : "", shorter.c_str());

@@ -83,9 +83,11 @@ TEST(CharconvShim, DecimalsAreReadAsTheNativeLibraryReadsThem) {
                                     "1.7976931348623159e308"};
   std::mt19937 random(11);
   for (int k = 0; k < 100000; ++k) {
-    std::string word = std::to_string(random() % 100000) + "." + std::to_string(random());
-    if (k % 3 == 0) word += "e" + std::to_string(static_cast<int>(random() % 700) - 350);
-    if (k % 5 == 0) word = "-" + word;
+    const std::string whole = std::to_string(random() % 100000);
+    const std::string decimals = std::to_string(random());
+    std::string word = k % 5 == 0 ? "-" : "";
+    word.append(whole).append(".").append(decimals);
+    if (k % 3 == 0) word.append("e").append(std::to_string(static_cast<int>(random() % 700) - 350));
     words.push_back(word);
   }
   for (const std::string& word : words) {
