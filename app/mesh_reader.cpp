@@ -226,6 +226,7 @@ MeshOutcome read_mesh_as(const std::string& path, const std::string& shown_as, s
 
 MeshOutcome read_full_mesh(const std::string& path, std::string& model, std::string& reason,
                            const std::string& shown_as) {
+  files_read.clear();
   if (import::is_model_file_name(path)) return MeshOutcome::not_a_mesh;
   std::string why;
   const auto full_mesh = entry_named<import::FullMeshEntry>(import::kFullMeshEntry, why);
@@ -236,13 +237,15 @@ MeshOutcome read_full_mesh(const std::string& path, std::string& model, std::str
   std::exception_ptr stop;
   const import::MeshRequest asked = request_waiting(stop);
   std::vector<std::string> notes;
-  const import::MeshAnswer answer = full_mesh(path, asked, model, notes, reason);
+  std::vector<std::string> files;
+  const import::MeshAnswer answer = full_mesh(path, asked, model, notes, files, reason);
   if (stop) std::rethrow_exception(stop);
   switch (answer) {
     case import::MeshAnswer::not_a_mesh:
       return MeshOutcome::not_a_mesh;
     case import::MeshAnswer::imported:
       say_once(shown_as.empty() ? path : shown_as, notes);
+      files_read = std::move(files);
       return MeshOutcome::imported;
     case import::MeshAnswer::refused:
       break;

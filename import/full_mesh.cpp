@@ -12,24 +12,43 @@ namespace zel::import {
 
 namespace {
 
-// The child's answer on the pipe: the model's bytes, the notes (each ending in "\n"), then "\n",
-// the lengths of the model and of the notes and "Y" at the very end, so that the model, the bulk of
-// it, is never copied to make room for what goes before it; or "N" and the reason.
+// The child's answer on the pipe: the model's bytes, the notes and the files read (each ending in
+// "\n"), then "\n", the lengths of the model, of the notes and of the files and "Y" at the very
+// end, so that the model, the bulk of it, is never copied to make room for what goes before it;
+// or "N" and the reason.
 std::string encode(FullMeshResult&& r) {
   if (!r.problem.empty()) return "N" + r.problem;
   std::string out = std::move(r.model);
   const std::size_t model = out.size();
-  std::size_t notes = 0;
-  for (const std::string& note : r.notes) {
-    out += note + "\n";
-    notes += note.size() + 1;
-  }
+  const auto put_lines = [&out](const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) {
+      out += line;
+      out += '\n';
+      size += line.size() + 1;
+    }
+    return size;
+  };
+  const std::size_t notes = put_lines(r.notes);
+  const std::size_t files = put_lines(r.files);
   out += '\n';
   out += std::to_string(model);
   out += ',';
   out += std::to_string(notes);
+  out += ',';
+  out += std::to_string(files);
   out += 'Y';
   return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t stop = text.find('\n', start);
+    lines.push_back(text.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return lines;
 }
 
 FullMeshResult decode(std::string&& text) {
@@ -40,22 +59,22 @@ FullMeshResult decode(std::string&& text) {
   }
   const std::size_t line = text.rfind('\n');
   if (text.ends_with("Y") && line != std::string::npos) {
-    std::size_t model = 0, notes = 0;
-    const char* end = text.data() + text.size() - 1;
-    const auto [comma, error] = std::from_chars(text.data() + line + 1, end, model);
-    if (error == std::errc() && comma < end && *comma == ',') {
-      const auto [stop, error2] = std::from_chars(comma + 1, end, notes);
-      if (error2 == std::errc() && stop == end && model <= line && notes == line - model) {
-        const std::string all = text.substr(model, notes);
-        for (std::size_t start = 0; start < all.size();) {
-          const std::size_t stop_at = all.find('\n', start);
-          r.notes.push_back(all.substr(start, stop_at - start));
-          start = stop_at + 1;
-        }
-        text.resize(model);
-        r.model = std::move(text);
-        return r;
-      }
+    std::size_t sizes[3] = {0, 0, 0};
+    const char* at = text.data() + line + 1;
+    const char* const end = text.data() + text.size() - 1;
+    bool read = true;
+    for (int k = 0; k < 3 && read; ++k) {
+      const auto [stop, error] = std::from_chars(at, end, sizes[k]);
+      read = error == std::errc() && (k < 2 ? stop < end && *stop == ',' : stop == end);
+      at = stop + 1;
+    }
+    const auto [model, notes, files] = sizes;
+    if (read && model <= line && notes <= line - model && files == line - model - notes) {
+      r.notes = lines_of(text.substr(model, notes));
+      r.files = lines_of(text.substr(model + notes, files));
+      text.resize(model);
+      r.model = std::move(text);
+      return r;
     }
   }
   r.problem = "could not be imported";
@@ -119,6 +138,7 @@ FullMeshResult full_mesh_here(const std::string& path, const ImportOptions& opti
   for (const Note& note : read->notes) {
     r.notes.push_back(note_sentence(note, options.colour.value_or(kPlainColour)));
   }
+  r.files = std::move(read->files);
   return r;
 }
 

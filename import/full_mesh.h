@@ -17,6 +17,8 @@ struct FullMeshResult {
   std::string model;    // the drawing's model (drawing::bytes_of), its colours the file colours
   std::string problem;  // why not, after the file's name
   std::vector<std::string> notes;  // what the user should know, each after the file's name
+  // The files other than the mesh that were read ("models/k.mtl"): no output may replace one.
+  std::vector<std::string> files;
 };
 
 // The drawing's model of a welded mesh in zel's axes: its points as they are; a line record with

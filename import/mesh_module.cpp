@@ -33,7 +33,7 @@ static_assert(std::is_same_v<decltype(&zel_import_mesh), zel::import::ImportMesh
 
 extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_import_full_mesh(
     const std::string& path, const zel::import::MeshRequest& request, std::string& model,
-    std::vector<std::string>& notes, std::string& reason) {
+    std::vector<std::string>& notes, std::vector<std::string>& files, std::string& reason) {
   using zel::import::MeshAnswer;
   if (!zel::import::is_mesh_name(path)) return MeshAnswer::not_a_mesh;
   zel::import::ImportOptions options;
@@ -49,6 +49,7 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
   }
   model = std::move(result.model);
   notes = std::move(result.notes);
+  files = std::move(result.files);
   return MeshAnswer::imported;
 }
 

@@ -69,11 +69,12 @@ using ImportMeshEntry = MeshAnswer (*)(const std::string& path, const MeshReques
 inline constexpr const char* kImportMeshEntry = "zel_import_mesh";
 
 // The module's entry for a drawing (a plotter's page): the mesh at path at its full resolution,
-// as drawing::bytes_of writes its model (colours the file colours), with the notes of its import,
-// or why it is refused (naming the file). not_a_mesh for a name that is no mesh's.
+// as drawing::bytes_of writes its model (colours the file colours), with the notes of its import
+// and the other files it read, or why it is refused (after the file's name). not_a_mesh for a
+// name that is no mesh's.
 using FullMeshEntry = MeshAnswer (*)(const std::string& path, const MeshRequest& request,
                                      std::string& model, std::vector<std::string>& notes,
-                                     std::string& reason);
+                                     std::vector<std::string>& files, std::string& reason);
 inline constexpr const char* kFullMeshEntry = "zel_import_full_mesh";
 
 }  // namespace zel::import

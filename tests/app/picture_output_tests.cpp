@@ -428,6 +428,13 @@ TEST_F(PictureOutput, AnOutputThatIsTheModelOrAFileItReadsIsRefused) {
        "zel: cannot write c.obj: it is c.obj, the model drawn\n"},
       {{"--output-format", "svg", "--output", "c.mtl", "c.obj"},
        "zel: cannot write c.mtl: it is c.mtl, which the model c.obj refers to\n"},
+      // A page of a mesh reads it at its full resolution: its files are known there too.
+      {{"--output-format", "svg", "--page", "a4", "--output", "c.mtl", "c.obj"},
+       "zel: cannot write c.mtl: it is c.mtl, which the model c.obj refers to\n"},
+      {{"--output-format", "hpgl", "--output", "c.mtl", "c.obj"},
+       "zel: cannot write c.mtl: it is c.mtl, which the model c.obj refers to\n"},
+      {{"--output-format", "hpgl", "--output", "c.obj", "c.obj"},
+       "zel: cannot write c.obj: it is c.obj, the model drawn\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = zel(c.args);

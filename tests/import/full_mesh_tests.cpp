@@ -38,6 +38,7 @@ TEST_P(FullMeshHere, IsWhatTheChildGives) {
   const FullMeshResult child = full_mesh_file(path, options);
   EXPECT_EQ(here.problem, child.problem);
   EXPECT_EQ(here.notes, child.notes);
+  EXPECT_EQ(here.files, child.files);
   // The same bytes, the records' two spare bytes included (they are zero), and the same model.
   EXPECT_EQ(here.model, child.model);
   zel::drawing::Model mine, theirs;
