@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "drawing/model_bytes.h"
+#include "import/answer_lines.h"
 #include "import/colours.h"
 #include "import/edges.h"
 #include "import/strokes.h"
@@ -20,17 +21,8 @@ std::string encode(FullMeshResult&& r) {
   if (!r.problem.empty()) return "N" + r.problem;
   std::string out = std::move(r.model);
   const std::size_t model = out.size();
-  const auto put_lines = [&out](const std::vector<std::string>& lines) {
-    std::size_t size = 0;
-    for (const std::string& line : lines) {
-      out += line;
-      out += '\n';
-      size += line.size() + 1;
-    }
-    return size;
-  };
-  const std::size_t notes = put_lines(r.notes);
-  const std::size_t files = put_lines(r.files);
+  const std::size_t notes = append_lines(out, r.notes);
+  const std::size_t files = append_lines(out, r.files);
   out += '\n';
   out += std::to_string(model);
   out += ',';
@@ -39,16 +31,6 @@ std::string encode(FullMeshResult&& r) {
   out += std::to_string(files);
   out += 'Y';
   return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t stop = text.find('\n', start);
-    lines.push_back(text.substr(start, stop - start));
-    start = stop + 1;
-  }
-  return lines;
 }
 
 FullMeshResult decode(std::string&& text) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hidden/mesh_faces.h"
+#include "import/answer_lines.h"
 #include "import/assimp_reader.h"
 #include "import/colours.h"
 #include "import/confined_open.h"
@@ -84,27 +85,12 @@ Result<std::string> head_of(const std::string& path) {
 // read and of the faces, "\n", the summary, the notes and the files (each ending in "\n"), the
 // faces, then the model; or "N" and the reason. The lengths keep a name with a line break from
 // splitting them.
-std::string lines_of(const std::vector<std::string>& list) {
-  std::string text;
-  for (const std::string& line : list) text += line + "\n";
-  return text;
-}
-
-std::vector<std::string> list_of(const std::string& lines) {
-  std::vector<std::string> list;
-  for (std::size_t start = 0; start < lines.size();) {
-    const std::size_t stop = lines.find('\n', start);
-    list.push_back(lines.substr(start, stop - start));
-    start = stop + 1;
-  }
-  return list;
-}
-
 std::string encode(const ImportResult& result) {
   if (!result.ok()) return "N" + result.problem().sentence;
   const Imported& r = result.value();
-  const std::string notes = lines_of(r.notes);
-  const std::string files = lines_of(r.files);
+  std::string notes, files;
+  append_lines(notes, r.notes);
+  append_lines(files, r.files);
   return 'Y' + std::to_string(r.summary.size()) + "," + std::to_string(notes.size()) + "," +
          std::to_string(files.size()) + "," + std::to_string(r.faces.size()) + "\n" + r.summary +
          notes + files + r.faces + r.model;
@@ -143,8 +129,8 @@ ImportResult decode(const std::string& text) {
         return piece;
       };
       r.summary = part(*summary);
-      r.notes = list_of(part(*notes));
-      r.files = list_of(part(*files));
+      r.notes = lines_of(part(*notes));
+      r.files = lines_of(part(*files));
       r.faces = part(*faces);
       r.model = text.substr(from);
       return r;
