@@ -7,6 +7,7 @@
 # what zel takes for a mesh of 20 triangles; and zelimport's, the import without the picture.
 # Usage: bench/compare_meshes.sh BUILD_DIR WORK_DIR   (COMPARE_RUNS: runs a command, default 5)
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 build=$(cd "$1" && pwd)
 work=$2
 runs=${COMPARE_RUNS:-5}
@@ -30,17 +31,16 @@ import_peak_of() {
   /usr/bin/time -f %M "$build/bin/zelimport" "sphere-$1.stl" "zelimport-$1.zel" 2>&1 | tail -n 1
 }
 
-rm -f display
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [ -s display ] && break
-  sleep 0.05
-done
-[ -s display ] || { echo "compare_meshes: Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(head -n 1 display)"
-export DISPLAY
+# A virtual X server on a display number it picks, DISPLAY exported once it takes clients.
+# shellcheck source=SCRIPTDIR/../tests/host/window/x_session.sh
+. "$here/../tests/host/window/x_session.sh"
+fail() {
+  echo "compare_meshes: $*" >&2
+  exit 1
+}
+work=$(pwd)
+trap stop_session EXIT
+start_xvfb
 
 results=()
 for n in "${sizes[@]}"; do

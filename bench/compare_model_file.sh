@@ -9,6 +9,7 @@
 # machine meets a few runs of every command rather than all runs of one; the figures are the
 # medians of all runs. f3d gets an X server of its own, started once before any timing.
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 
 ROUNDS=${ROUNDS:-10}
 RUNS=${RUNS:-10}
@@ -24,19 +25,16 @@ cd "$2"
 "$bin/zel_make_model" > globe.dat
 "$bin/zel_make_model" --obj > globe.obj
 
-# Xvfb writes the display it took to the descriptor -displayfd names, once it accepts clients.
-rm -f display.txt
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.log &
-xvfb=$!
-trap 'kill "$xvfb" 2> /dev/null || true' EXIT
-for _ in $(seq 100); do
-  [ -s display.txt ] && break
-  kill -0 "$xvfb" 2> /dev/null || { echo "Xvfb did not start:" >&2; cat xvfb.log >&2; exit 1; }
-  sleep 0.1
-done
-[ -s display.txt ] || { echo "Xvfb gave no display within 10 s" >&2; exit 1; }
-DISPLAY=":$(head -n 1 display.txt)"
-export DISPLAY
+# A virtual X server on a display number it picks, DISPLAY exported once it takes clients.
+# shellcheck source=SCRIPTDIR/../tests/host/window/x_session.sh
+. "$here/../tests/host/window/x_session.sh"
+fail() {
+  echo "compare_model_file: $*" >&2
+  exit 1
+}
+work=$(pwd)
+trap stop_session EXIT
+start_xvfb
 
 zel="$bin/zel --output z.png --adapter ega globe.dat"
 synced="$bin/zel_reference_picture globe.dat r.png"

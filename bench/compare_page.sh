@@ -8,6 +8,7 @@
 # child.
 # Usage: bench/compare_page.sh BUILD_DIR WORK_DIR   (COMPARE_RUNS: runs a command, default 5)
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 build=$(cd "$1" && pwd)
 work=$2
 runs=${COMPARE_RUNS:-5}
@@ -19,17 +20,16 @@ stl=sphere-$n.stl
 [ -s "$stl" ] || "$build/bin/zel_make_sphere" "$n" "$stl"
 triangles=$(od -An -t u4 -j 80 -N 4 "$stl" | tr -d ' ')
 
-rm -f display
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [ -s display ] && break
-  sleep 0.05
-done
-[ -s display ] || { echo "compare_page: Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(head -n 1 display)"
-export DISPLAY
+# A virtual X server on a display number it picks, DISPLAY exported once it takes clients.
+# shellcheck source=SCRIPTDIR/../tests/host/window/x_session.sh
+. "$here/../tests/host/window/x_session.sh"
+fail() {
+  echo "compare_page: $*" >&2
+  exit 1
+}
+work=$(pwd)
+trap stop_session EXIT
+start_xvfb
 
 f3d_command="f3d --output f3d-$n.png --resolution 1280,960 $stl"
 page_command="$build/bin/zel --output page-$n.svg --page a4 --hidden remove $stl"

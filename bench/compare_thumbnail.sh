@@ -6,6 +6,7 @@
 #
 #   bench/compare_thumbnail.sh BUILD_DIR WORK_DIR   (BUILD_DIR: a Release build)
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 
 RUNS=${RUNS:-15}
 bunny=/usr/share/glmark2/models/bunny.obj
@@ -26,18 +27,16 @@ zel=${zel//%o/t.png}
 zel=${zel//%i/$bunny}
 f3d="f3d --output f.png --resolution 256,256 $bunny"
 
-rm -f display.txt
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.log &
-xvfb=$!
-trap 'kill "$xvfb" 2> /dev/null || true' EXIT
-for _ in $(seq 100); do
-  [ -s display.txt ] && break
-  kill -0 "$xvfb" 2> /dev/null || { echo "Xvfb did not start:" >&2; cat xvfb.log >&2; exit 1; }
-  sleep 0.1
-done
-[ -s display.txt ] || { echo "Xvfb gave no display within 10 s" >&2; exit 1; }
-DISPLAY=":$(head -n 1 display.txt)"
-export DISPLAY
+# A virtual X server on a display number it picks, DISPLAY exported once it takes clients.
+# shellcheck source=SCRIPTDIR/../tests/host/window/x_session.sh
+. "$here/../tests/host/window/x_session.sh"
+fail() {
+  echo "compare_thumbnail: $*" >&2
+  exit 1
+}
+work=$(pwd)
+trap stop_session EXIT
+start_xvfb
 
 hyperfine -N -w 2 -r "$RUNS" --style none --export-json times.json "$zel" "$f3d" > /dev/null
 median() {
