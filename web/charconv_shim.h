@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace zel::charconv_shim {
 
@@ -67,32 +68,33 @@ inline const char* number_end(const char* first, const char* last) {
   return at;
 }
 
-inline std::from_chars_result from_chars(const char* first, const char* last, double& value) {
+// A double by strtod, a float by strtof: each rounded once from the decimal, as from_chars rounds.
+template <typename Real>
+std::from_chars_result real_from_chars(const char* first, const char* last, Real& value) {
   const char* end = number_end(first, last);
   if (end == first) return {first, std::errc::invalid_argument};
   const std::string text(first, end);
   errno = 0;
-  const double parsed = std::strtod(text.c_str(), nullptr);
-  // strtod says ERANGE for a subnormal result too, which from_chars takes.
-  if (errno == ERANGE && (parsed == 0.0 || std::isinf(parsed))) {
+  Real parsed;
+  if constexpr (std::is_same_v<Real, float>) {
+    parsed = std::strtof(text.c_str(), nullptr);
+  } else {
+    parsed = std::strtod(text.c_str(), nullptr);
+  }
+  // strto* says ERANGE for a subnormal result too, which from_chars takes.
+  if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) {
     return {end, std::errc::result_out_of_range};
   }
   value = parsed;
   return {end, std::errc()};
 }
 
-// The same for a float, rounded once from the decimal by strtof (as from_chars rounds it).
+inline std::from_chars_result from_chars(const char* first, const char* last, double& value) {
+  return real_from_chars(first, last, value);
+}
+
 inline std::from_chars_result from_chars(const char* first, const char* last, float& value) {
-  const char* end = number_end(first, last);
-  if (end == first) return {first, std::errc::invalid_argument};
-  const std::string text(first, end);
-  errno = 0;
-  const float parsed = std::strtof(text.c_str(), nullptr);
-  if (errno == ERANGE && (parsed == 0.0f || std::isinf(parsed))) {
-    return {end, std::errc::result_out_of_range};
-  }
-  value = parsed;
-  return {end, std::errc()};
+  return real_from_chars(first, last, value);
 }
 
 // Whether the decimal digits x 10^power reads as the float want, as strtof would read it: through
