@@ -123,6 +123,16 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Whether the file at path is a model file, known without the mesh module: by its name, or by its
+// first lines under any name but .stl, .off and .ply, whose own readers tell their files.
+bool is_model_file(const std::string& path) {
+  if (import::is_model_file_name(path)) return true;
+  const bool ours = import::ends_in_extension(path, "stl") ||
+                    import::ends_in_extension(path, "off") ||
+                    import::ends_in_extension(path, "ply");
+  return !ours && begins_as_a_model_file(head_of(path));
+}
+
 // The request of every import, with the host going on while it runs: a closed window or a stop
 // signal ends the run at once, by what the host throws, which must not cross the module: it is
 // kept in `stop` and thrown by the caller.
@@ -189,11 +199,7 @@ MeshOutcome read_mesh_as(const std::string& path, const std::string& shown_as, s
     reason = screen_text(std::strerror(EISDIR));
     return MeshOutcome::refused;
   }
-  if (import::is_model_file_name(path)) return model_file();
-  const bool ours = import::ends_in_extension(path, "stl") ||
-                    import::ends_in_extension(path, "off") ||
-                    import::ends_in_extension(path, "ply");
-  if (!ours && begins_as_a_model_file(head_of(path))) return model_file();
+  if (is_model_file(path)) return model_file();
   std::string why;
   const MeshEntry import_mesh = entry(why);
   if (import_mesh == nullptr) {
@@ -227,7 +233,11 @@ MeshOutcome read_mesh_as(const std::string& path, const std::string& shown_as, s
 MeshOutcome read_full_mesh(const std::string& path, std::string& model, std::string& reason,
                            const std::string& shown_as) {
   files_read.clear();
-  if (import::is_model_file_name(path)) return MeshOutcome::not_a_mesh;
+  if (is_folder(path)) {
+    reason = std::strerror(EISDIR);
+    return MeshOutcome::refused;
+  }
+  if (is_model_file(path)) return MeshOutcome::not_a_mesh;
   std::string why;
   const auto full_mesh = entry_named<import::FullMeshEntry>(import::kFullMeshEntry, why);
   if (full_mesh == nullptr) {

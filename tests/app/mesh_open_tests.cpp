@@ -277,22 +277,25 @@ TEST_F(MeshOpen, TheMeshModuleIsLoadedOnlyForANameThatCouldBeAMesh) {
                         {"cube.ply", true, false},   {"cube.off", true, false}};
   // The trace goes to files of its own (ld.PID), as the import child's standard error is closed.
   const fs::path trace = dir_ / "ld";
+  // A picture, and a page, which reads a mesh at its full resolution through another entry.
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome r = run("zel", {"--output", "x.png", c.name},
-                          {"ZEL_SCRIPT", "LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + trace.string()});
-    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
-    std::string loaded;
-    for (const fs::directory_entry& file : fs::directory_iterator(dir_.path())) {
-      if (file.path().filename().string().starts_with("ld.")) {
-        loaded += bytes_of(file.path());
-        fs::remove(file.path());
+    for (const char* output : {"x.png", "x.hpgl"}) {
+      SCOPED_TRACE(std::string(c.name) + " to " + output);
+      const Outcome r = run("zel", {"--output", output, c.name},
+                            {"ZEL_SCRIPT", "LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + trace.string()});
+      ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+      std::string loaded;
+      for (const fs::directory_entry& file : fs::directory_iterator(dir_.path())) {
+        if (file.path().filename().string().starts_with("ld.")) {
+          loaded += bytes_of(file.path());
+          fs::remove(file.path());
+        }
       }
+      EXPECT_NE(loaded.find("libpng"), std::string::npos) << "no trace of the loader";
+      EXPECT_EQ(loaded.find("zel_mesh.so") != std::string::npos, c.loads_the_module);
+      EXPECT_EQ(loaded.find("zel_assimp.so") != std::string::npos, c.loads_assimp);
+      EXPECT_EQ(loaded.find("libassimp") != std::string::npos, c.loads_assimp);
     }
-    EXPECT_NE(loaded.find("libpng"), std::string::npos) << "no trace of the loader";
-    EXPECT_EQ(loaded.find("zel_mesh.so") != std::string::npos, c.loads_the_module);
-    EXPECT_EQ(loaded.find("zel_assimp.so") != std::string::npos, c.loads_assimp);
-    EXPECT_EQ(loaded.find("libassimp") != std::string::npos, c.loads_assimp);
   }
   ASSERT_EQ(zel({"--output", "model.png", "model.zel"}).status, 0);
   ASSERT_EQ(zel({"--output", "notes.png", "notes.txt"}).status, 0);
