@@ -11,6 +11,7 @@
 #include "hidden/cover_grid.h"
 #include "hidden/mesh_edges.h"
 #include "hidden/outlines.h"
+#include "hidden/parallel.h"
 #include "plot/geometry.h"
 
 namespace zel::drawing {
@@ -59,15 +60,6 @@ struct Cutter {
     }
   }
 };
-
-// Where each point's edges start in `edges` (sorted by (a, b)), and where the last one's end.
-std::vector<uint32_t> edge_starts(std::span<const hidden::MeshEdge> edges) {
-  const std::size_t points = edges.empty() ? 0 : edges.back().a + std::size_t{1};
-  std::vector<uint32_t> starts(points + 1, 0);
-  for (const hidden::MeshEdge& e : edges) ++starts[e.a + 1];
-  for (std::size_t p = 0; p < points; ++p) starts[p + 1] += starts[p];
-  return starts;
-}
 
 // hidden::find_edge among the few edges of the lower point alone.
 std::size_t edge_between(std::span<const hidden::MeshEdge> edges, std::span<const uint32_t> starts,
@@ -127,19 +119,90 @@ void each_drawn_record(const Model& model, const std::vector<hidden::ViewPoint>&
                });
 }
 
-#if !defined(__EMSCRIPTEN__)
 // Records a thread takes at the least: below that one thread does all.
 constexpr std::size_t kRecordsAThread = 20000;
-constexpr unsigned kMostThreads = 8;
-#endif
 // Runs of records for each thread: the threads take them in turn as they finish, so that one
 // whose runs are mostly hidden behind the model's own faces (quick) takes more of them.
 constexpr std::size_t kRunsAThread = 8;
 
+// The records in runs of their own, each with where the walk before it leaves it: a run walked
+// from its start draws what one walk through them all draws there.
+struct Runs {
+  std::vector<std::size_t> bounds;  // run r is records bounds[r] up to bounds[r + 1]
+  std::vector<Walk> starts;
+  Walk end;  // where the walk stands after every record
+  std::size_t size() const { return starts.size(); }
+};
+
+Runs runs_of(const Model& model, const std::vector<hidden::ViewPoint>& points, bool with_runs,
+             std::size_t runs) {
+  const std::size_t total = model.records.size();
+  Runs r;
+  r.bounds.resize(runs + 1);
+  r.starts.resize(runs);
+  for (std::size_t k = 0; k < runs; ++k) {
+    r.bounds[k] = total * k / runs;
+    r.bounds[k + 1] = total * (k + 1) / runs;
+    r.starts[k] = r.end;
+    r.end = walk_records(model, points, with_runs, r.bounds[k], r.bounds[k + 1], r.end,
+                         [](uint32_t, uint32_t, int16_t, double, std::size_t) {});
+  }
+  return r;
+}
+
+// Where each point's edges start in `edges` (sorted by (a, b)), and where the last one's end:
+// each entry written once, by the part that holds the first edge at or past its point.
+std::vector<uint32_t> edge_starts(std::span<const hidden::MeshEdge> edges, unsigned threads) {
+  const std::size_t points = edges.empty() ? 0 : edges.back().a + std::size_t{1};
+  std::vector<uint32_t> starts;
+  hidden::resize_on_threads(starts, points + 1, threads);
+  starts[points] = static_cast<uint32_t>(edges.size());
+  hidden::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = hidden::part_begin(edges.size(), threads, part + 1);
+    for (std::size_t k = hidden::part_begin(edges.size(), threads, part); k < last; ++k) {
+      const std::size_t before = k == 0 ? 0 : edges[k - 1].a + std::size_t{1};
+      for (std::size_t p = before; p <= edges[k].a; ++p) starts[p] = static_cast<uint32_t>(k);
+    }
+  });
+  return starts;
+}
+
+// The model's own points in double precision.
+std::vector<hidden::ModelPoint> own_points(const Model& model, unsigned threads) {
+  std::vector<hidden::ModelPoint> own;
+  hidden::resize_on_threads(own, model.point_count(), threads);
+  hidden::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = hidden::part_begin(own.size(), threads, part + 1);
+    for (std::size_t k = hidden::part_begin(own.size(), threads, part); k < last; ++k) {
+      own[k] = {model.points[3 * k], model.points[3 * k + 1], model.points[3 * k + 2]};
+    }
+  });
+  return own;
+}
+
+// Puts the parts' lines together in the parts' order, each part let go once copied.
+void gather(std::vector<Lines>& parts, Lines& out) {
+  std::size_t visible = 0, hidden = 0;
+  for (const Lines& l : parts) {
+    visible += l.visible.size();
+    hidden += l.hidden.size();
+  }
+  out.visible.reserve(visible);
+  out.hidden.reserve(hidden);
+  for (Lines& l : parts) {
+    out.visible.insert(out.visible.end(), l.visible.begin(), l.visible.end());
+    out.hidden.insert(out.hidden.end(), l.hidden.begin(), l.hidden.end());
+    l = Lines{};
+  }
+}
+
 }  // namespace
 
-Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
-  const std::vector<hidden::ViewPoint> points = view_points(model.points, view);
+Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigned threads) {
+  // One count of threads for every stage, from the records and the faces, whichever are more.
+  threads = hidden::threads_for(std::max(model.records.size(), model.starts.size()),
+                                kRecordsAThread, threads);
+  const std::vector<hidden::ViewPoint> points = view_points(model.points, view, threads);
   Lines out;
   if (hidden_mode == Hidden::show || !model.has_faces()) {
     each_drawn_record(model, points, false, [&](uint32_t a, uint32_t b, int16_t colour, double) {
@@ -150,6 +213,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
 
   const hidden::Faces faces = model.faces();
   const bool dashed = hidden_mode == Hidden::dashed;
+  const Runs runs = runs_of(model, points, dashed, threads == 1 ? 1 : threads * kRunsAThread);
   hidden::CoverGrid grid;
   // The outline's edges that no record draws, worked out before the grid so that the mesh's edges
   // are no longer held beside it.
@@ -163,17 +227,13 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
   // from the eye. Such an edge is behind its part's faces all along (a ray from it to the eye goes
   // into the part and must leave it through a face turned towards the eye), so it is not tested.
   std::vector<uint8_t> behind_all;
+  hidden::resize_on_threads(behind_all, runs.end.drawn, threads);
   {
-    const std::vector<hidden::MeshEdge> edges = hidden::mesh_edges_of(faces);
-    {
-      std::vector<hidden::ModelPoint> own(model.point_count());
-      for (std::size_t k = 0; k < own.size(); ++k) {
-        own[k] = {model.points[3 * k], model.points[3 * k + 1], model.points[3 * k + 2]};
-      }
-      windings = hidden::closed_windings(own, faces, edges);
-    }
-    hidden::triangle_turns(points, faces, turns);
-    std::vector<uint8_t> drawn(edges.size(), 0);
+    const std::vector<hidden::MeshEdge> edges = hidden::mesh_edges_of(faces, threads);
+    windings = hidden::closed_windings(own_points(model, threads), faces, edges, threads);
+    hidden::triangle_turns(points, faces, turns, threads);
+    std::vector<uint8_t> drawn;
+    hidden::resize_on_threads(drawn, edges.size(), threads);
     const auto turned_away = [&](const hidden::MeshEdge& e) {
       if (e.faces_sharing != 2) return false;
       for (int side = 0; side < 2; ++side) {
@@ -181,14 +241,19 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
       }
       return true;
     };
-    const std::vector<uint32_t> starts = edge_starts(edges);
-    each_drawn_record(model, points, false, [&](uint32_t a, uint32_t b, int16_t, double) {
-      const std::size_t k = edge_between(edges, starts, a, b);
-      if (k < edges.size()) drawn[k] = 1;
-      behind_all.push_back(k < edges.size() && turned_away(edges[k]) ? 1 : 0);
+    const std::vector<uint32_t> starts = edge_starts(edges, threads);
+    hidden::each_part(runs.size(), threads, [&](std::size_t r) {
+      walk_records(model, points, false, runs.bounds[r], runs.bounds[r + 1], runs.starts[r],
+                   [&](uint32_t a, uint32_t b, int16_t, double, std::size_t k) {
+                     const std::size_t e = edge_between(edges, starts, a, b);
+                     if (e == edges.size()) return;
+                     // Another run may draw the same edge: the same byte, written alike.
+                     std::atomic_ref<uint8_t>(drawn[e]).store(1, std::memory_order_relaxed);
+                     behind_all[k] = turned_away(edges[e]) ? 1 : 0;
+                   });
     });
     std::vector<uint32_t> outline_edges;
-    hidden::outline_edges(edges, turns, outline_edges);
+    hidden::outline_edges(edges, turns, outline_edges, threads);
     for (const uint32_t k : outline_edges) {
       const hidden::MeshEdge& e = edges[k];
       const int16_t colour =
@@ -196,36 +261,16 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
       if (drawn[k] == 0 && colour != 0) outline.push_back({e.a, e.b, colour});
     }
   }
-  hidden::build_cover_grid(points, hidden::triangles_of(faces), grid, windings, turns);
+  hidden::build_cover_grid(points, faces, grid, windings, turns, threads);
 
-  // The records in runs of their own for a few threads, each where the walk before it leaves it,
-  // their parts put together in the records' order: the same lines as one walk through them all.
-  const std::size_t total = model.records.size();
-#if defined(__EMSCRIPTEN__)
-  // The page's build has no threads: one walk does all.
-  const std::size_t threads = 1;
-#else
-  const std::size_t threads = std::clamp<std::size_t>(
-      std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
-      std::max<std::size_t>(total / kRecordsAThread, 1));
-#endif
-  const std::size_t runs = threads == 1 ? 1 : threads * kRunsAThread;
-  std::vector<std::size_t> bounds(runs + 1);
-  std::vector<Walk> starts(runs);
-  Walk walk;
-  for (std::size_t r = 0; r < runs; ++r) {
-    bounds[r] = total * r / runs;
-    bounds[r + 1] = total * (r + 1) / runs;
-    starts[r] = walk;
-    walk = walk_records(model, points, dashed, bounds[r], bounds[r + 1], walk,
-                        [](uint32_t, uint32_t, int16_t, double, std::size_t) {});
-  }
-  std::vector<Lines> parts(runs);
+  // The runs on the threads, their parts put together in the records' order: the same lines as
+  // one walk through them all.
+  std::vector<Lines> parts(runs.size());
   std::atomic<std::size_t> next_run{0};
   const auto cut = [&] {
     Cutter cutter{model, points, dashed, grid, {}, {}, {}};
-    for (std::size_t r = next_run++; r < runs; r = next_run++) {
-      walk_records(model, points, dashed, bounds[r], bounds[r + 1], starts[r],
+    for (std::size_t r = next_run++; r < runs.size(); r = next_run++) {
+      walk_records(model, points, dashed, runs.bounds[r], runs.bounds[r + 1], runs.starts[r],
                    [&](uint32_t a, uint32_t b, int16_t colour, double run, std::size_t k) {
                      if (behind_all[k] != 0) {
                        cutter.add_hidden(a, b, colour, run, parts[r]);
@@ -237,7 +282,9 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
   };
   {
     std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(cut);
+    for (std::size_t t = 1; t < std::min<std::size_t>(threads, runs.size()); ++t) {
+      workers.emplace_back(cut);
+    }
     cut();
     for (std::thread& w : workers) w.join();
   }
@@ -248,18 +295,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode) {
     for (const Edge& e : outline) cutter.add(e.a, e.b, e.colour, 0, last);
   }
   grid = hidden::CoverGrid{};
-  std::size_t visible = 0, hidden = 0;
-  for (const Lines& l : parts) {
-    visible += l.visible.size();
-    hidden += l.hidden.size();
-  }
-  out.visible.reserve(visible);
-  out.hidden.reserve(hidden);
-  for (Lines& l : parts) {
-    out.visible.insert(out.visible.end(), l.visible.begin(), l.visible.end());
-    out.hidden.insert(out.hidden.end(), l.hidden.begin(), l.hidden.end());
-    l = Lines{};
-  }
+  gather(parts, out);
   return out;
 }
 

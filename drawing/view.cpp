@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "hidden/parallel.h"
+
 namespace zel::drawing {
 
 SinCos sin_cos(double a) {
@@ -42,15 +44,34 @@ SinCos sin_cos(double a) {
   }
 }
 
-std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const View& view) {
+std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const View& view,
+                                           unsigned threads) {
   const std::size_t n = points.size() / 3;
+  // The box of the points: each part's, then theirs together (the least and the most of them,
+  // whatever the parts).
+  struct Box {
+    double low[3], high[3];
+  };
+  std::vector<Box> boxes(threads);
+  hidden::each_part(threads, threads, [&](std::size_t part) {
+    Box& b = boxes[part];
+    std::fill(std::begin(b.low), std::end(b.low), std::numeric_limits<double>::infinity());
+    std::fill(std::begin(b.high), std::end(b.high), -std::numeric_limits<double>::infinity());
+    const std::size_t last = hidden::part_begin(n, threads, part + 1);
+    for (std::size_t k = hidden::part_begin(n, threads, part); k < last; ++k) {
+      for (int axis = 0; axis < 3; ++axis) {
+        b.low[axis] = std::min(b.low[axis], static_cast<double>(points[3 * k + axis]));
+        b.high[axis] = std::max(b.high[axis], static_cast<double>(points[3 * k + axis]));
+      }
+    }
+  });
   double low[3], high[3];
   std::fill(std::begin(low), std::end(low), std::numeric_limits<double>::infinity());
   std::fill(std::begin(high), std::end(high), -std::numeric_limits<double>::infinity());
-  for (std::size_t k = 0; k < n; ++k) {
+  for (const Box& b : boxes) {
     for (int axis = 0; axis < 3; ++axis) {
-      low[axis] = std::min(low[axis], static_cast<double>(points[3 * k + axis]));
-      high[axis] = std::max(high[axis], static_cast<double>(points[3 * k + axis]));
+      low[axis] = std::min(low[axis], b.low[axis]);
+      high[axis] = std::max(high[axis], b.high[axis]);
     }
   }
   double centre[3];
@@ -64,21 +85,25 @@ std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const 
   const double eye = std::sqrt(r2) * std::sqrt(37.0);
   const auto [slon, clon] = sin_cos(view.longitude);
   const auto [slat, clat] = sin_cos(view.latitude);
-  std::vector<hidden::ViewPoint> out(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const double x = points[3 * k] - centre[0];
-    const double y = points[3 * k + 1] - centre[1];
-    const double z = points[3 * k + 2] - centre[2];
-    const double right = clon * x - slon * y;
-    const double towards = clat * slon * x + clat * clon * y + slat * z;
-    const double up = -slat * slon * x - slat * clon * y + clat * z;
-    if (view.perspective && eye > 0) {
-      const double f = eye / (eye - towards);
-      out[k] = {right * f, -up * f, f};
-    } else {
-      out[k] = {right, -up, towards};
+  std::vector<hidden::ViewPoint> out;
+  hidden::resize_on_threads(out, n, threads);
+  hidden::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = hidden::part_begin(n, threads, part + 1);
+    for (std::size_t k = hidden::part_begin(n, threads, part); k < last; ++k) {
+      const double x = points[3 * k] - centre[0];
+      const double y = points[3 * k + 1] - centre[1];
+      const double z = points[3 * k + 2] - centre[2];
+      const double right = clon * x - slon * y;
+      const double towards = clat * slon * x + clat * clon * y + slat * z;
+      const double up = -slat * slon * x - slat * clon * y + clat * z;
+      if (view.perspective && eye > 0) {
+        const double f = eye / (eye - towards);
+        out[k] = {right * f, -up * f, f};
+      } else {
+        out[k] = {right, -up, towards};
+      }
     }
-  }
+  });
   return out;
 }
 

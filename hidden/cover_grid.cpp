@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
+
+#include "hidden/parallel.h"
 
 namespace zel::hidden {
 
@@ -119,62 +122,93 @@ bool line_meets_cell(const Segment& s, double x_low, double y_low, double size) 
   return sides != 1 && sides != 2;
 }
 
-}  // namespace
+// Whether prepare takes the triangle: it has an area on the screen, and a finite one.
+bool has_area(const ViewPoint& p, const ViewPoint& q, const ViewPoint& r) {
+  const double twice_area = std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y));
+  return twice_area > 0.0 && std::isfinite(twice_area);
+}
 
-void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
-                      CoverGrid& grid, std::span<const int8_t> windings,
-                      std::span<const int8_t> turns) {
-  const bool cull = !windings.empty() && !turns.empty();
-  grid.triangles.clear();
-  // Room for the triangles the culling keeps, not for all of them.
-  std::size_t kept = triangles.size();
-  if (cull) {
-    kept = 0;
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-      kept += windings[triangles[i].face] * turns[i] > 0 ? 0 : 1;
-    }
-  }
-  grid.triangles.reserve(kept);
+// Triangles a thread takes at the least.
+constexpr std::size_t kTrianglesAThread = 40000;
+// The most cells the threads' counts of entries may take, all threads together (16 MiB).
+constexpr std::size_t kMostCellCounts = std::size_t{1} << 22;
+
+struct Extent {
   double depth_low = INFINITY, depth_high = -INFINITY;
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    const Triangle& t = triangles[i];
-    if (cull && windings[t.face] * turns[i] > 0) continue;
-    CoverTriangle c;
-    if (!prepare(points[t.a], points[t.b], points[t.c], t.face, c)) continue;
-    grid.triangles.push_back(c);
-    for (const uint32_t p : {t.a, t.b, t.c}) {
-      depth_low = std::min(depth_low, points[p].depth);
-      depth_high = std::max(depth_high, points[p].depth);
-    }
-  }
-  grid.depth_tolerance =
-      grid.triangles.empty() ? 0.0 : kDepthTolerance * std::max(depth_high - depth_low, 1e-300);
-
   double x_low = INFINITY, x_high = -INFINITY, y_low = INFINITY, y_high = -INFINITY;
-  for (const CoverTriangle& t : grid.triangles) {
-    x_low = std::min(x_low, t.x_low());
-    x_high = std::max(x_high, t.x_high());
-    y_low = std::min(y_low, t.y_low());
-    y_high = std::max(y_high, t.y_high());
+};
+
+// The grid of the triangles that `each_triangle(part, parts, take)` hands to take(i, a, b, c,
+// face), triangle i of `count` (in order within each part, the parts in order), on `threads`.
+template <typename EachTriangle>
+void build_grid(std::span<const ViewPoint> points, std::size_t count, EachTriangle each_triangle,
+                CoverGrid& grid, std::span<const int8_t> windings, std::span<const int8_t> turns,
+                unsigned threads) {
+  const bool cull = !windings.empty() && !turns.empty();
+  const auto wanted = [&](std::size_t i, uint32_t a, uint32_t b, uint32_t c, uint32_t face) {
+    return !(cull && windings[face] * turns[i] > 0) && has_area(points[a], points[b], points[c]);
+  };
+  threads = threads_for(count, kTrianglesAThread, threads);
+  const std::size_t parts = threads;
+  // The triangles each part keeps, then each part's in its place after those before it: the
+  // same triangles in the same order as one walk through them all.
+  std::vector<std::size_t> kept(parts + 1, 0);
+  each_part(parts, threads, [&](std::size_t part) {
+    std::size_t n = 0;
+    each_triangle(part, parts,
+                  [&](std::size_t i, uint32_t a, uint32_t b, uint32_t c, uint32_t face) {
+                    n += wanted(i, a, b, c, face) ? 1 : 0;
+                  });
+    kept[part + 1] = n;
+  });
+  for (std::size_t part = 0; part < parts; ++part) kept[part + 1] += kept[part];
+  resize_on_threads(grid.triangles, kept[parts], threads);
+  std::vector<Extent> extents(parts);
+  each_part(parts, threads, [&](std::size_t part) {
+    Extent& x = extents[part];
+    CoverTriangle* out = grid.triangles.data() + kept[part];
+    each_triangle(part, parts,
+                  [&](std::size_t i, uint32_t a, uint32_t b, uint32_t c, uint32_t face) {
+                    if (!wanted(i, a, b, c, face)) return;
+                    CoverTriangle& t = *out++;
+                    prepare(points[a], points[b], points[c], face, t);
+                    for (const uint32_t p : {a, b, c}) {
+                      x.depth_low = std::min(x.depth_low, points[p].depth);
+                      x.depth_high = std::max(x.depth_high, points[p].depth);
+                    }
+                    x.x_low = std::min(x.x_low, t.x_low());
+                    x.x_high = std::max(x.x_high, t.x_high());
+                    x.y_low = std::min(x.y_low, t.y_low());
+                    x.y_high = std::max(x.y_high, t.y_high());
+                  });
+  });
+  Extent all;
+  for (const Extent& x : extents) {
+    all.depth_low = std::min(all.depth_low, x.depth_low);
+    all.depth_high = std::max(all.depth_high, x.depth_high);
+    all.x_low = std::min(all.x_low, x.x_low);
+    all.x_high = std::max(all.x_high, x.x_high);
+    all.y_low = std::min(all.y_low, x.y_low);
+    all.y_high = std::max(all.y_high, x.y_high);
   }
-  if (grid.triangles.empty()) {
-    x_low = x_high = y_low = y_high = 0.0;
-  }
-  const double width = std::max(x_high - x_low, 1e-9);
-  const double height = std::max(y_high - y_low, 1e-9);
+  grid.depth_tolerance = grid.triangles.empty()
+                             ? 0.0
+                             : kDepthTolerance * std::max(all.depth_high - all.depth_low, 1e-300);
+  if (grid.triangles.empty()) all.x_low = all.x_high = all.y_low = all.y_high = 0.0;
+  const double width = std::max(all.x_high - all.x_low, 1e-9);
+  const double height = std::max(all.y_high - all.y_low, 1e-9);
   // Square cells, about one for every kTrianglesPerCell triangles: a triangle's box then touches
   // about three cells, where one cell a triangle files it in seven or more, for no fewer tests.
-  const double count = static_cast<double>(std::max<std::size_t>(grid.triangles.size(), 1));
-  double cell = std::sqrt(width * height * kTrianglesPerCell / count);
+  const double many = static_cast<double>(std::max<std::size_t>(grid.triangles.size(), 1));
+  double cell = std::sqrt(width * height * kTrianglesPerCell / many);
   cell = std::max({cell, width / kMaxCellsPerSide, height / kMaxCellsPerSide});
-  grid.x0 = x_low;
-  grid.y0 = y_low;
+  grid.x0 = all.x_low;
+  grid.y0 = all.y_low;
   grid.cell = cell;
   grid.columns = std::clamp(static_cast<int>(std::ceil(width / cell)), 1, kMaxCellsPerSide);
   grid.rows = std::clamp(static_cast<int>(std::ceil(height / cell)), 1, kMaxCellsPerSide);
 
   const std::size_t cells = static_cast<std::size_t>(grid.columns) * grid.rows;
-  grid.cell_starts.assign(cells + 1, 0);
   const auto each_cell = [&grid](const CoverTriangle& t, auto&& action) {
     const int c0 = cell_of(t.x_low(), grid.x0, grid.cell, grid.columns);
     const int c1 = cell_of(t.x_high(), grid.x0, grid.cell, grid.columns);
@@ -184,32 +218,129 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
       for (int c = c0; c <= c1; ++c) action(static_cast<std::size_t>(r) * grid.columns + c);
     }
   };
-  for (const CoverTriangle& t : grid.triangles) {
-    each_cell(t, [&grid](std::size_t k) { ++grid.cell_starts[k + 1]; });
+  // Each cell's entries, each part's triangles counted on their own and then filed after those of
+  // the parts before it, so that every cell lists its triangles in order.
+  const std::size_t n = grid.triangles.size();
+  const std::size_t filers = std::clamp<std::size_t>(kMostCellCounts / cells, 1, threads);
+  std::vector<uint32_t> at;  // per part and cell: its count, then where it files
+  resize_on_threads(at, filers * cells, threads);
+  each_part(filers, threads, [&](std::size_t part) {
+    uint32_t* own = at.data() + part * cells;
+    const std::size_t last = part_begin(n, filers, part + 1);
+    for (std::size_t i = part_begin(n, filers, part); i < last; ++i) {
+      each_cell(grid.triangles[i], [own](std::size_t k) { ++own[k]; });
+    }
+  });
+  grid.cell_starts.assign(cells + 1, 0);
+  for (std::size_t k = 0; k < cells; ++k) {
+    uint32_t start = grid.cell_starts[k];
+    for (std::size_t part = 0; part < filers; ++part) start += at[part * cells + k];
+    grid.cell_starts[k + 1] = start;
   }
-  for (std::size_t k = 0; k < cells; ++k) grid.cell_starts[k + 1] += grid.cell_starts[k];
-  grid.cell_entries.resize(grid.cell_starts[cells]);
-  std::vector<uint32_t> next(grid.cell_starts.begin(), grid.cell_starts.end() - 1);
-  for (std::size_t i = 0; i < grid.triangles.size(); ++i) {
-    const CoverTriangle& t = grid.triangles[i];
-    const CellEntry entry{float_down(t.x_low()), float_up(t.x_high()), float_down(t.y_low()),
-                          float_up(t.y_high()),  float_up(t.nearest),  static_cast<uint32_t>(i)};
-    each_cell(t, [&](std::size_t k) { grid.cell_entries[next[k]++] = entry; });
+  each_part(filers, threads, [&](std::size_t part) {
+    const std::size_t first = part_begin(cells, filers, part),
+                      last = part_begin(cells, filers, part + 1);
+    for (std::size_t k = first; k < last; ++k) {
+      uint32_t start = grid.cell_starts[k];
+      for (std::size_t p = 0; p < filers; ++p) start += std::exchange(at[p * cells + k], start);
+    }
+  });
+  resize_on_threads(grid.cell_entries, grid.cell_starts[cells], threads);
+  each_part(filers, threads, [&](std::size_t part) {
+    uint32_t* next = at.data() + part * cells;
+    const std::size_t last = part_begin(n, filers, part + 1);
+    for (std::size_t i = part_begin(n, filers, part); i < last; ++i) {
+      const CoverTriangle& t = grid.triangles[i];
+      const CellEntry entry{float_down(t.x_low()), float_up(t.x_high()), float_down(t.y_low()),
+                            float_up(t.y_high()),  float_up(t.nearest),  static_cast<uint32_t>(i)};
+      each_cell(t, [&](std::size_t k) { grid.cell_entries[next[k]++] = entry; });
+    }
+  });
+}
+
+constexpr std::size_t kLeastTested = 256;  // the tested table's first size, a power of 2
+
+void start_question(CoverScratch& scratch) {
+  if (scratch.tested.empty()) scratch.tested.assign(kLeastTested, 0);
+  scratch.tested_count = 0;
+  // Question 0 is never asked, so that a zero entry is always free.
+  if (++scratch.question == 0) {
+    std::fill(scratch.tested.begin(), scratch.tested.end(), 0);
+    scratch.question = 1;
   }
+}
+
+// The tested table's slot of a triangle, or the free slot where it goes.
+std::size_t slot_of(const CoverScratch& scratch, uint32_t triangle) {
+  const uint64_t key = uint64_t{scratch.question} << 32 | triangle;
+  const std::size_t mask = scratch.tested.size() - 1;
+  // Fibonacci hashing: neighbouring triangles fall far apart in the table.
+  std::size_t k = (triangle * uint64_t{0x9E3779B97F4A7C15}) >> 40 & mask;
+  while (scratch.tested[k] != key && scratch.tested[k] >> 32 == scratch.question)
+    k = (k + 1) & mask;
+  return k;
+}
+
+// Whether the question at hand has not yet tested the triangle; from now on it has.
+bool first_test(CoverScratch& scratch, uint32_t triangle) {
+  const uint64_t key = uint64_t{scratch.question} << 32 | triangle;
+  std::size_t k = slot_of(scratch, triangle);
+  if (scratch.tested[k] == key) return false;
+  if (2 * (scratch.tested_count + 1) > scratch.tested.size()) {
+    // Half full: twice the room, the question's triangles filed again.
+    std::vector<uint64_t> old(scratch.tested.size() * 2, 0);
+    old.swap(scratch.tested);
+    for (const uint64_t entry : old) {
+      if (entry >> 32 == scratch.question) {
+        scratch.tested[slot_of(scratch, static_cast<uint32_t>(entry))] = entry;
+      }
+    }
+    k = slot_of(scratch, triangle);
+  }
+  scratch.tested[k] = key;
+  ++scratch.tested_count;
+  return true;
+}
+
+}  // namespace
+
+void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
+                      CoverGrid& grid, std::span<const int8_t> windings,
+                      std::span<const int8_t> turns, unsigned threads) {
+  const auto each_triangle = [triangles](std::size_t part, std::size_t parts, auto&& take) {
+    const std::size_t last = part_begin(triangles.size(), parts, part + 1);
+    for (std::size_t i = part_begin(triangles.size(), parts, part); i < last; ++i) {
+      const Triangle& t = triangles[i];
+      take(i, t.a, t.b, t.c, t.face);
+    }
+  };
+  build_grid(points, triangles.size(), each_triangle, grid, windings, turns, threads);
+}
+
+void build_cover_grid(std::span<const ViewPoint> points, const Faces& faces, CoverGrid& grid,
+                      std::span<const int8_t> windings, std::span<const int8_t> turns,
+                      unsigned threads) {
+  // triangles_of's triangles without the list of them: face k's fan starts at triangle
+  // starts[k] - 2 k.
+  const auto each_triangle = [&faces](std::size_t part, std::size_t parts, auto&& take) {
+    const std::size_t last = part_begin(faces.size(), parts, part + 1);
+    for (std::size_t k = part_begin(faces.size(), parts, part); k < last; ++k) {
+      const std::span<const uint32_t> face = faces[k];
+      std::size_t i = faces.starts[k] - 2 * k;
+      for (std::size_t j = 2; j < face.size(); ++j) {
+        take(i++, face[0], face[j - 1], face[j], static_cast<uint32_t>(k));
+      }
+    }
+  };
+  build_grid(points, faces.indices.size() - 2 * faces.size(), each_triangle, grid, windings, turns,
+             threads);
 }
 
 void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segment,
                   CoverScratch& scratch, std::vector<Interval>& hidden) {
   hidden.clear();
   if (grid.triangles.empty()) return;
-  if (scratch.seen.size() != grid.triangles.size()) {
-    scratch.seen.assign(grid.triangles.size(), 0);
-    scratch.question = 0;
-  }
-  if (++scratch.question == 0) {
-    std::fill(scratch.seen.begin(), scratch.seen.end(), 0);
-    scratch.question = 1;
-  }
+  start_question(scratch);
   const Segment& s = segment;
   const double x_low = std::min(s.from.x, s.to.x), x_high = std::max(s.from.x, s.to.x);
   const double y_low = std::min(s.from.y, s.to.y), y_high = std::max(s.from.y, s.to.y);
@@ -226,6 +357,11 @@ void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segm
   const int r1 = cell_of(y_high, grid.y0, grid.cell, grid.rows);
   const bool long_segment = c1 - c0 > 1 && r1 - r0 > 1;
 
+  // The same tests of the entries' floats in floats: a float is at most a double when it is at
+  // most the float at or below it, and less than a double when less than the float at or above.
+  const float f_nearest_needed = float_down(nearest_needed);
+  const float f_x_low = float_up(x_low), f_x_high = float_down(x_high);
+  const float f_y_low = float_up(y_low), f_y_high = float_down(y_high);
   std::vector<Interval>& found = scratch.found;
   found.clear();
   for (int r = r0; r <= r1; ++r) {
@@ -237,17 +373,16 @@ void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segm
       const std::size_t k = static_cast<std::size_t>(r) * grid.columns + c;
       for (uint32_t i = grid.cell_starts[k]; i < grid.cell_starts[k + 1]; ++i) {
         const CellEntry& e = grid.cell_entries[i];
-        if (e.nearest <= nearest_needed || e.x_high < x_low || e.x_low > x_high ||
-            e.y_high < y_low || e.y_low > y_high) {
+        if (e.nearest <= f_nearest_needed || e.x_high < f_x_low || e.x_low > f_x_high ||
+            e.y_high < f_y_low || e.y_low > f_y_high) {
           continue;
         }
-        if (scratch.seen[e.triangle] == scratch.question) continue;
-        scratch.seen[e.triangle] = scratch.question;
+        if (!first_test(scratch, e.triangle)) continue;
         const CoverTriangle& t = grid.triangles[e.triangle];
         if (t.nearest <= nearest_needed) continue;
-        if (lies_on(faces, t.face, s.a, s.b)) continue;
+        // The face's points only for a triangle that would hide some of it (few do).
         const Interval part = behind(t, s, grid.depth_tolerance);
-        if (part.from < part.to) found.push_back(part);
+        if (part.from < part.to && !lies_on(faces, t.face, s.a, s.b)) found.push_back(part);
       }
     }
   }

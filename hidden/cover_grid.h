@@ -49,9 +49,14 @@ struct CoverGrid {
 // left out. Given the faces' closed_windings and the triangles' triangle_turns in this view, so are
 // the triangles of closed parts turned away from the eye. (triangle_turns' +1, anticlockwise on the
 // screen, is a triangle whose winding goes round a normal pointing away from the eye.)
+// The same grid on any number of threads (0: as many as the triangles are worth,
+// hidden::threads_for), and of the faces' fans themselves (triangles_of, without the list).
 void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
                       CoverGrid& grid, std::span<const int8_t> windings = {},
-                      std::span<const int8_t> turns = {});
+                      std::span<const int8_t> turns = {}, unsigned threads = 1);
+void build_cover_grid(std::span<const ViewPoint> points, const Faces& faces, CoverGrid& grid,
+                      std::span<const int8_t> windings, std::span<const int8_t> turns,
+                      unsigned threads);
 
 // A segment to draw: its ends on the screen, and the mesh points they are (kNoPoint for an end
 // that is none). A face that has both points is one the segment lies on, and never hides it.
@@ -60,10 +65,16 @@ struct Segment {
   uint32_t a = kNoPoint, b = kNoPoint;
 };
 
-// What one caller reuses from question to question, so that no question allocates.
+// What one caller reuses from question to question, so that no question allocates (once its
+// table has grown to the most triangles a question tests).
 struct CoverScratch {
-  std::vector<uint32_t> seen;  // per triangle, the question that last tested it
+  // The triangles the question at hand has tested (a triangle is filed in every cell its box
+  // touches): a small table, open-addressed, of the question's number (high 32 bits) and the
+  // triangle, so that a new question starts without clearing it. Small enough to stay in the
+  // processor's nearest cache, where a flag a triangle would not for a large mesh.
+  std::vector<uint64_t> tested;
   uint32_t question = 0;
+  std::size_t tested_count = 0;
   std::vector<Interval> found;
 };
 

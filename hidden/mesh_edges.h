@@ -30,8 +30,9 @@ struct MeshEdge {
   uint32_t faces_sharing = 0;
 };
 
-// Every edge of the faces once, sorted by (a, b).
-std::vector<MeshEdge> mesh_edges_of(const Faces& faces);
+// Every edge of the faces once, sorted by (a, b): the same edges on any number of threads (0: as
+// many as the faces are worth, hidden::threads_for).
+std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads = 1);
 
 // The index in `edges` (sorted by (a, b)) of the edge between points p and q, or edges.size().
 std::size_t find_edge(std::span<const MeshEdge> edges, uint32_t p, uint32_t q);

@@ -1,25 +1,43 @@
 #include "hidden/outlines.h"
 
+#include <algorithm>
+#include <atomic>
 #include <numeric>
+#include <utility>
+
+#include "hidden/parallel.h"
 
 namespace zel::hidden {
 
+namespace {
+
+// Faces, and edges, a thread takes at the least.
+constexpr std::size_t kFacesAThread = 50000;
+constexpr std::size_t kEdgesAThread = 100000;
+
+}  // namespace
+
 void triangle_turns(std::span<const ViewPoint> points, const Faces& faces,
-                    std::vector<int8_t>& turns) {
-  turns.clear();
-  turns.reserve(faces.indices.size());
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    const std::span<const uint32_t> face = faces[k];
-    // Relative to the first point, so that a small face far from the origin keeps its precision.
-    const ViewPoint& o = points[face[0]];
-    for (std::size_t i = 1; i + 1 < face.size(); ++i) {
-      const ViewPoint& p = points[face[i]];
-      const ViewPoint& q = points[face[i + 1]];
-      const double twice_area = (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
-      // With y pointing down the screen, a positive area goes round clockwise as one sees it.
-      turns.push_back(twice_area < 0.0 ? 1 : twice_area > 0.0 ? -1 : 0);
+                    std::vector<int8_t>& turns, unsigned threads) {
+  // A face of n points is n - 2 triangles: those before face k are its start less two a face.
+  threads = threads_for(faces.size(), kFacesAThread, threads);
+  resize_on_threads(turns, faces.indices.size() - 2 * faces.size(), threads);
+  each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = part_begin(faces.size(), threads, part + 1);
+    for (std::size_t k = part_begin(faces.size(), threads, part); k < last; ++k) {
+      const std::span<const uint32_t> face = faces[k];
+      int8_t* turn = turns.data() + (faces.starts[k] - 2 * k);
+      // Relative to the first point, so that a small face far from the origin keeps its precision.
+      const ViewPoint& o = points[face[0]];
+      for (std::size_t i = 1; i + 1 < face.size(); ++i) {
+        const ViewPoint& p = points[face[i]];
+        const ViewPoint& q = points[face[i + 1]];
+        const double twice_area = (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+        // With y pointing down the screen, a positive area goes round clockwise as one sees it.
+        *turn++ = twice_area < 0.0 ? 1 : twice_area > 0.0 ? -1 : 0;
+      }
     }
-  }
+  });
 }
 
 bool is_outline(const MeshEdge& edge, std::span<const int8_t> turns) {
@@ -34,59 +52,141 @@ bool is_outline(const MeshEdge& edge, std::span<const int8_t> turns) {
 
 namespace {
 
+// The root of k's part: the lowest face of the part, since a link always hangs the higher root
+// under the lower. Halves the path on the way, which any thread may do at any time: it only
+// makes a face point to one of its ancestors.
 uint32_t root_of(std::vector<uint32_t>& parent, uint32_t k) {
-  while (parent[k] != k) {
-    parent[k] = parent[parent[k]];
-    k = parent[k];
+  const auto up_of = [&parent](uint32_t f) { return std::atomic_ref(parent[f]); };
+  uint32_t up = up_of(k).load(std::memory_order_relaxed);
+  while (up != k) {
+    const uint32_t above = up_of(up).load(std::memory_order_relaxed);
+    if (above != up) up_of(k).compare_exchange_weak(up, above, std::memory_order_relaxed);
+    k = up;
+    up = up_of(k).load(std::memory_order_relaxed);
   }
   return k;
+}
+
+// Joins the parts of faces f and g: the higher root goes under the lower, and a thread that finds
+// its root taken by another's link tries again from there. Whatever the order of the links, the
+// parts are the same, and each part's root is its lowest face.
+void join(std::vector<uint32_t>& parent, uint32_t f, uint32_t g) {
+  for (;;) {
+    const uint32_t rf = root_of(parent, f), rg = root_of(parent, g);
+    if (rf == rg) return;
+    const uint32_t low = std::min(rf, rg);
+    uint32_t high = std::max(rf, rg);
+    if (std::atomic_ref(parent[high])
+            .compare_exchange_strong(high, low, std::memory_order_relaxed)) {
+      return;
+    }
+  }
 }
 
 }  // namespace
 
 std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Faces& faces,
-                                    std::span<const MeshEdge> edges) {
+                                    std::span<const MeshEdge> edges, unsigned threads) {
   const std::size_t n = faces.size();
-  std::vector<uint32_t> parent(n);
-  std::iota(parent.begin(), parent.end(), 0u);
-  for (const MeshEdge& e : edges) {
-    if (e.faces_sharing != 2) continue;
-    parent[root_of(parent, e.face[0])] = root_of(parent, e.face[1]);
-  }
+  threads = threads_for(n, kFacesAThread, threads);
+  const std::size_t parts = threads;
+  const auto faces_in = [&](std::size_t part) {
+    return std::pair(part_begin(n, parts, part), part_begin(n, parts, part + 1));
+  };
+  const auto edges_in = [&](std::size_t part) {
+    return std::pair(part_begin(edges.size(), parts, part),
+                     part_begin(edges.size(), parts, part + 1));
+  };
+  // The threads link faces at once: each entry is read and written through std::atomic_ref.
+  std::vector<uint32_t> parent;
+  resize_on_threads(parent, n, threads);
+  each_part(parts, threads, [&](std::size_t part) {
+    const auto [first, last] = faces_in(part);
+    std::iota(parent.begin() + first, parent.begin() + last, static_cast<uint32_t>(first));
+  });
+  each_part(parts, threads, [&](std::size_t part) {
+    const auto [first, last] = edges_in(part);
+    for (std::size_t i = first; i < last; ++i) {
+      const MeshEdge& e = edges[i];
+      if (e.faces_sharing == 2) join(parent, e.face[0], e.face[1]);
+    }
+  });
+  // Each face's root, now that no link changes them.
+  std::vector<uint32_t> root;
+  resize_on_threads(root, n, threads);
+  each_part(parts, threads, [&](std::size_t part) {
+    const auto [first, last] = faces_in(part);
+    for (std::size_t k = first; k < last; ++k) root[k] = root_of(parent, static_cast<uint32_t>(k));
+  });
+  std::vector<uint32_t>().swap(parent);
   // A part is open when one of its edges is a border or a fin, or has two faces wound against
   // each other (going along it the same way).
-  std::vector<bool> open(n, false);
-  for (const MeshEdge& e : edges) {
-    if (e.faces_sharing != 2 || e.a_to_b[0] == e.a_to_b[1]) open[root_of(parent, e.face[0])] = true;
-  }
-  std::vector<double> volume(n, 0.0);
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::span<const uint32_t> face = faces[k];
-    const ModelPoint& o = points[face[0]];
-    double sum = 0.0;
-    for (std::size_t i = 1; i + 1 < face.size(); ++i) {
-      const ModelPoint& p = points[face[i]];
-      const ModelPoint& q = points[face[i + 1]];
-      sum += o.x * (p.y * q.z - p.z * q.y) - o.y * (p.x * q.z - p.z * q.x) +
-             o.z * (p.x * q.y - p.y * q.x);
+  std::vector<uint8_t> open;  // written by the threads at once, through std::atomic_ref
+  resize_on_threads(open, n, threads);
+  each_part(parts, threads, [&](std::size_t part) {
+    const auto [first, last] = edges_in(part);
+    for (std::size_t i = first; i < last; ++i) {
+      const MeshEdge& e = edges[i];
+      if (e.faces_sharing != 2 || e.a_to_b[0] == e.a_to_b[1]) {
+        std::atomic_ref(open[root[e.face[0]]]).store(1, std::memory_order_relaxed);
+      }
     }
-    volume[root_of(parent, static_cast<uint32_t>(k))] += sum;
-  }
-  std::vector<int8_t> windings(n, 0);
+  });
+  // Each face's share of its part's signed volume, then each part's sum in the faces' order, as
+  // one walk adding them up would give it.
+  std::vector<double> volume;
+  resize_on_threads(volume, n, threads);
+  each_part(parts, threads, [&](std::size_t part) {
+    const auto [first, last] = faces_in(part);
+    for (std::size_t k = first; k < last; ++k) {
+      const std::span<const uint32_t> face = faces[k];
+      const ModelPoint& o = points[face[0]];
+      double sum = 0.0;
+      for (std::size_t i = 1; i + 1 < face.size(); ++i) {
+        const ModelPoint& p = points[face[i]];
+        const ModelPoint& q = points[face[i + 1]];
+        sum += o.x * (p.y * q.z - p.z * q.y) - o.y * (p.x * q.z - p.z * q.x) +
+               o.z * (p.x * q.y - p.y * q.x);
+      }
+      volume[k] = sum;
+    }
+  });
+  // A root is its part's lowest face, so it comes first and the others add to it in order.
   for (std::size_t k = 0; k < n; ++k) {
-    const uint32_t root = root_of(parent, static_cast<uint32_t>(k));
-    if (open[root]) continue;
-    windings[k] = volume[root] > 0.0 ? 1 : volume[root] < 0.0 ? -1 : 0;
+    if (root[k] != k) volume[root[k]] += volume[k];
   }
+  std::vector<int8_t> windings;
+  resize_on_threads(windings, n, threads);
+  each_part(parts, threads, [&](std::size_t part) {
+    const auto [first, last] = faces_in(part);
+    for (std::size_t k = first; k < last; ++k) {
+      const uint32_t r = root[k];
+      if (open[r] != 0) continue;
+      windings[k] = volume[r] > 0.0 ? 1 : volume[r] < 0.0 ? -1 : 0;
+    }
+  });
   return windings;
 }
 
 void outline_edges(std::span<const MeshEdge> edges, std::span<const int8_t> turns,
-                   std::vector<uint32_t>& outline) {
+                   std::vector<uint32_t>& outline, unsigned threads) {
   outline.clear();
-  for (std::size_t k = 0; k < edges.size(); ++k) {
-    if (is_outline(edges[k], turns)) outline.push_back(static_cast<uint32_t>(k));
+  threads = threads_for(edges.size(), kEdgesAThread, threads);
+  if (threads == 1) {
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+      if (is_outline(edges[k], turns)) outline.push_back(static_cast<uint32_t>(k));
+    }
+    return;
   }
+  // Each part's edges on their own, then put together in the parts' order.
+  std::vector<std::vector<uint32_t>> found(threads);
+  each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = part_begin(edges.size(), threads, part + 1);
+    for (std::size_t k = part_begin(edges.size(), threads, part); k < last; ++k) {
+      if (is_outline(edges[k], turns)) found[part].push_back(static_cast<uint32_t>(k));
+    }
+  });
+  for (const std::vector<uint32_t>& f : found) outline.insert(outline.end(), f.begin(), f.end());
 }
 
 }  // namespace zel::hidden

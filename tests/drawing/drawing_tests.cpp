@@ -260,6 +260,55 @@ TEST(DrawingOutline, ATwistedTubesOutlineIsDecidedByTheTriangleNextToEachEdge) {
   expect_outline_of_the_faces(twisted_tube(16, 6), "twisted tube");
 }
 
+// The lines on many threads are the lines on one: a thin shell and a twisted tube side by side,
+// each face's sides drawn as records (so that each edge is drawn twice, by records far apart, and
+// the runs of records that the threads take end within strokes), with moves, a record of no point
+// and an outline edge that no record draws (the tube's last ring).
+TEST(DrawingLines, ManyThreadsDrawWhatOneDraws) {
+  Scene s = thin_shell(10);
+  const Scene tube = twisted_tube(12, 5);
+  const auto base = static_cast<uint32_t>(s.points.size());
+  for (const Vec3& p : tube.points) s.points.push_back(p + Vec3{1.5, 0, 0});
+  for (std::size_t k = 0; k + 1 < tube.starts.size(); ++k) {
+    std::vector<uint32_t> face;
+    for (uint32_t i = tube.starts[k]; i < tube.starts[k + 1]; ++i) {
+      face.push_back(base + tube.indices[i]);
+    }
+    s.indices.insert(s.indices.end(), face.begin(), face.end());
+    s.starts.push_back(static_cast<uint32_t>(s.indices.size()));
+  }
+  Model m = model_of(s);
+  m.face_colours.assign(m.face_colours.size(), 9);
+  const std::size_t last_ring = s.starts.size() - 1 - 12;
+  for (std::size_t k = 0; k < last_ring; ++k) {
+    m.records.push_back({s.indices[s.starts[k]], 0});
+    for (uint32_t i = s.starts[k] + 1; i < s.starts[k + 1]; ++i) {
+      m.records.push_back({s.indices[i], static_cast<int16_t>(1 + k % 5)});
+    }
+    m.records.push_back({s.indices[s.starts[k]], 3});
+    if (k % 17 == 0) m.records.push_back({static_cast<uint32_t>(s.points.size() + 5), 2});
+  }
+  for (const Hidden mode : {Hidden::remove, Hidden::dashed}) {
+    for (const View& v : kViews) {
+      const Lines one = zel::drawing::lines_of(m, v, mode, 1);
+      ASSERT_FALSE(one.visible.empty());
+      ASSERT_EQ(one.hidden.empty(), mode == Hidden::remove);
+      for (const unsigned threads : {2u, 3u, 8u, 16u}) {
+        SCOPED_TRACE(threads);
+        const Lines many = zel::drawing::lines_of(m, v, mode, threads);
+        EXPECT_EQ(many.visible, one.visible);
+        ASSERT_EQ(many.hidden.size(), one.hidden.size());
+        for (std::size_t i = 0; i < one.hidden.size(); ++i) {
+          const auto& l = many.hidden[i];
+          const auto& r = one.hidden[i];
+          EXPECT_TRUE(l.a == r.a && l.b == r.b && l.colour == r.colour && l.run_at == r.run_at)
+              << "hidden piece " << i;
+        }
+      }
+    }
+  }
+}
+
 // The distance in units in the last place between two doubles of the same sign or zero.
 int64_t ulps_apart(double a, double b) {
   const auto order = [](double d) {

@@ -1,0 +1,43 @@
+#pragma once
+
+// Work split over threads so that the result never depends on how many: a range of items is cut
+// into parts in a fixed way, each part is worked on its own, and whatever the parts give is put
+// together in the parts' order. The browser's build has no threads: every part runs in turn.
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace zel::hidden {
+
+// How many threads a job of `items` takes when the caller leaves it open (0): one for every
+// `least` items, at most as many as the machine has; 1 in the browser's build. A count the
+// caller gives (other than 0) is kept as it is.
+unsigned threads_for(std::size_t items, std::size_t least, unsigned wanted = 0);
+
+// Part k of `parts` of the range [0, items): [items k / parts, items (k + 1) / parts).
+inline std::size_t part_begin(std::size_t items, std::size_t parts, std::size_t k) {
+  return items * k / parts;
+}
+
+// Calls job(k) once for each part k in [0, parts), on `threads` threads (this one among them),
+// and returns when all have. With one thread, or in the browser's build, in order on this one.
+void each_part(std::size_t parts, unsigned threads, const std::function<void(std::size_t)>& job);
+
+// Writes zeros over [data, data + bytes) on `threads` threads, a part each, when the bytes are
+// many: the first write of a page costs the system far more than the write itself (about 0.7 ms a
+// MiB on the machines measured), and threads pay it side by side.
+void touch_on_threads(void* data, std::size_t bytes, unsigned threads);
+
+// v.resize(n) into fresh memory whose pages the threads have touched first (touch_on_threads), so
+// that the values are written, by the one thread, into pages already there.
+template <class T, class Allocator>
+void resize_on_threads(std::vector<T, Allocator>& v, std::size_t n, unsigned threads) {
+  if (n > v.capacity()) {
+    std::vector<T, Allocator>().swap(v);
+    v.reserve(n);
+    touch_on_threads(v.data(), n * sizeof(T), threads);
+  }
+  v.resize(n);
+}
+
+}  // namespace zel::hidden
