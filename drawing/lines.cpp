@@ -180,20 +180,21 @@ std::vector<hidden::ModelPoint> own_points(const Model& model, unsigned threads)
   return own;
 }
 
-// Puts the parts' lines together in the parts' order, each part let go once copied.
-void gather(std::vector<Lines>& parts, Lines& out) {
-  std::size_t visible = 0, hidden = 0;
-  for (const Lines& l : parts) {
-    visible += l.visible.size();
-    hidden += l.hidden.size();
+// Puts the parts' lines together in the parts' order, each part copied into its place by a
+// thread and let go.
+void gather(std::vector<Lines>& parts, Lines& out, unsigned threads) {
+  std::vector<std::size_t> visible(parts.size() + 1, 0), hidden(parts.size() + 1, 0);
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    visible[k + 1] = visible[k] + parts[k].visible.size();
+    hidden[k + 1] = hidden[k] + parts[k].hidden.size();
   }
-  out.visible.reserve(visible);
-  out.hidden.reserve(hidden);
-  for (Lines& l : parts) {
-    out.visible.insert(out.visible.end(), l.visible.begin(), l.visible.end());
-    out.hidden.insert(out.hidden.end(), l.hidden.begin(), l.hidden.end());
-    l = Lines{};
-  }
+  hidden::resize_on_threads(out.visible, visible.back(), threads);
+  hidden::resize_on_threads(out.hidden, hidden.back(), threads);
+  hidden::each_part(parts.size(), threads, [&](std::size_t k) {
+    std::copy(parts[k].visible.begin(), parts[k].visible.end(), out.visible.begin() + visible[k]);
+    std::copy(parts[k].hidden.begin(), parts[k].hidden.end(), out.hidden.begin() + hidden[k]);
+    parts[k] = Lines{};
+  });
 }
 
 }  // namespace
@@ -295,7 +296,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
     for (const Edge& e : outline) cutter.add(e.a, e.b, e.colour, 0, last);
   }
   grid = hidden::CoverGrid{};
-  gather(parts, out);
+  gather(parts, out, threads);
   return out;
 }
 

@@ -162,7 +162,7 @@ void build_grid(std::span<const ViewPoint> points, std::size_t count, EachTriang
     kept[part + 1] = n;
   });
   for (std::size_t part = 0; part < parts; ++part) kept[part + 1] += kept[part];
-  resize_on_threads(grid.triangles, kept[parts], threads);
+  grid.triangles.resize(kept[parts]);
   std::vector<Extent> extents(parts);
   each_part(parts, threads, [&](std::size_t part) {
     Extent& x = extents[part];
@@ -245,7 +245,7 @@ void build_grid(std::span<const ViewPoint> points, std::size_t count, EachTriang
       for (std::size_t p = 0; p < filers; ++p) start += std::exchange(at[p * cells + k], start);
     }
   });
-  resize_on_threads(grid.cell_entries, grid.cell_starts[cells], threads);
+  grid.cell_entries.resize(grid.cell_starts[cells]);
   each_part(filers, threads, [&](std::size_t part) {
     uint32_t* next = at.data() + part * cells;
     const std::size_t last = part_begin(n, filers, part + 1);
@@ -382,7 +382,15 @@ void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segm
         if (t.nearest <= nearest_needed) continue;
         // The face's points only for a triangle that would hide some of it (few do).
         const Interval part = behind(t, s, grid.depth_tolerance);
-        if (part.from < part.to && !lies_on(faces, t.face, s.a, s.b)) found.push_back(part);
+        if (part.from < part.to && !lies_on(faces, t.face, s.a, s.b)) {
+          // Every part lies within [0, 1], so one that is all of it is the whole answer, whatever
+          // the others.
+          if (part.from == 0.0 && part.to == 1.0) {
+            hidden.push_back(part);
+            return;
+          }
+          found.push_back(part);
+        }
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hidden/mesh_edges.h"
+#include "hidden/parallel.h"
 #include "hidden/view_points.h"
 
 namespace zel::hidden {
@@ -34,11 +35,13 @@ struct CellEntry {
 };
 
 struct CoverGrid {
-  std::vector<CoverTriangle> triangles;  // those with an area on the screen
+  // Those with an area on the screen. The grid's build writes every triangle and entry: its arrays
+  // are not cleared first.
+  FillVector<CoverTriangle> triangles;
   double x0 = 0.0, y0 = 0.0, cell = 1.0;
   int columns = 0, rows = 0;
   std::vector<uint32_t> cell_starts;  // columns x rows + 1 entries into cell_entries
-  std::vector<CellEntry> cell_entries;
+  FillVector<CellEntry> cell_entries;
   // How much nearer a face must be than a point of a segment to hide it: a small part of the
   // view's whole depth, so that a point on a face (an edge of the mesh ends on its neighbours'
   // corners) is not hidden by rounding.

@@ -13,6 +13,8 @@ namespace {
 
 // Sides of faces (about three a triangle) a thread takes at the least.
 constexpr std::size_t kSidesAThread = 200000;
+// Faces in a block whose least and most point each walk looks at first.
+constexpr std::size_t kBlockFaces = 1024;
 
 }  // namespace
 
@@ -34,23 +36,52 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads) {
     uint32_t a, b, face, triangle;
     bool a_to_b;
   };
+  // The sides of face k with their lower point in [low, high), in order.
+  const auto each_side_of = [&faces](std::size_t k, uint32_t low, uint32_t high, auto&& take) {
+    const std::span<const uint32_t> face = faces[k];
+    const std::size_t n = face.size();
+    // A face of n points is n - 2 triangles: those before it are its start less two a face.
+    const auto first_triangle = static_cast<uint32_t>(faces.starts[k] - 2 * k);
+    for (std::size_t i = 0; i < n; ++i) {
+      const uint32_t p = face[i];
+      const uint32_t q = face[i + 1 == n ? 0 : i + 1];
+      const uint32_t a = std::min(p, q);
+      if (p == q || a < low || a >= high) continue;
+      // Side i of the fan from point 0: sides 0 and 1 are the first triangle's, side i the
+      // (i - 1)-th's, the closing side n - 1 the last's.
+      const std::size_t fan = i == 0 ? 0 : std::min(i - 1, n - 3);
+      take(Side{a, std::max(p, q), static_cast<uint32_t>(k),
+                first_triangle + static_cast<uint32_t>(fan), p < q});
+    }
+  };
+  // The least and the most point of each block of faces, so that a walk for a range of points
+  // passes over the blocks that have none of them (in a mesh whose points are numbered as its
+  // faces come, most blocks for most ranges).
+  threads = threads_for(faces.indices.size(), kSidesAThread, threads);
+  const std::size_t blocks = (faces.size() + kBlockFaces - 1) / kBlockFaces;
+  std::vector<std::pair<uint32_t, uint32_t>> block_points(blocks);
+  each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = part_begin(blocks, threads, part + 1);
+    for (std::size_t b = part_begin(blocks, threads, part); b < last; ++b) {
+      const std::size_t first_face = b * kBlockFaces;
+      const std::size_t end_face = std::min(faces.size(), first_face + kBlockFaces);
+      const auto [least, most] =
+          std::minmax_element(faces.indices.begin() + faces.starts[first_face],
+                              faces.indices.begin() + faces.starts[end_face]);
+      block_points[b] = {*least, *most};
+    }
+  });
+  std::size_t points = 0;
+  for (const auto& [least, most] : block_points) {
+    points = std::max<std::size_t>(points, most + std::size_t{1});
+  }
   // Each side of the faces with its lower point in [low, high), in the faces' order.
-  const auto each_side = [&faces](uint32_t low, uint32_t high, auto&& take) {
-    for (std::size_t k = 0; k < faces.size(); ++k) {
-      const std::span<const uint32_t> face = faces[k];
-      const std::size_t n = face.size();
-      // A face of n points is n - 2 triangles: those before it are its start less two a face.
-      const auto first_triangle = static_cast<uint32_t>(faces.starts[k] - 2 * k);
-      for (std::size_t i = 0; i < n; ++i) {
-        const uint32_t p = face[i];
-        const uint32_t q = face[i + 1 == n ? 0 : i + 1];
-        const uint32_t a = std::min(p, q);
-        if (p == q || a < low || a >= high) continue;
-        // Side i of the fan from point 0: sides 0 and 1 are the first triangle's, side i the
-        // (i - 1)-th's, the closing side n - 1 the last's.
-        const std::size_t fan = i == 0 ? 0 : std::min(i - 1, n - 3);
-        take(Side{a, std::max(p, q), static_cast<uint32_t>(k),
-                  first_triangle + static_cast<uint32_t>(fan), p < q});
+  const auto each_side = [&](uint32_t low, uint32_t high, auto&& take) {
+    for (std::size_t b = 0; b < blocks; ++b) {
+      if (block_points[b].second < low || block_points[b].first >= high) continue;
+      const std::size_t end_face = std::min(faces.size(), (b + 1) * kBlockFaces);
+      for (std::size_t k = b * kBlockFaces; k < end_face; ++k) {
+        each_side_of(k, low, high, take);
       }
     }
   };
@@ -58,9 +89,6 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads) {
   // point's few sides sorted, which is one sort of them all for a fraction of its work. Each
   // thread takes the sides of one range of lower points, all of them in the faces' order, so that
   // each point's sides are sorted from the same order whatever the number of threads.
-  std::size_t points = 0;
-  for (const uint32_t p : faces.indices) points = std::max<std::size_t>(points, p + std::size_t{1});
-  threads = threads_for(faces.indices.size(), kSidesAThread, threads);
   const std::size_t parts = std::min<std::size_t>(threads, std::max<std::size_t>(points, 1));
   const auto low_of = [&](std::size_t part) {
     return static_cast<uint32_t>(part_begin(points, parts, part));
@@ -74,8 +102,7 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads) {
     for (uint32_t p = low; p < high; ++p) part_sides[part + 1] += ends[p + 1];
   });
   for (std::size_t part = 0; part < parts; ++part) part_sides[part + 1] += part_sides[part];
-  std::vector<Side> sides;
-  resize_on_threads(sides, part_sides[parts], threads);
+  FillVector<Side> sides(part_sides[parts]);  // each written by the part of its lower point
   each_part(parts, threads, [&](std::size_t part) {
     const uint32_t low = low_of(part), high = low_of(part + 1);
     // Each side in its place: ends[p + 1] runs from where point p's sides start to where they

@@ -55,7 +55,7 @@ namespace {
 // The root of k's part: the lowest face of the part, since a link always hangs the higher root
 // under the lower. Halves the path on the way, which any thread may do at any time: it only
 // makes a face point to one of its ancestors.
-uint32_t root_of(std::vector<uint32_t>& parent, uint32_t k) {
+uint32_t root_of(FillVector<uint32_t>& parent, uint32_t k) {
   const auto up_of = [&parent](uint32_t f) { return std::atomic_ref(parent[f]); };
   uint32_t up = up_of(k).load(std::memory_order_relaxed);
   while (up != k) {
@@ -70,7 +70,7 @@ uint32_t root_of(std::vector<uint32_t>& parent, uint32_t k) {
 // Joins the parts of faces f and g: the higher root goes under the lower, and a thread that finds
 // its root taken by another's link tries again from there. Whatever the order of the links, the
 // parts are the same, and each part's root is its lowest face.
-void join(std::vector<uint32_t>& parent, uint32_t f, uint32_t g) {
+void join(FillVector<uint32_t>& parent, uint32_t f, uint32_t g) {
   for (;;) {
     const uint32_t rf = root_of(parent, f), rg = root_of(parent, g);
     if (rf == rg) return;
@@ -98,8 +98,7 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
                      part_begin(edges.size(), parts, part + 1));
   };
   // The threads link faces at once: each entry is read and written through std::atomic_ref.
-  std::vector<uint32_t> parent;
-  resize_on_threads(parent, n, threads);
+  FillVector<uint32_t> parent(n);
   each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = faces_in(part);
     std::iota(parent.begin() + first, parent.begin() + last, static_cast<uint32_t>(first));
@@ -112,13 +111,12 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
     }
   });
   // Each face's root, now that no link changes them.
-  std::vector<uint32_t> root;
-  resize_on_threads(root, n, threads);
+  FillVector<uint32_t> root(n);
   each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = faces_in(part);
     for (std::size_t k = first; k < last; ++k) root[k] = root_of(parent, static_cast<uint32_t>(k));
   });
-  std::vector<uint32_t>().swap(parent);
+  FillVector<uint32_t>().swap(parent);
   // A part is open when one of its edges is a border or a fin, or has two faces wound against
   // each other (going along it the same way).
   std::vector<uint8_t> open;  // written by the threads at once, through std::atomic_ref
@@ -134,8 +132,7 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
   });
   // Each face's share of its part's signed volume, then each part's sum in the faces' order, as
   // one walk adding them up would give it.
-  std::vector<double> volume;
-  resize_on_threads(volume, n, threads);
+  FillVector<double> volume(n);
   each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = faces_in(part);
     for (std::size_t k = first; k < last; ++k) {

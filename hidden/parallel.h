@@ -5,6 +5,10 @@
 // together in the parts' order. The browser's build has no threads: every part runs in turn.
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zel::hidden {
@@ -39,5 +43,27 @@ void resize_on_threads(std::vector<T, Allocator>& v, std::size_t n, unsigned thr
   }
   v.resize(n);
 }
+
+// An allocator whose values, made without a value, are left as the memory has them (for a plain
+// type: not written): a fresh array that threads fill is then first written by them, side by side,
+// and only once.
+template <class T>
+struct Unwritten : std::allocator<T> {
+  Unwritten() = default;
+  template <class U>
+  Unwritten(const Unwritten<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// An array of plain values that resize leaves unwritten, for the caller to fill every one.
+template <class T>
+using FillVector = std::vector<T, Unwritten<T>>;
 
 }  // namespace zel::hidden

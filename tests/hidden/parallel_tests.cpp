@@ -90,10 +90,10 @@ bool same_edges(const std::vector<MeshEdge>& l, const std::vector<MeshEdge>& r) 
 }
 
 // Byte for byte: the values are plain numbers.
-template <class T>
-bool same_bytes(const std::vector<T>& l, const std::vector<T>& r) {
+template <class Values>
+bool same_bytes(const Values& l, const Values& r) {
   return l.size() == r.size() &&
-         (l.empty() || std::memcmp(l.data(), r.data(), l.size() * sizeof(T)) == 0);
+         (l.empty() || std::memcmp(l.data(), r.data(), l.size() * sizeof l[0]) == 0);
 }
 
 bool same_grid(const CoverGrid& l, const CoverGrid& r) {
