@@ -253,14 +253,20 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
                      behind_all[k] = turned_away(edges[e]) ? 1 : 0;
                    });
     });
-    std::vector<uint32_t> outline_edges;
-    hidden::outline_edges(edges, turns, outline_edges, threads);
-    for (const uint32_t k : outline_edges) {
-      const hidden::MeshEdge& e = edges[k];
-      const int16_t colour =
-          e.face[0] < model.face_colours.size() ? model.face_colours[e.face[0]] : int16_t{0};
-      if (drawn[k] == 0 && colour != 0) outline.push_back({e.a, e.b, colour});
-    }
+    // Each part of the edges on its own (hidden::outline_edges with the test of the records' and
+    // the colour's), then the parts in order.
+    std::vector<std::vector<Edge>> found(threads);
+    hidden::each_part(threads, threads, [&](std::size_t part) {
+      const std::size_t last = hidden::part_begin(edges.size(), threads, part + 1);
+      for (std::size_t k = hidden::part_begin(edges.size(), threads, part); k < last; ++k) {
+        const hidden::MeshEdge& e = edges[k];
+        if (drawn[k] != 0 || !hidden::is_outline(e, turns)) continue;
+        const int16_t colour =
+            e.face[0] < model.face_colours.size() ? model.face_colours[e.face[0]] : int16_t{0};
+        if (colour != 0) found[part].push_back({e.a, e.b, colour});
+      }
+    });
+    for (const std::vector<Edge>& f : found) outline.insert(outline.end(), f.begin(), f.end());
   }
   hidden::build_cover_grid(points, faces, grid, windings, turns, threads);
 
