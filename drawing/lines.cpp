@@ -233,8 +233,8 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
     const std::vector<hidden::MeshEdge> edges = hidden::mesh_edges_of(faces, threads);
     windings = hidden::closed_windings(own_points(model, threads), faces, edges, threads);
     hidden::triangle_turns(points, faces, turns, threads);
-    std::vector<uint8_t> drawn;
-    hidden::resize_on_threads(drawn, edges.size(), threads);
+    // Two runs may draw the same edge: each flag is written through an atomic.
+    std::vector<std::atomic<uint8_t>> drawn(edges.size());
     const auto turned_away = [&](const hidden::MeshEdge& e) {
       if (e.faces_sharing != 2) return false;
       for (int side = 0; side < 2; ++side) {
@@ -248,8 +248,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
                    [&](uint32_t a, uint32_t b, int16_t, double, std::size_t k) {
                      const std::size_t e = edge_between(edges, starts, a, b);
                      if (e == edges.size()) return;
-                     // Another run may draw the same edge: the same byte, written alike.
-                     std::atomic_ref<uint8_t>(drawn[e]).store(1, std::memory_order_relaxed);
+                     drawn[e].store(1, std::memory_order_relaxed);
                      behind_all[k] = turned_away(edges[e]) ? 1 : 0;
                    });
     });
@@ -260,7 +259,9 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
       const std::size_t last = hidden::part_begin(edges.size(), threads, part + 1);
       for (std::size_t k = hidden::part_begin(edges.size(), threads, part); k < last; ++k) {
         const hidden::MeshEdge& e = edges[k];
-        if (drawn[k] != 0 || !hidden::is_outline(e, turns)) continue;
+        if (drawn[k].load(std::memory_order_relaxed) != 0 || !hidden::is_outline(e, turns)) {
+          continue;
+        }
         const int16_t colour =
             e.face[0] < model.face_colours.size() ? model.face_colours[e.face[0]] : int16_t{0};
         if (colour != 0) found[part].push_back({e.a, e.b, colour});

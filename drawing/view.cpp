@@ -83,8 +83,8 @@ std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const 
   }
   // The eye's distance from the centre, in the model's units.
   const double eye = std::sqrt(r2) * std::sqrt(37.0);
-  const auto [slon, clon] = sin_cos(view.longitude);
-  const auto [slat, clat] = sin_cos(view.latitude);
+  const SinCos lon = sin_cos(view.longitude), lat = sin_cos(view.latitude);
+  const double slon = lon.s, clon = lon.c, slat = lat.s, clat = lat.c;
   std::vector<hidden::ViewPoint> out;
   hidden::resize_on_threads(out, n, threads);
   hidden::each_part(threads, threads, [&](std::size_t part) {

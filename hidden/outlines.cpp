@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <numeric>
 #include <utility>
 
 #include "hidden/parallel.h"
@@ -55,14 +54,15 @@ namespace {
 // The root of k's part: the lowest face of the part, since a link always hangs the higher root
 // under the lower. Halves the path on the way, which any thread may do at any time: it only
 // makes a face point to one of its ancestors.
-uint32_t root_of(FillVector<uint32_t>& parent, uint32_t k) {
-  const auto up_of = [&parent](uint32_t f) { return std::atomic_ref(parent[f]); };
-  uint32_t up = up_of(k).load(std::memory_order_relaxed);
+using Links = std::vector<std::atomic<uint32_t>>;
+
+uint32_t root_of(Links& parent, uint32_t k) {
+  uint32_t up = parent[k].load(std::memory_order_relaxed);
   while (up != k) {
-    const uint32_t above = up_of(up).load(std::memory_order_relaxed);
-    if (above != up) up_of(k).compare_exchange_weak(up, above, std::memory_order_relaxed);
+    const uint32_t above = parent[up].load(std::memory_order_relaxed);
+    if (above != up) parent[k].compare_exchange_weak(up, above, std::memory_order_relaxed);
     k = up;
-    up = up_of(k).load(std::memory_order_relaxed);
+    up = parent[k].load(std::memory_order_relaxed);
   }
   return k;
 }
@@ -70,16 +70,13 @@ uint32_t root_of(FillVector<uint32_t>& parent, uint32_t k) {
 // Joins the parts of faces f and g: the higher root goes under the lower, and a thread that finds
 // its root taken by another's link tries again from there. Whatever the order of the links, the
 // parts are the same, and each part's root is its lowest face.
-void join(FillVector<uint32_t>& parent, uint32_t f, uint32_t g) {
+void join(Links& parent, uint32_t f, uint32_t g) {
   for (;;) {
     const uint32_t rf = root_of(parent, f), rg = root_of(parent, g);
     if (rf == rg) return;
     const uint32_t low = std::min(rf, rg);
     uint32_t high = std::max(rf, rg);
-    if (std::atomic_ref(parent[high])
-            .compare_exchange_strong(high, low, std::memory_order_relaxed)) {
-      return;
-    }
+    if (parent[high].compare_exchange_strong(high, low, std::memory_order_relaxed)) return;
   }
 }
 
@@ -97,11 +94,13 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
     return std::pair(part_begin(edges.size(), parts, part),
                      part_begin(edges.size(), parts, part + 1));
   };
-  // The threads link faces at once: each entry is read and written through std::atomic_ref.
-  FillVector<uint32_t> parent(n);
+  // The threads link faces at once.
+  Links parent(n);
   each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = faces_in(part);
-    std::iota(parent.begin() + first, parent.begin() + last, static_cast<uint32_t>(first));
+    for (std::size_t k = first; k < last; ++k) {
+      parent[k].store(static_cast<uint32_t>(k), std::memory_order_relaxed);
+    }
   });
   each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = edges_in(part);
@@ -116,17 +115,16 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
     const auto [first, last] = faces_in(part);
     for (std::size_t k = first; k < last; ++k) root[k] = root_of(parent, static_cast<uint32_t>(k));
   });
-  FillVector<uint32_t>().swap(parent);
+  Links().swap(parent);
   // A part is open when one of its edges is a border or a fin, or has two faces wound against
   // each other (going along it the same way).
-  std::vector<uint8_t> open;  // written by the threads at once, through std::atomic_ref
-  resize_on_threads(open, n, threads);
+  std::vector<std::atomic<uint8_t>> open(n);  // each 0, then written by the threads at once
   each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = edges_in(part);
     for (std::size_t i = first; i < last; ++i) {
       const MeshEdge& e = edges[i];
       if (e.faces_sharing != 2 || e.a_to_b[0] == e.a_to_b[1]) {
-        std::atomic_ref(open[root[e.face[0]]]).store(1, std::memory_order_relaxed);
+        open[root[e.face[0]]].store(1, std::memory_order_relaxed);
       }
     }
   });
@@ -158,7 +156,7 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
     const auto [first, last] = faces_in(part);
     for (std::size_t k = first; k < last; ++k) {
       const uint32_t r = root[k];
-      if (open[r] != 0) continue;
+      if (open[r].load(std::memory_order_relaxed) != 0) continue;
       windings[k] = volume[r] > 0.0 ? 1 : volume[r] < 0.0 ? -1 : 0;
     }
   });
