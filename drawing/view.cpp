@@ -44,9 +44,17 @@ SinCos sin_cos(double a) {
   }
 }
 
+namespace {
+
+// Points a thread takes at the least.
+constexpr std::size_t kPointsAThread = 50000;
+
+}  // namespace
+
 std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const View& view,
                                            unsigned threads) {
   const std::size_t n = points.size() / 3;
+  threads = hidden::threads_for(n, kPointsAThread, threads);
   // The box of the points: each part's, then theirs together (the least and the most of them,
   // whatever the parts).
   struct Box {

@@ -36,7 +36,7 @@ SinCos sin_cos(double radians);
 // such that DIST is r times the square root of 37 in every mode. x to the right and y down at one
 // scale, in units of the model; the depth is the perspective's factor (larger nearer), or
 // orthogonally the distance towards the eye. points holds x, y, z of each point.
-// The same points on any number of threads.
+// The same points on any number of threads (0: as many as the points are worth).
 std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const View& view,
                                            unsigned threads = 1);
 
