@@ -364,6 +364,8 @@ void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segm
   const float f_y_low = float_up(y_low), f_y_high = float_down(y_high);
   std::vector<Interval>& found = scratch.found;
   found.clear();
+  // How far the parts found from 0 reach, and where the first of those that reach 1 starts.
+  double from_start = -INFINITY, to_end = INFINITY;
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       if (long_segment &&
@@ -383,10 +385,13 @@ void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segm
         // The face's points only for a triangle that would hide some of it (few do).
         const Interval part = behind(t, s, grid.depth_tolerance);
         if (part.from < part.to && !lies_on(faces, t.face, s.a, s.b)) {
-          // Every part lies within [0, 1], so one that is all of it is the whole answer, whatever
-          // the others.
-          if (part.from == 0.0 && part.to == 1.0) {
-            hidden.push_back(part);
+          // Every part lies within [0, 1]: a part from 0 and one to 1 that the union joins make
+          // all of it the whole answer, whatever the others (the union of parts sorted by their
+          // start takes in every part from 0 up to the one to 1, and then the rest).
+          if (part.from == 0.0) from_start = std::max(from_start, part.to);
+          if (part.to == 1.0) to_end = std::min(to_end, part.from);
+          if (to_end <= from_start + kJoin) {
+            hidden.push_back({0.0, 1.0});
             return;
           }
           found.push_back(part);
