@@ -1,0 +1,260 @@
+#include "plot/pairing.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+
+#include "plot/parts_in_parallel.h"
+#include "plot/point_grid.h"
+
+namespace zel::plot {
+
+namespace {
+
+// The nearest points of each that a pair or a chain's new link may join.
+constexpr int kNearest = 8;
+// The longest chain: new pairs made by one change, the closing one included.
+constexpr int kDeepest = 10;
+// A change saves at least this much, far above the rounding of the lengths (millimetres), so the
+// search always ends.
+constexpr double kLeastGain = 1e-9;
+// The links the quicker search may look at, a point: far more than it takes on any drawing
+// (about 20), only a bound.
+constexpr std::uint64_t kQuickLinksAPoint = 64;
+// Points a thread takes at the least where the greedy pairing looks up its nearest in threads.
+constexpr std::size_t kPointsAThread = 20000;
+
+// How far a chain goes and how many of the nearest it follows at each of its new links.
+struct Breadth {
+  int depth;
+  std::array<int, kDeepest> followed;
+};
+constexpr Breadth kQuick{2, {8, 8}};
+constexpr Breadth kDeep{kDeepest, {8, 8, 6, 4, 3, 2, 2, 2, 1, 1}};
+
+double squared_distance(PagePoint p, PagePoint q) {
+  const double dx = p.x - q.x, dy = p.y - q.y;
+  return dx * dx + dy * dy;
+}
+
+// Greedy: of the pairs of each point with its nearest (by length, then by the points' numbers),
+// the shortest first, taken where both points are still free; a point left over then goes to the
+// nearest free one. Found without sorting them all: a pair shorter than every other pair of its
+// two points is taken, and taking such pairs in any order gives the greedy pairs (Preis's
+// locally dominant edges). So from each point the walk goes to its shortest free pair's other
+// point, and from there on while that one's shortest pair is shorter still; the walk ends at a pair
+// that is both points' shortest.
+std::vector<int> greedy_pairing(std::span<const PagePoint> points, PointGrid& grid,
+                                const Neighbours& near) {
+  const std::size_t n = points.size();
+  // Whether each point is among the nearest of each of its own nearest: looked up in threads,
+  // since their lists lie all over memory.
+  std::vector<uint8_t> mutual(n * static_cast<std::size_t>(near.k), 0);
+  parts_in_parallel(n, kPointsAThread, [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+      const std::span<const int> own = near.of(i);
+      for (std::size_t m = 0; m < own.size(); ++m) {
+        const std::span<const int> theirs = near.of(static_cast<std::size_t>(own[m]));
+        mutual[i * near.k + m] =
+            std::find(theirs.begin(), theirs.end(), static_cast<int>(i)) != theirs.end();
+      }
+    }
+  });
+  // Each point's pairs besides those with its own nearest: with the points that have it among
+  // theirs. They are all longer than its own nearest's, so they come after them.
+  std::vector<uint32_t> more_from(n + 1, 0);
+  const auto each_one_way = [&](const auto& f) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::span<const int> own = near.of(i);
+      for (std::size_t m = 0; m < own.size(); ++m) {
+        if (mutual[i * near.k + m] == 0) f(static_cast<int>(i), own[m]);
+      }
+    }
+  };
+  each_one_way([&](int, int j) { ++more_from[j + 1]; });
+  for (std::size_t i = 0; i < n; ++i) more_from[i + 1] += more_from[i];
+  std::vector<int> more(more_from[n]);
+  {
+    std::vector<uint32_t> fill(more_from.begin(), more_from.end() - 1);
+    each_one_way([&](int i, int j) { more[fill[j]++] = i; });
+  }
+  std::vector<uint8_t>().swap(mutual);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::sort(more.begin() + more_from[i], more.begin() + more_from[i + 1], [&](int a, int b) {
+      const double da = squared_distance(points[i], points[a]);
+      const double db = squared_distance(points[i], points[b]);
+      return da < db || (da == db && a < b);
+    });
+  }
+  std::vector<int> partner(n, -1);
+  // How far along its own nearest, then along the others, each point's shortest free pair is.
+  std::vector<uint8_t> own_at(n, 0);
+  std::vector<uint32_t> more_at(more_from.begin(), more_from.end() - 1);
+  const auto shortest = [&](int p) {
+    const std::size_t i = static_cast<std::size_t>(p);
+    const std::span<const int> own = near.of(i);
+    while (own_at[i] < own.size() && partner[own[own_at[i]]] >= 0) ++own_at[i];
+    if (own_at[i] < own.size()) return own[own_at[i]];
+    while (more_at[i] < more_from[i + 1] && partner[more[more_at[i]]] >= 0) ++more_at[i];
+    return more_at[i] < more_from[i + 1] ? more[more_at[i]] : -1;
+  };
+  const auto pair = [&](int i, int j) {
+    partner[i] = j;
+    partner[j] = i;
+    grid.remove(i);
+    grid.remove(j);
+  };
+  for (std::size_t first = 0; first < n; ++first) {
+    const int start = static_cast<int>(first);
+    while (partner[start] < 0) {
+      int p = start, q = shortest(p);
+      if (q < 0) break;
+      // Each step to a shorter pair, so the walk ends.
+      for (int r = shortest(q); r != p; r = shortest(q)) {
+        p = q;
+        q = r;
+      }
+      pair(p, q);
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (partner[i] >= 0) continue;
+    grid.remove(static_cast<int>(i));
+    const int j = grid.nearest(points[i]);
+    assert(j >= 0);  // the points come in pairs
+    pair(static_cast<int>(i), j);
+  }
+  return partner;
+}
+
+// The exchanges along alternating chains. A chain is the points t0, t1, ..., t(2m - 1): the pairs
+// t0-t1, t2-t3, ... undone, t1-t2, t3-t4, ... and the closing t(2m - 1)-t0 made. Its gain so far
+// (the lengths undone less those made, before the closing one) must stay above the best saving
+// found: that bounds each new link, and the nearest come nearest first, so the search stops at
+// the first that is too long.
+class ChainSearch {
+ public:
+  ChainSearch(std::span<const PagePoint> points, const Neighbours& near, std::vector<int>& partner)
+      : points_(points), near_(near), partner_(partner), paired_(points.size()) {
+    for (std::size_t i = 0; i < points.size(); ++i)
+      paired_[i] = length(static_cast<int>(i), partner_[i]);
+  }
+
+  // From every point in order, then from each point a change touched, until none is left or the
+  // links looked at reach `most_links` in all.
+  void run(const Breadth& breadth, std::uint64_t most_links) {
+    breadth_ = breadth;
+    const std::size_t n = points_.size();
+    std::vector<int> queue(n);
+    std::vector<uint8_t> queued(n, 1);
+    for (std::size_t i = 0; i < n; ++i) queue[i] = static_cast<int>(i);
+    for (std::size_t head = 0; head < queue.size() && looked_ < most_links; ++head) {
+      const int a = queue[head];
+      queued[a] = 0;
+      if (!improve_from(a) && !improve_from(partner_[a])) continue;
+      for (int k = 0; k < best_size_; ++k) {
+        const int p = best_[k];
+        if (queued[p] == 0) {
+          queued[p] = 1;
+          queue.push_back(p);
+        }
+      }
+    }
+  }
+
+  std::uint64_t looked_at() const { return looked_; }
+
+ private:
+  double length(int i, int j) const { return std::sqrt(squared_distance(points_[i], points_[j])); }
+
+  void pair(int i, int j) {
+    partner_[i] = j;
+    partner_[j] = i;
+    paired_[i] = paired_[j] = length(i, j);
+  }
+
+  // The best chain that starts by undoing a's pair, made if it saves anything.
+  bool improve_from(int a) {
+    chain_[0] = a;
+    chain_[1] = partner_[a];
+    size_ = 2;
+    best_size_ = 0;
+    saving_ = kLeastGain;
+    extend(paired_[a], 0);
+    if (best_size_ == 0) return false;
+    for (int k = 1; k + 1 < best_size_; k += 2) pair(best_[k], best_[k + 1]);
+    pair(best_[best_size_ - 1], best_[0]);
+    return true;
+  }
+
+  bool on_chain(int p) const {
+    for (int k = 0; k < size_; ++k) {
+      if (chain_[k] == p) return true;
+    }
+    return false;
+  }
+
+  void extend(double gain, int level) {
+    const int last = chain_[size_ - 1];
+    int followed = 0;
+    for (const int c : near_.of(static_cast<std::size_t>(last))) {
+      if (followed == breadth_.followed[level]) break;
+      const double room = gain - saving_;
+      if (!(room > 0)) break;
+      ++looked_;
+      const double d2 = squared_distance(points_[last], points_[c]);
+      if (d2 >= room * room) break;
+      if (on_chain(c)) continue;
+      const int d = partner_[c];
+      if (on_chain(d)) continue;
+      ++followed;
+      const double next = gain - std::sqrt(d2) + paired_[c];
+      chain_[size_++] = c;
+      chain_[size_++] = d;
+      const double closed = next - length(d, chain_[0]);
+      if (closed > saving_) {
+        saving_ = closed;
+        best_size_ = size_;
+        std::copy(chain_.begin(), chain_.begin() + size_, best_.begin());
+      }
+      if (level + 1 < breadth_.depth) extend(next, level + 1);
+      size_ -= 2;
+    }
+  }
+
+  std::span<const PagePoint> points_;
+  const Neighbours& near_;
+  std::vector<int>& partner_;
+  std::vector<double> paired_;  // each point's length to its partner
+  Breadth breadth_ = kQuick;
+  std::array<int, 2 * kDeepest + 2> chain_{}, best_{};
+  int size_ = 0, best_size_ = 0;
+  double saving_ = 0;
+  std::uint64_t looked_ = 0;
+};
+
+}  // namespace
+
+std::vector<int> short_pairing(std::span<const PagePoint> points, std::uint64_t links) {
+  assert(points.size() % 2 == 0);
+  if (points.empty()) return {};
+  PointGrid grid(points);
+  const Neighbours near = grid.nearest_k_of_each(kNearest);
+  std::vector<int> partner = greedy_pairing(points, grid, near);
+  ChainSearch search(points, near, partner);
+  search.run(kQuick, kQuickLinksAPoint * points.size());
+  search.run(kDeep, links);
+  return partner;
+}
+
+double pairing_length(std::span<const PagePoint> points, const std::vector<int>& partner) {
+  double total = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (static_cast<int>(i) < partner[i])
+      total += std::sqrt(squared_distance(points[i], points[partner[i]]));
+  }
+  return total;
+}
+
+}  // namespace zel::plot

@@ -1,0 +1,118 @@
+#include "plot/pairing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+using zel::plot::PagePoint;
+using zel::plot::pairing_length;
+using zel::plot::short_pairing;
+
+// Each point paired with one other, and that one with it.
+void expect_pairs(const std::vector<int>& partner, std::size_t n) {
+  ASSERT_EQ(partner.size(), n);
+  for (std::size_t i = 0; i < n; ++i) {
+    ASSERT_GE(partner[i], 0);
+    ASSERT_LT(partner[i], static_cast<int>(n));
+    EXPECT_NE(partner[i], static_cast<int>(i));
+    EXPECT_EQ(partner[partner[i]], static_cast<int>(i));
+  }
+}
+
+// The shortest pairing by trying them all: the lowest free point with each other free one.
+double shortest_by_hand(const std::vector<PagePoint>& p, std::vector<bool>& taken) {
+  const auto first = std::find(taken.begin(), taken.end(), false);
+  if (first == taken.end()) return 0;
+  const std::size_t i = static_cast<std::size_t>(first - taken.begin());
+  taken[i] = true;
+  double best = INFINITY;
+  for (std::size_t j = i + 1; j < p.size(); ++j) {
+    if (taken[j]) continue;
+    taken[j] = true;
+    best =
+        std::min(best, std::hypot(p[i].x - p[j].x, p[i].y - p[j].y) + shortest_by_hand(p, taken));
+    taken[j] = false;
+  }
+  taken[i] = false;
+  return best;
+}
+
+std::vector<PagePoint> scattered(std::size_t n, unsigned seed, double size) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> at(0, size);
+  std::vector<PagePoint> points(n);
+  for (PagePoint& p : points) p = {at(random), at(random)};
+  return points;
+}
+
+// The greedy pairs the two middle points of a row first (the shortest pair), which leaves the
+// outer two a long way apart; an exchange pairs each with its neighbour.
+TEST(ShortPairing, UndoesTheGreedyPairInTheMiddleOfARow) {
+  const std::vector<PagePoint> row = {{0, 0}, {1, 0}, {1.9, 0}, {2.9, 0}};
+  const std::vector<int> partner = short_pairing(row);
+  expect_pairs(partner, row.size());
+  EXPECT_EQ(partner[0], 1);
+  EXPECT_EQ(partner[2], 3);
+  EXPECT_DOUBLE_EQ(pairing_length(row, partner), 2);
+}
+
+// Against every pairing of a dozen scattered points.
+TEST(ShortPairing, FindsTheShortestOnSmallSets) {
+  double found = 0, shortest = 0;
+  int exact = 0;
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    const std::vector<PagePoint> points = scattered(12, seed, 10);
+    const std::vector<int> partner = short_pairing(points);
+    expect_pairs(partner, points.size());
+    std::vector<bool> taken(points.size(), false);
+    const double best = shortest_by_hand(points, taken);
+    const double length = pairing_length(points, partner);
+    EXPECT_GE(length, best - 1e-9);
+    found += length;
+    shortest += best;
+    exact += length < best + 1e-9;
+  }
+  // Lin and Kernighan's search is not exact, but on so few points it nearly always is.
+  EXPECT_LE(found, shortest * 1.01);
+  EXPECT_GE(exact, 50);
+}
+
+// The deeper search, given links to look at, pairs shorter than the quick one alone; and the
+// same links give the same pairs every time.
+TEST(ShortPairing, TheDeeperSearchShortensThePairsAndIsTheSameEveryTime) {
+  const std::vector<PagePoint> points = scattered(4000, 7, 100);
+  const std::vector<int> quick = short_pairing(points, 0);
+  const std::vector<int> deep = short_pairing(points);
+  expect_pairs(quick, points.size());
+  expect_pairs(deep, points.size());
+  EXPECT_LT(pairing_length(points, deep), pairing_length(points, quick) * 0.995);
+  EXPECT_EQ(short_pairing(points), deep);
+}
+
+// Points in a few clumps far apart, each with an odd count: the greedy leaves one point of each
+// clump over, and those are paired with the nearest left, across the gaps.
+TEST(ShortPairing, PairsThePointsLeftOverAcrossGaps) {
+  std::vector<PagePoint> points;
+  for (int clump = 0; clump < 4; ++clump) {
+    for (int k = 0; k < 9; ++k) points.push_back({1000.0 * clump + k % 3, 1.0 * (k / 3)});
+  }
+  const std::vector<int> partner = short_pairing(points);
+  expect_pairs(partner, points.size());
+  int across = 0;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    across += std::abs(points[partner[i]].x - points[i].x) > 100;
+  // One pair between clumps 0 and 1, one between 2 and 3.
+  EXPECT_EQ(across, 4);
+}
+
+TEST(ShortPairing, NoPoints) {
+  EXPECT_TRUE(short_pairing({}).empty());
+}
+
+}  // namespace
