@@ -24,10 +24,15 @@ struct Graph {
 Graph graph_of(std::span<const Segment> segments) {
   Graph g;
   // Each end of a segment beside its number (2 k and 2 k + 1 for segment k), sorted by place: the
-  // distinct places are numbered in one walk along them, with no search for each end.
+  // distinct places are numbered in one walk along them, with no search for each end. A segment
+  // that starts where the one before it ends (most do: the drawing's lines come as runs) has its
+  // start numbered as that end, without sorting it.
   struct End {
     Point p;
     uint32_t end;
+  };
+  const auto follows = [&](std::size_t k) {
+    return k > 0 && !(segments[k - 1].a == segments[k - 1].b) && segments[k].a == segments[k - 1].b;
   };
   std::vector<End> ends;
   ends.reserve(2 * segments.size());
@@ -36,7 +41,7 @@ Graph graph_of(std::span<const Segment> segments) {
     if (s.a == s.b) {
       g.dots.push_back(s.a);
     } else {
-      ends.push_back({s.a, static_cast<uint32_t>(2 * k)});
+      if (!follows(k)) ends.push_back({s.a, static_cast<uint32_t>(2 * k)});
       ends.push_back({s.b, static_cast<uint32_t>(2 * k + 1)});
     }
   }
@@ -47,6 +52,10 @@ Graph graph_of(std::span<const Segment> segments) {
   for (const End& e : ends) {
     if (g.vertices.empty() || !(g.vertices.back() == e.p)) g.vertices.push_back(e.p);
     vertex_of_end[e.end] = static_cast<uint32_t>(g.vertices.size() - 1);
+  }
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    if (!(segments[k].a == segments[k].b) && follows(k))
+      vertex_of_end[2 * k] = vertex_of_end[2 * k - 1];
   }
   std::vector<End>().swap(ends);
   std::vector<std::pair<uint32_t, uint32_t>> pairs;

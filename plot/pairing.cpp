@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <numeric>
 
 #include "plot/parts_in_parallel.h"
 #include "plot/point_grid.h"
@@ -24,6 +25,9 @@ constexpr double kLeastGain = 1e-9;
 constexpr std::uint64_t kQuickLinksAPoint = 64;
 // Points a thread takes at the least where the greedy pairing looks up its nearest in threads.
 constexpr std::size_t kPointsAThread = 20000;
+// The strips of the quick search, and the points a strip has at the least (fewer: one strip).
+constexpr std::size_t kStrips = 8;
+constexpr std::size_t kPointsAStrip = 16384;
 
 // How far a chain goes and how many of the nearest it follows at each of its new links.
 struct Breadth {
@@ -135,20 +139,26 @@ std::vector<int> greedy_pairing(std::span<const PagePoint> points, PointGrid& gr
 // the first that is too long.
 class ChainSearch {
  public:
-  ChainSearch(std::span<const PagePoint> points, const Neighbours& near, std::vector<int>& partner)
-      : points_(points), near_(near), partner_(partner), paired_(points.size()) {
-    for (std::size_t i = 0; i < points.size(); ++i)
-      paired_[i] = length(static_cast<int>(i), partner_[i]);
-  }
+  // Chains of the points numbered first to last (one before), only.
+  struct Within {
+    int first, last;
+  };
 
-  // From every point in order, then from each point a change touched, until none is left or the
-  // links looked at reach `most_links` in all.
-  void run(const Breadth& breadth, std::uint64_t most_links) {
+  ChainSearch(std::span<const PagePoint> points, const Neighbours& near, std::vector<int>& partner,
+              std::vector<double>& paired, Within within, std::uint64_t looked_before)
+      : points_(points),
+        near_(near),
+        partner_(partner),
+        paired_(paired),
+        within_(within),
+        looked_(looked_before) {}
+
+  // From each point of the queue in order, then from each point a change touched, until none is
+  // left or the links looked at reach `most_links` in all.
+  void run(const Breadth& breadth, std::uint64_t most_links, std::vector<int> queue) {
     breadth_ = breadth;
-    const std::size_t n = points_.size();
-    std::vector<int> queue(n);
-    std::vector<uint8_t> queued(n, 1);
-    for (std::size_t i = 0; i < n; ++i) queue[i] = static_cast<int>(i);
+    std::vector<uint8_t> queued(points_.size(), 0);
+    for (const int a : queue) queued[a] = 1;
     for (std::size_t head = 0; head < queue.size() && looked_ < most_links; ++head) {
       const int a = queue[head];
       queued[a] = 0;
@@ -174,8 +184,11 @@ class ChainSearch {
     paired_[i] = paired_[j] = length(i, j);
   }
 
+  bool inside(int p) const { return p >= within_.first && p < within_.last; }
+
   // The best chain that starts by undoing a's pair, made if it saves anything.
   bool improve_from(int a) {
+    if (!inside(a) || !inside(partner_[a])) return false;
     chain_[0] = a;
     chain_[1] = partner_[a];
     size_ = 2;
@@ -205,9 +218,9 @@ class ChainSearch {
       ++looked_;
       const double d2 = squared_distance(points_[last], points_[c]);
       if (d2 >= room * room) break;
-      if (on_chain(c)) continue;
+      if (!inside(c) || on_chain(c)) continue;
       const int d = partner_[c];
-      if (on_chain(d)) continue;
+      if (!inside(d) || on_chain(d)) continue;
       ++followed;
       const double next = gain - std::sqrt(d2) + paired_[c];
       chain_[size_++] = c;
@@ -226,7 +239,8 @@ class ChainSearch {
   std::span<const PagePoint> points_;
   const Neighbours& near_;
   std::vector<int>& partner_;
-  std::vector<double> paired_;  // each point's length to its partner
+  std::vector<double>& paired_;  // each point's length to its partner
+  Within within_;
   Breadth breadth_ = kQuick;
   std::array<int, 2 * kDeepest + 2> chain_{}, best_{};
   int size_ = 0, best_size_ = 0;
@@ -242,9 +256,50 @@ std::vector<int> short_pairing(std::span<const PagePoint> points, std::uint64_t 
   PointGrid grid(points);
   const Neighbours near = grid.nearest_k_of_each(kNearest);
   std::vector<int> partner = greedy_pairing(points, grid, near);
-  ChainSearch search(points, near, partner);
-  search.run(kQuick, kQuickLinksAPoint * points.size());
-  search.run(kDeep, links);
+  const std::size_t n = points.size();
+  std::vector<double> paired(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    paired[i] = std::sqrt(squared_distance(points[i], points[partner[i]]));
+  }
+  // The quick search in strips of the points by number, in threads: the numbers follow the
+  // points' places (left to right), so the strips are bands across the page, and a chain within
+  // one changes only its own points. The strips are as many whatever the threads, so the pairs are
+  // the same on any machine. Then from the points at the strips' edges (a pair or a neighbour in
+  // another strip) over all of them.
+  const std::size_t strips = n >= 2 * kPointsAStrip ? kStrips : 1;
+  std::vector<std::uint64_t> looked(strips, 0);
+  const auto strip = [&](std::size_t s) {
+    return ChainSearch::Within{static_cast<int>(n * s / strips),
+                               static_cast<int>(n * (s + 1) / strips)};
+  };
+  const auto all_of = [](ChainSearch::Within w) {
+    std::vector<int> queue(static_cast<std::size_t>(w.last - w.first));
+    for (int p = w.first; p < w.last; ++p) queue[static_cast<std::size_t>(p - w.first)] = p;
+    return queue;
+  };
+  each_task(strips, [&](std::size_t s) {
+    const ChainSearch::Within w = strip(s);
+    ChainSearch search(points, near, partner, paired, w, 0);
+    search.run(kQuick, kQuickLinksAPoint * static_cast<std::size_t>(w.last - w.first), all_of(w));
+    looked[s] = search.looked_at();
+  });
+  const ChainSearch::Within everywhere{0, static_cast<int>(n)};
+  ChainSearch search(points, near, partner, paired, everywhere,
+                     std::accumulate(looked.begin(), looked.end(), std::uint64_t{0}));
+  if (strips > 1) {
+    std::vector<int> edges;
+    for (std::size_t s = 0; s < strips; ++s) {
+      const ChainSearch::Within w = strip(s);
+      const auto outside = [&](int p) { return p < w.first || p >= w.last; };
+      for (int p = w.first; p < w.last; ++p) {
+        const std::span<const int> them = near.of(static_cast<std::size_t>(p));
+        if (outside(partner[p]) || std::any_of(them.begin(), them.end(), outside))
+          edges.push_back(p);
+      }
+    }
+    search.run(kQuick, search.looked_at() + kQuickLinksAPoint * n, std::move(edges));
+  }
+  search.run(kDeep, links, all_of(everywhere));
   return partner;
 }
 

@@ -15,7 +15,7 @@ inline std::size_t threads_for(std::size_t n, std::size_t least) {
   (void)least;
   return 1;
 #else
-  const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
   return std::clamp<std::size_t>(n / std::max<std::size_t>(least, 1), 1, most);
 #endif
 }
@@ -27,6 +27,17 @@ void each_thread(std::size_t threads, const Work& work) {
   for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work, t);
   work(0);
   for (std::thread& w : workers) w.join();
+}
+
+// work(t) for t = 0 .. tasks - 1, each in a thread of its own; one after another in the page's
+// build.
+template <typename Work>
+void each_task(std::size_t tasks, const Work& work) {
+#if defined(__EMSCRIPTEN__)
+  for (std::size_t t = 0; t < tasks; ++t) work(t);
+#else
+  each_thread(tasks, work);
+#endif
 }
 
 // work(first, last) over the items 0 .. n - 1 in runs, a run a thread (threads_for).

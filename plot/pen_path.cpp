@@ -245,21 +245,31 @@ class PathImprovement {
     return true;
   }
 
+  // The links move with the strokes: those within the run and within the strokes it passes keep
+  // their lengths; only the three where the pieces now meet are new.
   void move(int i, int j, int p, bool reversed) {
     if (reversed) reverse(i, j);
+    const int run = j - i + 1;
     int low = 0, high = 0;
     if (p < i) {
       std::rotate(order_.begin() + p + 1, order_.begin() + i, order_.begin() + j + 1);
+      std::rotate(links_.begin() + p + 1, links_.begin() + i, links_.begin() + j + 1);
       low = p + 1;
       high = j;
+      relink(p, p);
+      relink(p + run, p + run);
+      relink(j, j);
     } else {
       std::rotate(order_.begin() + i, order_.begin() + j + 1, order_.begin() + p + 1);
+      std::rotate(links_.begin() + i, links_.begin() + j + 1, links_.begin() + p + 1);
       low = i;
       high = p;
+      relink(i - 1, i - 1);
+      relink(p - run, p - run);
+      relink(p, p);
     }
     moved_ += static_cast<std::uint64_t>(high - low + 1);
     for (int k = low; k <= high; ++k) position_[order_[k] / 2] = k;
-    relink(low - 1, high);
   }
 
   std::vector<PagePoint> ends_;  // each stroke's front, then its back

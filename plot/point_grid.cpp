@@ -14,7 +14,7 @@ constexpr double kMostCells = 1 << 20;
 #if !defined(__EMSCRIPTEN__)
 // Points a thread of nearest_k_of_each takes at the least, and the threads at most.
 constexpr std::size_t kPointsAThread = 20000;
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 16;
 #endif
 
 double squared_distance(PagePoint p, PagePoint q) {

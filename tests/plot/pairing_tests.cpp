@@ -95,6 +95,26 @@ TEST(ShortPairing, TheDeeperSearchShortensThePairsAndIsTheSameEveryTime) {
   EXPECT_EQ(short_pairing(points), deep);
 }
 
+// Enough points for the quick search to run in strips of the points by number. Sorted left to
+// right (as the joining gives them) the strips are bands across the page; shuffled, every strip
+// is scattered all over it and the search from the strips' edges does nearly all the work. Both
+// pair the points as short, within a little.
+TEST(ShortPairing, TheStripsOfTheQuickSearchPairAsShortAsOneSearch) {
+  std::vector<PagePoint> sorted = scattered(40000, 11, 200);
+  std::sort(sorted.begin(), sorted.end(),
+            [](PagePoint a, PagePoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<PagePoint> shuffled = sorted;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+  const std::vector<int> in_bands = short_pairing(sorted, 0);
+  const std::vector<int> scattered_strips = short_pairing(shuffled, 0);
+  expect_pairs(in_bands, sorted.size());
+  expect_pairs(scattered_strips, shuffled.size());
+  const double bands = pairing_length(sorted, in_bands);
+  const double spread = pairing_length(shuffled, scattered_strips);
+  EXPECT_LT(std::abs(bands - spread), 0.01 * spread) << bands << " " << spread;
+  EXPECT_EQ(short_pairing(sorted, 0), in_bands);
+}
+
 // Points in a few clumps far apart, each with an odd count: the greedy leaves one point of each
 // clump over, and those are paired with the nearest left, across the gaps.
 TEST(ShortPairing, PairsThePointsLeftOverAcrossGaps) {
