@@ -23,8 +23,6 @@ constexpr double kLeastGain = 1e-9;
 // The links the quicker search may look at, a point: far more than it takes on any drawing
 // (about 20), only a bound.
 constexpr std::uint64_t kQuickLinksAPoint = 64;
-// Points a thread takes at the least where the greedy pairing looks up its nearest in threads.
-constexpr std::size_t kPointsAThread = 20000;
 // The strips of the quick search, and the points a strip has at the least (fewer: one strip).
 constexpr std::size_t kStrips = 8;
 constexpr std::size_t kPointsAStrip = 16384;
@@ -42,66 +40,24 @@ double squared_distance(PagePoint p, PagePoint q) {
   return dx * dx + dy * dy;
 }
 
-// Greedy: of the pairs of each point with its nearest (by length, then by the points' numbers),
-// the shortest first, taken where both points are still free; a point left over then goes to the
-// nearest free one. Found without sorting them all: a pair shorter than every other pair of its
-// two points is taken, and taking such pairs in any order gives the greedy pairs (Preis's
-// locally dominant edges). So from each point the walk goes to its shortest free pair's other
-// point, and from there on while that one's shortest pair is shorter still; the walk ends at a pair
-// that is both points' shortest.
+// Greedy: each point's pairs with its nearest (by length, then by the points' numbers), the
+// shortest first, taken where both points are still free; a point left over then goes to the
+// nearest free one. Found without sorting them all (after Preis's locally dominant edges): from a
+// point the walk goes to its shortest free pair's other point, and from there on while that one's
+// shortest free pair is shorter still, so it ends at a pair that is the shortest of both points,
+// or at a point with no free nearest of its own left (then the pair that led there is the
+// shortest it still has among its own: the one before lies beyond all of them).
 std::vector<int> greedy_pairing(std::span<const PagePoint> points, PointGrid& grid,
                                 const Neighbours& near) {
   const std::size_t n = points.size();
-  // Whether each point is among the nearest of each of its own nearest: looked up in threads,
-  // since their lists lie all over memory.
-  std::vector<uint8_t> mutual(n * static_cast<std::size_t>(near.k), 0);
-  parts_in_parallel(n, kPointsAThread, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) {
-      const std::span<const int> own = near.of(i);
-      for (std::size_t m = 0; m < own.size(); ++m) {
-        const std::span<const int> theirs = near.of(static_cast<std::size_t>(own[m]));
-        mutual[i * near.k + m] =
-            std::find(theirs.begin(), theirs.end(), static_cast<int>(i)) != theirs.end();
-      }
-    }
-  });
-  // Each point's pairs besides those with its own nearest: with the points that have it among
-  // theirs. They are all longer than its own nearest's, so they come after them.
-  std::vector<uint32_t> more_from(n + 1, 0);
-  const auto each_one_way = [&](const auto& f) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::span<const int> own = near.of(i);
-      for (std::size_t m = 0; m < own.size(); ++m) {
-        if (mutual[i * near.k + m] == 0) f(static_cast<int>(i), own[m]);
-      }
-    }
-  };
-  each_one_way([&](int, int j) { ++more_from[j + 1]; });
-  for (std::size_t i = 0; i < n; ++i) more_from[i + 1] += more_from[i];
-  std::vector<int> more(more_from[n]);
-  {
-    std::vector<uint32_t> fill(more_from.begin(), more_from.end() - 1);
-    each_one_way([&](int i, int j) { more[fill[j]++] = i; });
-  }
-  std::vector<uint8_t>().swap(mutual);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::sort(more.begin() + more_from[i], more.begin() + more_from[i + 1], [&](int a, int b) {
-      const double da = squared_distance(points[i], points[a]);
-      const double db = squared_distance(points[i], points[b]);
-      return da < db || (da == db && a < b);
-    });
-  }
   std::vector<int> partner(n, -1);
-  // How far along its own nearest, then along the others, each point's shortest free pair is.
-  std::vector<uint8_t> own_at(n, 0);
-  std::vector<uint32_t> more_at(more_from.begin(), more_from.end() - 1);
+  // How far along its nearest each point's shortest free pair is.
+  std::vector<uint8_t> at(n, 0);
   const auto shortest = [&](int p) {
     const std::size_t i = static_cast<std::size_t>(p);
     const std::span<const int> own = near.of(i);
-    while (own_at[i] < own.size() && partner[own[own_at[i]]] >= 0) ++own_at[i];
-    if (own_at[i] < own.size()) return own[own_at[i]];
-    while (more_at[i] < more_from[i + 1] && partner[more[more_at[i]]] >= 0) ++more_at[i];
-    return more_at[i] < more_from[i + 1] ? more[more_at[i]] : -1;
+    while (at[i] < own.size() && partner[own[at[i]]] >= 0) ++at[i];
+    return at[i] < own.size() ? own[at[i]] : -1;
   };
   const auto pair = [&](int i, int j) {
     partner[i] = j;
@@ -115,7 +71,7 @@ std::vector<int> greedy_pairing(std::span<const PagePoint> points, PointGrid& gr
       int p = start, q = shortest(p);
       if (q < 0) break;
       // Each step to a shorter pair, so the walk ends.
-      for (int r = shortest(q); r != p; r = shortest(q)) {
+      for (int r = shortest(q); r >= 0 && r != p; r = shortest(q)) {
         p = q;
         q = r;
       }
