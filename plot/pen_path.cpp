@@ -65,7 +65,7 @@ class PathImprovement {
     position_.resize(n);
     for (int i = 0; i < n; ++i) {
       order_[i] = 2 * i;
-      position_[i] = i;
+      position_[i] = 2 * i;
     }
     links_.resize(n);
     for (int p = 0; p < n; ++p) links_[p] = link_now(p);
@@ -102,7 +102,8 @@ class PathImprovement {
 
  private:
   // The end of stroke s that is drawn first (0: its front) or last, as an index into the ends.
-  int start_end(int s) const { return order_[position_[s]]; }
+  int start_end(int s) const { return 2 * s + (position_[s] & 1); }
+  int position_of(int s) const { return position_[s] >> 1; }
   int finish_end(int s) const { return start_end(s) ^ 1; }
   PagePoint point(int end) const { return ends_[end]; }
   PagePoint start(int p) const { return point(order_[p]); }
@@ -141,8 +142,8 @@ class PathImprovement {
       const int at_l = order_[r] ^ 1, at_r = order_[l] ^ 1;
       order_[l] = at_l;
       order_[r] = at_r;
-      position_[at_l / 2] = l;
-      position_[at_r / 2] = r;
+      position_[at_l / 2] = 2 * l + (at_l & 1);
+      position_[at_r / 2] = 2 * r + (at_r & 1);
     }
     std::reverse(links_.begin() + i, links_.begin() + j);
     relink(i - 1, i - 1);
@@ -172,14 +173,14 @@ class PathImprovement {
       // New link: the end before i to another stroke's finishing end, at j >= i.
       for (const int e : neighbours(order_[i - 1] ^ 1)) {
         const int s = e / 2;
-        if (e == finish_end(s) && position_[s] >= i) consider(i, position_[s]);
+        if (e == finish_end(s) && position_of(s) >= i) consider(i, position_of(s));
       }
     }
     // New link: the start at i to another stroke's starting end, at m.
     for (const int e : neighbours(order_[i])) {
       const int s = e / 2;
       if (e != start_end(s)) continue;
-      const int m = position_[s];
+      const int m = position_of(s);
       if (m > i) consider(i, m - 1);
       if (m < i) consider(m, i - 1);
     }
@@ -231,12 +232,12 @@ class PathImprovement {
       }
     };
     for (const int e : neighbours(first)) {
-      const int p = position_[e / 2];
+      const int p = position_of(e / 2);
       if (e == finish_end(e / 2)) consider(p, false);    // after p, forwards
       if (e == start_end(e / 2)) consider(p - 1, true);  // before p, backwards
     }
     for (const int e : neighbours(last)) {
-      const int p = position_[e / 2];
+      const int p = position_of(e / 2);
       if (e == start_end(e / 2)) consider(p - 1, false);  // before p, forwards
       if (e == finish_end(e / 2)) consider(p, true);      // after p, backwards
     }
@@ -269,7 +270,7 @@ class PathImprovement {
       relink(p, p);
     }
     moved_ += static_cast<std::uint64_t>(high - low + 1);
-    for (int k = low; k <= high; ++k) position_[order_[k] / 2] = k;
+    for (int k = low; k <= high; ++k) position_[order_[k] / 2] = 2 * k + (order_[k] & 1);
   }
 
   std::vector<PagePoint> ends_;  // each stroke's front, then its back
@@ -282,7 +283,8 @@ class PathImprovement {
   std::vector<int> near_ends_;
   std::vector<uint32_t> near_starts_;  // where each end's nearest ends start, and an end
   // The end drawn first at each position (its stroke's front, 2 s, or back, 2 s + 1: drawn
-  // backwards), so a reversal touches one more array only, position_.
+  // backwards), so a reversal touches one more array only, position_: each stroke's position,
+  // twice, and 1 more if drawn backwards (so its ends are known from one look).
   std::vector<int> order_;
   std::vector<int> position_;                // the position of each stroke
   std::vector<double> links_;                // link_now of each position

@@ -92,6 +92,18 @@ int PointGrid::cell_y(double y) const {
 }
 
 // The point swapped with its cell's last one still wanted, and the cell's end moved before it.
+// How near to p a point outside the rings up to r around p's cell (cx, cy) can be: p's distance
+// to the nearest side of their square that has cells beyond it, at least r cells' widths; a hair
+// less, for the rounding of the sides' places.
+double PointGrid::reach_after(PagePoint p, int cx, int cy, int r) const {
+  double reach = INFINITY;
+  if (cx - r > 0) reach = std::min(reach, p.x - (left_ + (cx - r) * cell_));
+  if (cx + r < columns_ - 1) reach = std::min(reach, left_ + (cx + r + 1) * cell_ - p.x);
+  if (cy - r > 0) reach = std::min(reach, p.y - (top_ + (cy - r) * cell_));
+  if (cy + r < rows_ - 1) reach = std::min(reach, top_ + (cy + r + 1) * cell_ - p.y);
+  return std::max(r * cell_, reach * (1 - 1e-9));
+}
+
 void PointGrid::remove(int id) {
   if (removed_[id]) return;
   removed_[id] = true;
@@ -139,7 +151,7 @@ int PointGrid::nearest(PagePoint p) {
         if (r == 0) break;
       }
     }
-    const double reach = r * cell_;
+    const double reach = reach_after(p, cx, cy, r);
     if (best >= 0 && best_d <= reach * reach) break;
   }
   return best;
@@ -180,7 +192,7 @@ void PointGrid::find_nearest_k(PagePoint p, int k, int excluded,
         if (r == 0) break;
       }
     }
-    const double reach = r * cell_;
+    const double reach = reach_after(p, cx, cy, r);
     if (static_cast<int>(found.size()) == k && found.back().first <= reach * reach) break;
   }
 }

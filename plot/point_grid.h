@@ -43,6 +43,7 @@ class PointGrid {
   int cell_x(double x) const;
   int cell_y(double y) const;
   std::size_t cell_of(PagePoint p) const;
+  double reach_after(PagePoint p, int cx, int cy, int r) const;
 
   std::vector<PagePoint> points_;
   std::vector<bool> removed_;
