@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "plot/parallel_sort.h"
 #include "plot/parts_in_parallel.h"
 #include "plot/point_grid.h"
 
@@ -206,9 +207,8 @@ class ChainSearch {
 
 }  // namespace
 
-std::vector<int> short_pairing(std::span<const PagePoint> points, std::uint64_t links) {
-  assert(points.size() % 2 == 0);
-  if (points.empty()) return {};
+// short_pairing of points numbered left to right (by x, then y).
+std::vector<int> pairing_left_to_right(std::span<const PagePoint> points, std::uint64_t links) {
   PointGrid grid(points);
   const Neighbours near = grid.nearest_k_of_each(kNearest);
   std::vector<int> partner = greedy_pairing(points, grid, near);
@@ -256,6 +256,28 @@ std::vector<int> short_pairing(std::span<const PagePoint> points, std::uint64_t 
     search.run(kQuick, search.looked_at() + kQuickLinksAPoint * n, std::move(edges));
   }
   search.run(kDeep, links, all_of(everywhere));
+  return partner;
+}
+
+std::vector<int> short_pairing(std::span<const PagePoint> points, std::uint64_t links) {
+  assert(points.size() % 2 == 0);
+  if (points.empty()) return {};
+  const auto left_of = [](PagePoint a, PagePoint b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+  };
+  if (std::is_sorted(points.begin(), points.end(), left_of))
+    return pairing_left_to_right(points, links);
+  // Numbered left to right for the strips (equal places by their numbers), then back.
+  std::vector<int> order(points.size());
+  std::iota(order.begin(), order.end(), 0);
+  sort_in_parallel(order, [&](int a, int b) {
+    return left_of(points[a], points[b]) || (points[a] == points[b] && a < b);
+  });
+  std::vector<PagePoint> in_order(points.size());
+  for (std::size_t k = 0; k < order.size(); ++k) in_order[k] = points[order[k]];
+  const std::vector<int> paired = pairing_left_to_right(in_order, links);
+  std::vector<int> partner(points.size());
+  for (std::size_t k = 0; k < order.size(); ++k) partner[order[k]] = order[paired[k]];
   return partner;
 }
 

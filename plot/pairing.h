@@ -21,7 +21,9 @@ inline constexpr std::uint64_t kPairingLinks = std::uint64_t{1} << 22;
 // nearest, c's partner d with one of its own nearest, and so on, until the chain's last point is
 // paired with a; the chain that saves most is made. First with chains of two new pairs from
 // every point (the 2- and 3-exchanges), then with longer ones while the links looked at are fewer
-// than `links`, each point looked at again wherever a change touches it.
+// than `links`, each point looked at again wherever a change touches it. The quicker search runs
+// in threads, in strips of the points taken left to right (as given where they come so, as the
+// joining gives them); the strips are as many on any machine, so the pairs are the same.
 std::vector<int> short_pairing(std::span<const PagePoint> points,
                                std::uint64_t links = kPairingLinks);
 

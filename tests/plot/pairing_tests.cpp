@@ -95,24 +95,40 @@ TEST(ShortPairing, TheDeeperSearchShortensThePairsAndIsTheSameEveryTime) {
   EXPECT_EQ(short_pairing(points), deep);
 }
 
-// Enough points for the quick search to run in strips of the points by number. Sorted left to
-// right (as the joining gives them) the strips are bands across the page; shuffled, every strip
-// is scattered all over it and the search from the strips' edges does nearly all the work. Both
-// pair the points as short, within a little.
-TEST(ShortPairing, TheStripsOfTheQuickSearchPairAsShortAsOneSearch) {
+// Enough points for the quick search to run in strips of the points taken left to right: the
+// same pairs whatever order the points come in.
+TEST(ShortPairing, ThePairsAreTheSameInAnyOrderOfThePoints) {
   std::vector<PagePoint> sorted = scattered(40000, 11, 200);
   std::sort(sorted.begin(), sorted.end(),
             [](PagePoint a, PagePoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  std::vector<PagePoint> shuffled = sorted;
-  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
-  const std::vector<int> in_bands = short_pairing(sorted, 0);
-  const std::vector<int> scattered_strips = short_pairing(shuffled, 0);
-  expect_pairs(in_bands, sorted.size());
-  expect_pairs(scattered_strips, shuffled.size());
-  const double bands = pairing_length(sorted, in_bands);
-  const double spread = pairing_length(shuffled, scattered_strips);
-  EXPECT_LT(std::abs(bands - spread), 0.01 * spread) << bands << " " << spread;
-  EXPECT_EQ(short_pairing(sorted, 0), in_bands);
+  std::vector<int> order(sorted.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(3));
+  std::vector<PagePoint> shuffled(sorted.size());
+  for (std::size_t k = 0; k < order.size(); ++k) shuffled[k] = sorted[order[k]];
+  const std::vector<int> in_order = short_pairing(sorted, 0);
+  const std::vector<int> out_of_order = short_pairing(shuffled, 0);
+  expect_pairs(in_order, sorted.size());
+  expect_pairs(out_of_order, shuffled.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    ASSERT_EQ(order[out_of_order[k]], in_order[order[k]]) << k;
+  }
+}
+
+// A row of four points like the one above, far from the rest, whose two halves fall in two strips
+// (the 4096th point of 32768 begins the second of 8): the greedy pairs are across the strips, so
+// only the search from the strips' edges can mend them.
+TEST(ShortPairing, MendsPairsAcrossTheStrips) {
+  std::vector<PagePoint> points;
+  for (int i = 0; i < 4094; ++i) points.push_back({1.0 * i, 1.0 * (i % 100)});
+  const double row[] = {10000, 10001, 10001.9, 10002.9};
+  for (int k = 0; k < 4; ++k) points.push_back({4093.5 + 1e-6 * k, row[k]});
+  for (int i = 4094; i < 32764; ++i) points.push_back({i + 1.0, 1.0 * (i % 100)});
+  ASSERT_EQ(points.size(), 32768u);
+  const std::vector<int> partner = short_pairing(points, 0);
+  expect_pairs(partner, points.size());
+  EXPECT_EQ(partner[4094], 4095);
+  EXPECT_EQ(partner[4096], 4097);
 }
 
 // Points in a few clumps far apart, each with an odd count: the greedy leaves one point of each
