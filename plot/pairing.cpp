@@ -41,50 +41,72 @@ double squared_distance(PagePoint p, PagePoint q) {
   return dx * dx + dy * dy;
 }
 
+// A run of the points by number, first to last (one before). The points come left to right, so
+// a strip is a band across the page; the strips are as many whatever the threads, so that what
+// is found in them is the same on any machine.
+struct Strip {
+  int first, last;
+  bool holds(int p) const { return p >= first && p < last; }
+};
+
+std::vector<Strip> strips_of(std::size_t n) {
+  const std::size_t count = n >= 2 * kPointsAStrip ? kStrips : 1;
+  std::vector<Strip> strips;
+  for (std::size_t s = 0; s < count; ++s) {
+    strips.push_back({static_cast<int>(n * s / count), static_cast<int>(n * (s + 1) / count)});
+  }
+  return strips;
+}
+
 // Greedy: each point's pairs with its nearest (by length, then by the points' numbers), the
 // shortest first, taken where both points are still free; a point left over then goes to the
 // nearest free one. Found without sorting them all (after Preis's locally dominant edges): from a
 // point the walk goes to its shortest free pair's other point, and from there on while that one's
 // shortest free pair is shorter still, so it ends at a pair that is the shortest of both points,
 // or at a point with no free nearest of its own left (then the pair that led there is the
-// shortest it still has among its own: the one before lies beyond all of them).
+// shortest it still has among its own: the one before lies beyond all of them). First within
+// each strip, in threads, with the nearest in the strip only; then over all the points.
 std::vector<int> greedy_pairing(std::span<const PagePoint> points, PointGrid& grid,
                                 const Neighbours& near) {
   const std::size_t n = points.size();
   std::vector<int> partner(n, -1);
-  // How far along its nearest each point's shortest free pair is.
-  std::vector<uint8_t> at(n, 0);
-  const auto shortest = [&](int p) {
-    const std::size_t i = static_cast<std::size_t>(p);
-    const std::span<const int> own = near.of(i);
-    while (at[i] < own.size() && partner[own[at[i]]] >= 0) ++at[i];
-    return at[i] < own.size() ? own[at[i]] : -1;
-  };
-  const auto pair = [&](int i, int j) {
-    partner[i] = j;
-    partner[j] = i;
-    grid.remove(i);
-    grid.remove(j);
-  };
-  for (std::size_t first = 0; first < n; ++first) {
-    const int start = static_cast<int>(first);
-    while (partner[start] < 0) {
-      int p = start, q = shortest(p);
-      if (q < 0) break;
-      // Each step to a shorter pair, so the walk ends.
-      for (int r = shortest(q); r >= 0 && r != p; r = shortest(q)) {
-        p = q;
-        q = r;
+  const auto walks = [&](Strip strip) {
+    // How far along its nearest each point's shortest free pair in the strip is.
+    std::vector<uint8_t> at(static_cast<std::size_t>(strip.last - strip.first), 0);
+    const auto shortest = [&](int p) {
+      const std::span<const int> own = near.of(static_cast<std::size_t>(p));
+      uint8_t& k = at[static_cast<std::size_t>(p - strip.first)];
+      while (k < own.size() && (!strip.holds(own[k]) || partner[own[k]] >= 0)) ++k;
+      return k < own.size() ? own[k] : -1;
+    };
+    for (int start = strip.first; start < strip.last; ++start) {
+      while (partner[start] < 0) {
+        int p = start, q = shortest(p);
+        if (q < 0) break;
+        // Each step to a shorter pair, so the walk ends.
+        for (int r = shortest(q); r >= 0 && r != p; r = shortest(q)) {
+          p = q;
+          q = r;
+        }
+        partner[p] = q;
+        partner[q] = p;
       }
-      pair(p, q);
     }
+  };
+  const std::vector<Strip> strips = strips_of(n);
+  each_task(strips.size(), [&](std::size_t s) { walks(strips[s]); });
+  if (strips.size() > 1) walks({0, static_cast<int>(n)});
+  for (std::size_t i = 0; i < n; ++i) {
+    if (partner[i] >= 0) grid.remove(static_cast<int>(i));
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (partner[i] >= 0) continue;
     grid.remove(static_cast<int>(i));
     const int j = grid.nearest(points[i]);
     assert(j >= 0);  // the points come in pairs
-    pair(static_cast<int>(i), j);
+    partner[i] = j;
+    partner[j] = static_cast<int>(i);
+    grid.remove(j);
   }
   return partner;
 }
@@ -96,13 +118,8 @@ std::vector<int> greedy_pairing(std::span<const PagePoint> points, PointGrid& gr
 // the first that is too long.
 class ChainSearch {
  public:
-  // Chains of the points numbered first to last (one before), only.
-  struct Within {
-    int first, last;
-  };
-
   ChainSearch(std::span<const PagePoint> points, const Neighbours& near, std::vector<int>& partner,
-              std::vector<double>& paired, Within within, std::uint64_t looked_before)
+              std::vector<double>& paired, Strip within, std::uint64_t looked_before)
       : points_(points),
         near_(near),
         partner_(partner),
@@ -141,7 +158,7 @@ class ChainSearch {
     paired_[i] = paired_[j] = length(i, j);
   }
 
-  bool inside(int p) const { return p >= within_.first && p < within_.last; }
+  bool inside(int p) const { return within_.holds(p); }
 
   // The best chain that starts by undoing a's pair, made if it saves anything.
   bool improve_from(int a) {
@@ -197,7 +214,7 @@ class ChainSearch {
   const Neighbours& near_;
   std::vector<int>& partner_;
   std::vector<double>& paired_;  // each point's length to its partner
-  Within within_;
+  Strip within_;                 // the points a chain may take
   Breadth breadth_ = kQuick;
   std::array<int, 2 * kDeepest + 2> chain_{}, best_{};
   int size_ = 0, best_size_ = 0;
@@ -217,36 +234,30 @@ std::vector<int> pairing_left_to_right(std::span<const PagePoint> points, std::u
   for (std::size_t i = 0; i < n; ++i) {
     paired[i] = std::sqrt(squared_distance(points[i], points[partner[i]]));
   }
-  // The quick search in strips of the points by number, in threads: the numbers follow the
-  // points' places (left to right), so the strips are bands across the page, and a chain within
-  // one changes only its own points. The strips are as many whatever the threads, so the pairs are
-  // the same on any machine. Then from the points at the strips' edges (a pair or a neighbour in
-  // another strip) over all of them.
-  const std::size_t strips = n >= 2 * kPointsAStrip ? kStrips : 1;
-  std::vector<std::uint64_t> looked(strips, 0);
-  const auto strip = [&](std::size_t s) {
-    return ChainSearch::Within{static_cast<int>(n * s / strips),
-                               static_cast<int>(n * (s + 1) / strips)};
-  };
-  const auto all_of = [](ChainSearch::Within w) {
+  // The quick search in the strips, in threads: a chain within one changes only its own points.
+  // Then from the points at the strips' edges (a pair or a neighbour in another strip) over all
+  // of them.
+  const std::vector<Strip> strips = strips_of(n);
+  std::vector<std::uint64_t> looked(strips.size(), 0);
+  const auto all_of = [](Strip w) {
     std::vector<int> queue(static_cast<std::size_t>(w.last - w.first));
     for (int p = w.first; p < w.last; ++p) queue[static_cast<std::size_t>(p - w.first)] = p;
     return queue;
   };
-  each_task(strips, [&](std::size_t s) {
-    const ChainSearch::Within w = strip(s);
-    ChainSearch search(points, near, partner, paired, w, 0);
-    search.run(kQuick, kQuickLinksAPoint * static_cast<std::size_t>(w.last - w.first), all_of(w));
+  each_task(strips.size(), [&](std::size_t s) {
+    ChainSearch search(points, near, partner, paired, strips[s], 0);
+    search.run(kQuick,
+               kQuickLinksAPoint * static_cast<std::size_t>(strips[s].last - strips[s].first),
+               all_of(strips[s]));
     looked[s] = search.looked_at();
   });
-  const ChainSearch::Within everywhere{0, static_cast<int>(n)};
+  const Strip everywhere{0, static_cast<int>(n)};
   ChainSearch search(points, near, partner, paired, everywhere,
                      std::accumulate(looked.begin(), looked.end(), std::uint64_t{0}));
-  if (strips > 1) {
+  if (strips.size() > 1) {
     std::vector<int> edges;
-    for (std::size_t s = 0; s < strips; ++s) {
-      const ChainSearch::Within w = strip(s);
-      const auto outside = [&](int p) { return p < w.first || p >= w.last; };
+    for (const Strip& w : strips) {
+      const auto outside = [&](int p) { return !w.holds(p); };
       for (int p = w.first; p < w.last; ++p) {
         const std::span<const int> them = near.of(static_cast<std::size_t>(p));
         if (outside(partner[p]) || std::any_of(them.begin(), them.end(), outside))

@@ -115,20 +115,22 @@ TEST(ShortPairing, ThePairsAreTheSameInAnyOrderOfThePoints) {
   }
 }
 
-// A row of four points like the one above, far from the rest, whose two halves fall in two strips
-// (the 4096th point of 32768 begins the second of 8): the greedy pairs are across the strips, so
-// only the search from the strips' edges can mend them.
+// A row of four points far from the rest, a, b, c, d, 1, 0.9 and 1 apart, whose halves fall in
+// two strips (the 4096th point of 32768 begins the second of 8) as a and c, b and d: in their
+// strips the greedy pairs a-c and b-d, and only the search from the strips' edges, over both,
+// can pair a-b and c-d.
 TEST(ShortPairing, MendsPairsAcrossTheStrips) {
   std::vector<PagePoint> points;
   for (int i = 0; i < 4094; ++i) points.push_back({1.0 * i, 1.0 * (i % 100)});
-  const double row[] = {10000, 10001, 10001.9, 10002.9};
+  // a, c, b, d from left to right.
+  const double row[] = {10000, 10001.9, 10001, 10002.9};
   for (int k = 0; k < 4; ++k) points.push_back({4093.5 + 1e-6 * k, row[k]});
   for (int i = 4094; i < 32764; ++i) points.push_back({i + 1.0, 1.0 * (i % 100)});
   ASSERT_EQ(points.size(), 32768u);
   const std::vector<int> partner = short_pairing(points, 0);
   expect_pairs(partner, points.size());
-  EXPECT_EQ(partner[4094], 4095);
-  EXPECT_EQ(partner[4096], 4097);
+  EXPECT_EQ(partner[4094], 4096);
+  EXPECT_EQ(partner[4095], 4097);
 }
 
 // Points in a few clumps far apart, each with an odd count: the greedy leaves one point of each
