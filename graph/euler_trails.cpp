@@ -97,13 +97,24 @@ void cut(const Circuit& circuit, const Adjacency& graph, const TrailOrder& order
       pairs.push_back(graph.pair_of(circuit.edges[i]));
     }
   }
-  std::size_t start = 0;
+  std::size_t start = 0, after = 0;  // after: the virtual edge the trail begins after
   if (!positions.empty()) {
-    const std::size_t chosen = order.begin_after ? order.begin_after(pairs) : 0;
-    assert(chosen < positions.size());
-    start = positions[chosen] + 1;
+    after = order.begin_after ? order.begin_after(pairs) : 0;
+    assert(after < positions.size());
+    start = positions[after] + 1;
   }
-  Trail trail;
+  // Each trail's room made at once: its edges are those up to the next virtual one.
+  const auto begun = [&]() {
+    Trail t;
+    const std::size_t edges =
+        positions.empty()
+            ? m
+            : (positions[(after + 1) % positions.size()] + m - positions[after] - 1) % m;
+    t.vertices.reserve(edges + 1);
+    t.edges.reserve(edges);
+    return t;
+  };
+  Trail trail = begun();
   trail.vertices.push_back(circuit.vertices[start % m]);
   for (std::size_t step = 0; step < m; ++step) {
     const std::size_t i = (start + step) % m;
@@ -111,7 +122,8 @@ void cut(const Circuit& circuit, const Adjacency& graph, const TrailOrder& order
     const uint32_t next = circuit.vertices[i + 1];
     if (graph.is_virtual(e)) {
       if (!trail.edges.empty()) trails.push_back(std::move(trail));
-      trail = Trail{};
+      after = (after + 1) % positions.size();
+      trail = begun();
     } else {
       trail.edges.push_back(e);
     }
