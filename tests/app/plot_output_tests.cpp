@@ -410,8 +410,9 @@ TEST_F(PlotOutput, ThePensTravelInTheAirIsShort) {
   };
   std::vector<Case> cases = {{"globe.zel", "show", 0.05}};
   if (fs::exists(kBunny)) {
-    // All 87,317 segments of the mesh: the pairs of its odd points are nearly all the travel,
-    // and the shortest pairing there is (by a search far longer than the page's) about 4.75%.
+    // All 87,317 segments of the mesh: the pairs of its 14,740 odd points are nearly all the
+    // travel (4.81%), and even their shortest pairing (an exact matching among each point's 10
+    // nearest, found in half an hour) would be 4.71% alone.
     cases.push_back({kBunny, "show", 0.049});
     // The lines in sight only: shorter, in more pieces.
     cases.push_back({kBunny, "remove", 0.10});
