@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "machine/font.h"
 #include "machine/machine.h"
 #include "plot/join.h"
+#include "plot/pairing.h"
 #include "plot/pen_path.h"
 #include "plot/plot.h"
 #include "plot/travel.h"
@@ -104,6 +106,24 @@ void BM_JoinStrokes(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(segments.size());
 }
 BENCHMARK(BM_JoinStrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The pairing of the odd points alone, on as many points scattered over an A4 page as the bunny's
+// page has (14,740: the deeper search everywhere) and the 1M-triangle sphere's (234,086: the quick
+// search in strips); with the pairs' length a point.
+void BM_ShortPairing(benchmark::State& state) {
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> x(0, kA4.width), y(0, kA4.height);
+  std::vector<plot::PagePoint> points(static_cast<std::size_t>(state.range(0)));
+  for (plot::PagePoint& p : points) p = {x(random), y(random)};
+  double length = 0;
+  for (auto _ : state) {
+    const std::vector<int> partner = plot::short_pairing(points);
+    length = plot::pairing_length(points, partner);
+    benchmark::DoNotOptimize(partner.data());
+  }
+  state.counters["mm_a_point"] = length / static_cast<double>(points.size());
+}
+BENCHMARK(BM_ShortPairing)->Arg(14740)->Arg(234086)->Unit(benchmark::kMillisecond);
 
 // The ordering alone: every layer from the joined strokes to the pen path.
 void BM_PenPath(benchmark::State& state) {

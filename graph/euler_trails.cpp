@@ -11,41 +11,47 @@ namespace {
 constexpr uint32_t kNone = UINT32_MAX;
 
 // The edges at every vertex, real ones and then virtual ones, as compressed rows: the slots of
-// vertex v are first[v] up to first[v + 1], each holding an edge's number.
+// vertex v are first[v] up to first[v + 1], each holding an edge's number and its other end (so
+// the walk reads one place for both).
 class Adjacency {
  public:
   Adjacency(std::span<const Ends> edges, std::span<const Ends> pairs, std::size_t n_vertices)
-      : real_(edges.size()) {
-    ends_.reserve(edges.size() + pairs.size());
-    ends_.insert(ends_.end(), edges.begin(), edges.end());
-    ends_.insert(ends_.end(), pairs.begin(), pairs.end());
+      : real_(edges.size()), size_(edges.size() + pairs.size()) {
+    const auto each_edge = [&](const auto& f) {
+      for (std::size_t e = 0; e < edges.size(); ++e) f(static_cast<uint32_t>(e), edges[e]);
+      for (std::size_t k = 0; k < pairs.size(); ++k) {
+        f(static_cast<uint32_t>(edges.size() + k), pairs[k]);
+      }
+    };
     first_.assign(n_vertices + 1, 0);
-    for (const Ends& e : ends_) {
+    each_edge([&](uint32_t, const Ends& e) {
       ++first_[e.a + 1];
       ++first_[e.b + 1];
-    }
+    });
     for (std::size_t v = 0; v < n_vertices; ++v) first_[v + 1] += first_[v];
     at_.resize(first_[n_vertices]);
     std::vector<uint32_t> fill(first_.begin(), first_.end() - 1);
-    for (std::size_t e = 0; e < ends_.size(); ++e) {
-      at_[fill[ends_[e].a]++] = static_cast<uint32_t>(e);
-      at_[fill[ends_[e].b]++] = static_cast<uint32_t>(e);
-    }
+    each_edge([&](uint32_t number, const Ends& e) {
+      at_[fill[e.a]++] = {number, e.b};
+      at_[fill[e.b]++] = {number, e.a};
+    });
   }
 
-  std::size_t size() const { return ends_.size(); }
+  std::size_t size() const { return size_; }
   bool is_virtual(uint32_t e) const { return e >= real_; }
   uint32_t pair_of(uint32_t e) const { return static_cast<uint32_t>(e - real_); }
-  uint32_t other(uint32_t e, uint32_t v) const { return ends_[e].a == v ? ends_[e].b : ends_[e].a; }
   uint32_t begin(uint32_t v) const { return first_[v]; }
   uint32_t end(uint32_t v) const { return first_[v + 1]; }
-  uint32_t edge_at(uint32_t slot) const { return at_[slot]; }
+  uint32_t edge_at(uint32_t slot) const { return at_[slot].edge; }
+  uint32_t other_at(uint32_t slot) const { return at_[slot].other; }
 
  private:
-  std::size_t real_;
-  std::vector<Ends> ends_;
+  struct Slot {
+    uint32_t edge, other;
+  };
+  std::size_t real_, size_;
   std::vector<uint32_t> first_;
-  std::vector<uint32_t> at_;
+  std::vector<Slot> at_;
 };
 
 // A closed walk: the last vertex is the first; edges[i] joins vertices[i] and vertices[i + 1].
@@ -58,7 +64,7 @@ struct Circuit {
 // in the order the walk leaves them behind, each with the edge it was reached by, which joins it
 // to the next one left.
 Circuit circuit_from(uint32_t start, const Adjacency& graph, std::vector<uint32_t>& cursor,
-                     std::vector<bool>& used) {
+                     std::vector<uint8_t>& used) {
   Circuit circuit;
   std::vector<std::pair<uint32_t, uint32_t>> stack{{start, kNone}};
   while (!stack.empty()) {
@@ -67,8 +73,8 @@ Circuit circuit_from(uint32_t start, const Adjacency& graph, std::vector<uint32_
     while (slot < graph.end(v) && used[graph.edge_at(slot)]) ++slot;
     if (slot < graph.end(v)) {
       const uint32_t e = graph.edge_at(slot);
-      used[e] = true;
-      stack.emplace_back(graph.other(e, v), e);
+      used[e] = 1;
+      stack.emplace_back(graph.other_at(slot), e);
     } else {
       circuit.vertices.push_back(v);
       if (stack.back().second != kNone) circuit.edges.push_back(stack.back().second);
@@ -91,13 +97,24 @@ void cut(const Circuit& circuit, const Adjacency& graph, const TrailOrder& order
       pairs.push_back(graph.pair_of(circuit.edges[i]));
     }
   }
-  std::size_t start = 0;
+  std::size_t start = 0, after = 0;  // after: the virtual edge the trail begins after
   if (!positions.empty()) {
-    const std::size_t chosen = order.begin_after ? order.begin_after(pairs) : 0;
-    assert(chosen < positions.size());
-    start = positions[chosen] + 1;
+    after = order.begin_after ? order.begin_after(pairs) : 0;
+    assert(after < positions.size());
+    start = positions[after] + 1;
   }
-  Trail trail;
+  // Each trail's room made at once: its edges are those up to the next virtual one.
+  const auto begun = [&]() {
+    Trail t;
+    const std::size_t edges =
+        positions.empty()
+            ? m
+            : (positions[(after + 1) % positions.size()] + m - positions[after] - 1) % m;
+    t.vertices.reserve(edges + 1);
+    t.edges.reserve(edges);
+    return t;
+  };
+  Trail trail = begun();
   trail.vertices.push_back(circuit.vertices[start % m]);
   for (std::size_t step = 0; step < m; ++step) {
     const std::size_t i = (start + step) % m;
@@ -105,7 +122,8 @@ void cut(const Circuit& circuit, const Adjacency& graph, const TrailOrder& order
     const uint32_t next = circuit.vertices[i + 1];
     if (graph.is_virtual(e)) {
       if (!trail.edges.empty()) trails.push_back(std::move(trail));
-      trail = Trail{};
+      after = (after + 1) % positions.size();
+      trail = begun();
     } else {
       trail.edges.push_back(e);
     }
@@ -154,9 +172,9 @@ std::vector<Ends> pairs_within_parts(std::span<const Ends> edges, std::size_t n_
 std::vector<Trail> euler_trails(std::span<const Ends> edges, std::span<const Ends> pairs,
                                 std::size_t n_vertices, const TrailOrder& order) {
   const Adjacency graph(edges, pairs, n_vertices);
+  std::vector<uint8_t> used(graph.size(), 0);
   std::vector<uint32_t> cursor(n_vertices);
   for (uint32_t v = 0; v < n_vertices; ++v) cursor[v] = graph.begin(v);
-  std::vector<bool> used(graph.size(), false);
   std::vector<Trail> trails;
   for (uint32_t v = 0; v < n_vertices; ++v) {
     if (cursor[v] == graph.end(v)) continue;

@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "graph/euler_trails.h"
-#include "plot/point_grid.h"
+#include "plot/pairing.h"
+#include "plot/parallel_sort.h"
 
 namespace zel::plot {
 
@@ -23,10 +24,15 @@ struct Graph {
 Graph graph_of(std::span<const Segment> segments) {
   Graph g;
   // Each end of a segment beside its number (2 k and 2 k + 1 for segment k), sorted by place: the
-  // distinct places are numbered in one walk along them, with no search for each end.
+  // distinct places are numbered in one walk along them, with no search for each end. A segment
+  // that starts where the one before it ends (most do: the drawing's lines come as runs) has its
+  // start numbered as that end, without sorting it.
   struct End {
     Point p;
     uint32_t end;
+  };
+  const auto follows = [&](std::size_t k) {
+    return k > 0 && !(segments[k - 1].a == segments[k - 1].b) && segments[k].a == segments[k - 1].b;
   };
   std::vector<End> ends;
   ends.reserve(2 * segments.size());
@@ -35,15 +41,21 @@ Graph graph_of(std::span<const Segment> segments) {
     if (s.a == s.b) {
       g.dots.push_back(s.a);
     } else {
-      ends.push_back({s.a, static_cast<uint32_t>(2 * k)});
+      if (!follows(k)) ends.push_back({s.a, static_cast<uint32_t>(2 * k)});
       ends.push_back({s.b, static_cast<uint32_t>(2 * k + 1)});
     }
   }
-  std::sort(ends.begin(), ends.end(), [](const End& l, const End& r) { return l.p < r.p; });
+  // By place, then number: an order with no ties, the same in any number of threads.
+  sort_in_parallel(
+      ends, [](const End& l, const End& r) { return l.p < r.p || (l.p == r.p && l.end < r.end); });
   std::vector<uint32_t> vertex_of_end(2 * segments.size());
   for (const End& e : ends) {
     if (g.vertices.empty() || !(g.vertices.back() == e.p)) g.vertices.push_back(e.p);
     vertex_of_end[e.end] = static_cast<uint32_t>(g.vertices.size() - 1);
+  }
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    if (!(segments[k].a == segments[k].b) && follows(k))
+      vertex_of_end[2 * k] = vertex_of_end[2 * k - 1];
   }
   std::vector<End>().swap(ends);
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
@@ -55,7 +67,7 @@ Graph graph_of(std::span<const Segment> segments) {
     pairs.emplace_back(std::min(u, v), std::max(u, v));
   }
   std::vector<uint32_t>().swap(vertex_of_end);
-  std::sort(pairs.begin(), pairs.end());
+  sort_in_parallel(pairs);
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   for (const auto& [u, v] : pairs) g.edges.push_back({u, v});
 
@@ -76,85 +88,14 @@ double squared_length(const Graph& g, const graph::Ends& e, PixelShape shape) {
   return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
-// The points of odd degree paired: a greedy matching, the shortest of each point's 8 nearest
-// pairs first; a point left over goes to the nearest one left. Then the matching is improved by
-// exchanges (two pairs a-b, c-d with c among a's nearest become a-c, b-d or a-d, b-c where that is
-// shorter), since the virtual edges are most of the pen's travel in the air.
+// The points of odd degree paired by short_pairing, in the monitor's shape: the virtual edges
+// are most of the pen's travel in the air.
 std::vector<graph::Ends> nearest_pairs(const Graph& g, PixelShape shape) {
   const std::vector<uint32_t> odd = graph::odd_vertices(g.edges, g.vertices.size());
   std::vector<PagePoint> places;
   places.reserve(odd.size());
   for (const uint32_t v : odd) places.push_back(place_of(g.vertices[v], shape));
-  struct Candidate {
-    double d;
-    int i, j;
-    auto operator<=>(const Candidate&) const = default;
-  };
-  const auto d2 = [&](int i, int j) {
-    const double dx = places[i].x - places[j].x, dy = places[i].y - places[j].y;
-    return dx * dx + dy * dy;
-  };
-  std::vector<Candidate> candidates;
-  PointGrid grid(places);
-  const Neighbours near = grid.nearest_k_of_each(8);
-  for (size_t i = 0; i < places.size(); ++i) {
-    for (const int j : near.of(i)) {
-      if (static_cast<int>(i) < j)
-        candidates.push_back({d2(static_cast<int>(i), j), static_cast<int>(i), j});
-    }
-  }
-  std::sort(candidates.begin(), candidates.end());
-  std::vector<int> partner(places.size(), -1);
-  const auto pair = [&](int i, int j) {
-    partner[i] = j;
-    partner[j] = i;
-    grid.remove(i);
-    grid.remove(j);
-  };
-  for (const Candidate& c : candidates) {
-    if (partner[c.i] < 0 && partner[c.j] < 0) pair(c.i, c.j);
-  }
-  for (size_t i = 0; i < places.size(); ++i) {
-    if (partner[i] >= 0) continue;
-    grid.remove(static_cast<int>(i));
-    const int j = grid.nearest(places[i]);
-    assert(j >= 0);  // odd points come in pairs
-    pair(static_cast<int>(i), j);
-  }
-  const auto length = [&](int i, int j) { return std::sqrt(d2(i, j)); };
-  // Each point's length to its partner, kept as the pairs change (the same both ways round).
-  std::vector<double> paired(places.size());
-  for (size_t i = 0; i < places.size(); ++i) paired[i] = length(static_cast<int>(i), partner[i]);
-  const auto pair_anew = [&](int i, int j, double l) {
-    partner[i] = j;
-    partner[j] = i;
-    paired[i] = paired[j] = l;
-  };
-  for (int pass = 0; pass < 8; ++pass) {
-    bool improved = false;
-    for (size_t a = 0; a < places.size(); ++a) {
-      const int i = static_cast<int>(a);
-      for (const int c : near.of(a)) {
-        const int b = partner[i], d = partner[c];
-        if (c == b) continue;
-        const double now = paired[i] + paired[c];
-        const double ic = length(i, c), bd = length(b, d);
-        if (ic + bd + 1e-12 < now) {
-          pair_anew(i, c, ic);
-          pair_anew(b, d, bd);
-          improved = true;
-          continue;
-        }
-        const double id = length(i, d), bc = length(b, c);
-        if (id + bc + 1e-12 < now) {
-          pair_anew(i, d, id);
-          pair_anew(b, c, bc);
-          improved = true;
-        }
-      }
-    }
-    if (!improved) break;
-  }
+  const std::vector<int> partner = short_pairing(places);
   std::vector<graph::Ends> pairs;
   pairs.reserve(places.size() / 2);
   for (size_t i = 0; i < places.size(); ++i) {

@@ -63,8 +63,10 @@ class PathImprovement {
     }
     order_.resize(n);
     position_.resize(n);
-    for (int i = 0; i < n; ++i) order_[i] = position_[i] = i;
-    flipped_.assign(n, false);
+    for (int i = 0; i < n; ++i) {
+      order_[i] = 2 * i;
+      position_[i] = 2 * i;
+    }
     links_.resize(n);
     for (int p = 0; p < n; ++p) links_[p] = link_now(p);
   }
@@ -91,20 +93,21 @@ class PathImprovement {
   std::vector<PageStroke> result(std::vector<PageStroke> strokes) const {
     std::vector<PageStroke> out;
     out.reserve(order_.size());
-    for (const int s : order_) {
-      out.push_back(std::move(strokes[s]));
-      if (flipped_[s]) std::reverse(out.back().points.begin(), out.back().points.end());
+    for (const int e : order_) {
+      out.push_back(std::move(strokes[e / 2]));
+      if (e % 2 != 0) std::reverse(out.back().points.begin(), out.back().points.end());
     }
     return out;
   }
 
  private:
   // The end of stroke s that is drawn first (0: its front) or last, as an index into the ends.
-  int start_end(int s) const { return 2 * s + (flipped_[s] ? 1 : 0); }
-  int finish_end(int s) const { return 2 * s + (flipped_[s] ? 0 : 1); }
+  int start_end(int s) const { return 2 * s + (position_[s] & 1); }
+  int position_of(int s) const { return position_[s] >> 1; }
+  int finish_end(int s) const { return start_end(s) ^ 1; }
   PagePoint point(int end) const { return ends_[end]; }
-  PagePoint start(int p) const { return point(start_end(order_[p])); }
-  PagePoint finish(int p) const { return point(finish_end(order_[p])); }
+  PagePoint start(int p) const { return point(order_[p]); }
+  PagePoint finish(int p) const { return point(order_[p] ^ 1); }
   // The travel from the stroke at position p to the next; none before the first or after the last.
   double link_now(int p) const {
     if (p < 0 || p + 1 >= static_cast<int>(order_.size())) return 0;
@@ -135,12 +138,14 @@ class PathImprovement {
   // ones backwards; those at its two ends are new.
   void reverse(int i, int j) {
     moved_ += static_cast<std::uint64_t>(j - i + 1);
-    std::reverse(order_.begin() + i, order_.begin() + j + 1);
-    std::reverse(links_.begin() + i, links_.begin() + j);
-    for (int p = i; p <= j; ++p) {
-      position_[order_[p]] = p;
-      flipped_[order_[p]] = !flipped_[order_[p]];
+    for (int l = i, r = j; l <= r; ++l, --r) {
+      const int at_l = order_[r] ^ 1, at_r = order_[l] ^ 1;
+      order_[l] = at_l;
+      order_[r] = at_r;
+      position_[at_l / 2] = 2 * l + (at_l & 1);
+      position_[at_r / 2] = 2 * r + (at_r & 1);
     }
+    std::reverse(links_.begin() + i, links_.begin() + j);
     relink(i - 1, i - 1);
     relink(j, j);
   }
@@ -166,16 +171,16 @@ class PathImprovement {
     };
     if (i > 0) {
       // New link: the end before i to another stroke's finishing end, at j >= i.
-      for (const int e : neighbours(finish_end(order_[i - 1]))) {
+      for (const int e : neighbours(order_[i - 1] ^ 1)) {
         const int s = e / 2;
-        if (e == finish_end(s) && position_[s] >= i) consider(i, position_[s]);
+        if (e == finish_end(s) && position_of(s) >= i) consider(i, position_of(s));
       }
     }
     // New link: the start at i to another stroke's starting end, at m.
-    for (const int e : neighbours(start_end(order_[i]))) {
+    for (const int e : neighbours(order_[i])) {
       const int s = e / 2;
       if (e != start_end(s)) continue;
-      const int m = position_[s];
+      const int m = position_of(s);
       if (m > i) consider(i, m - 1);
       if (m < i) consider(m, i - 1);
     }
@@ -189,7 +194,7 @@ class PathImprovement {
     if (from_end < 0 || to_end < 0) return 0;
     return distance(point(from_end), point(to_end));
   }
-  int finish_at(int p) const { return p < 0 ? -1 : finish_end(order_[p]); }
+  int finish_at(int p) const { return p < 0 ? -1 : order_[p] ^ 1; }
   // Whether a new link between two ends (none where one is off either end of the path) is longer
   // than `most`, found without a square root: a change that makes one so long saves less than the
   // best found so far, whatever its other link.
@@ -200,16 +205,14 @@ class PathImprovement {
     const double dx = p.x - q.x, dy = p.y - q.y;
     return dx * dx + dy * dy > most * most;
   }
-  int start_at(int p) const {
-    return p >= static_cast<int>(order_.size()) ? -1 : start_end(order_[p]);
-  }
+  int start_at(int p) const { return p >= static_cast<int>(order_.size()) ? -1 : order_[p]; }
 
   // Or-opt: the run of `length` strokes at position i taken out and put between two strokes
   // elsewhere, forwards or backwards, next to one of the nearest ends of its own two ends; makes
   // the best such move that saves travel.
   bool move_from(int i, int length) {
     const int j = i + length - 1;  // the run's last position
-    const int first = start_end(order_[i]), last = finish_end(order_[j]);
+    const int first = order_[i], last = order_[j] ^ 1;
     const double taken_out = link(i - 1) + link(j) - gap(finish_at(i - 1), start_at(j + 1));
     double best = 1e-9;
     int best_p = -2;
@@ -229,12 +232,12 @@ class PathImprovement {
       }
     };
     for (const int e : neighbours(first)) {
-      const int p = position_[e / 2];
+      const int p = position_of(e / 2);
       if (e == finish_end(e / 2)) consider(p, false);    // after p, forwards
       if (e == start_end(e / 2)) consider(p - 1, true);  // before p, backwards
     }
     for (const int e : neighbours(last)) {
-      const int p = position_[e / 2];
+      const int p = position_of(e / 2);
       if (e == start_end(e / 2)) consider(p - 1, false);  // before p, forwards
       if (e == finish_end(e / 2)) consider(p, true);      // after p, backwards
     }
@@ -243,21 +246,31 @@ class PathImprovement {
     return true;
   }
 
+  // The links move with the strokes: those within the run and within the strokes it passes keep
+  // their lengths; only the three where the pieces now meet are new.
   void move(int i, int j, int p, bool reversed) {
     if (reversed) reverse(i, j);
+    const int run = j - i + 1;
     int low = 0, high = 0;
     if (p < i) {
       std::rotate(order_.begin() + p + 1, order_.begin() + i, order_.begin() + j + 1);
+      std::rotate(links_.begin() + p + 1, links_.begin() + i, links_.begin() + j + 1);
       low = p + 1;
       high = j;
+      relink(p, p);
+      relink(p + run, p + run);
+      relink(j, j);
     } else {
       std::rotate(order_.begin() + i, order_.begin() + j + 1, order_.begin() + p + 1);
+      std::rotate(links_.begin() + i, links_.begin() + j + 1, links_.begin() + p + 1);
       low = i;
       high = p;
+      relink(i - 1, i - 1);
+      relink(p - run, p - run);
+      relink(p, p);
     }
     moved_ += static_cast<std::uint64_t>(high - low + 1);
-    for (int k = low; k <= high; ++k) position_[order_[k]] = k;
-    relink(low - 1, high);
+    for (int k = low; k <= high; ++k) position_[order_[k] / 2] = 2 * k + (order_[k] & 1);
   }
 
   std::vector<PagePoint> ends_;  // each stroke's front, then its back
@@ -268,10 +281,12 @@ class PathImprovement {
   }
 
   std::vector<int> near_ends_;
-  std::vector<uint32_t> near_starts_;        // where each end's nearest ends start, and an end
-  std::vector<int> order_;                   // the stroke at each position
+  std::vector<uint32_t> near_starts_;  // where each end's nearest ends start, and an end
+  // The end drawn first at each position (its stroke's front, 2 s, or back, 2 s + 1: drawn
+  // backwards), so a reversal touches one more array only, position_: each stroke's position,
+  // twice, and 1 more if drawn backwards (so its ends are known from one look).
+  std::vector<int> order_;
   std::vector<int> position_;                // the position of each stroke
-  std::vector<bool> flipped_;                // drawn backwards
   std::vector<double> links_;                // link_now of each position
   std::uint64_t looked_at_ = 0, moved_ = 0;  // positions looked at, strokes moved
 };

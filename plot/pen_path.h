@@ -11,7 +11,7 @@ namespace zel::plot {
 // changes): a bound for any input, not a target, and a count, not a time, so that a plot never
 // depends on the machine's speed or load. It ends sooner, at a local optimum, on most drawings
 // the viewer makes (the bunny's outline at 20,30 in about 20,000 steps); a page of a 1M-triangle
-// mesh spends them in about 0.3 s.
+// mesh spends them in about 0.12 s.
 inline constexpr std::uint64_t kOrderSteps = std::uint64_t{1} << 18;
 
 // The strokes in the order to draw them, each drawn forwards or backwards and a closed one started

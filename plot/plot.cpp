@@ -24,8 +24,11 @@ double stroke_length(const Stroke& s) {
 Plot plot_on_page(std::vector<Segment> segments, PageSize page, const PlotOptions& options) {
   // Each pen's segments side by side, in their order, without a copy of them; each pen's strokes
   // made before any is placed, so that the segments are gone by then.
-  std::stable_sort(segments.begin(), segments.end(),
-                   [](const Segment& l, const Segment& r) { return l.pen < r.pen; });
+  const auto by_pen = [](const Segment& l, const Segment& r) { return l.pen < r.pen; };
+  // Mostly one pen, or in order already: a look is cheaper than the sort's copy.
+  if (!std::is_sorted(segments.begin(), segments.end(), by_pen)) {
+    std::stable_sort(segments.begin(), segments.end(), by_pen);
+  }
   std::vector<std::pair<int, std::vector<Stroke>>> joined;
   for (size_t first = 0; first < segments.size();) {
     const int pen = segments[first].pen;

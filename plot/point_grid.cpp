@@ -14,7 +14,7 @@ constexpr double kMostCells = 1 << 20;
 #if !defined(__EMSCRIPTEN__)
 // Points a thread of nearest_k_of_each takes at the least, and the threads at most.
 constexpr std::size_t kPointsAThread = 20000;
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 16;
 #endif
 
 double squared_distance(PagePoint p, PagePoint q) {
@@ -37,12 +37,12 @@ PointGrid::PointGrid(std::span<const PagePoint> points)
 void PointGrid::build(const std::vector<int>& ids) {
   remaining_ = static_cast<int>(ids.size());
   built_with_ = remaining_;
-  cells_.clear();
+  slot_.resize(points_.size());
   if (ids.empty()) {
     columns_ = rows_ = 1;
-    cells_.resize(1);
     in_cells_.clear();
     cell_starts_.assign(2, 0);
+    cell_ends_.assign(1, 0);
     return;
   }
   double right = points_[ids[0]].x, bottom = points_[ids[0]].y;
@@ -61,21 +61,23 @@ void PointGrid::build(const std::vector<int>& ids) {
   cell_ = std::max({std::sqrt(w * h / cells), std::max(w, h) / cells, 1e-9});
   columns_ = std::clamp(static_cast<int>(w / cell_) + 1, 1, static_cast<int>(kMostCells));
   rows_ = std::clamp(static_cast<int>(h / cell_) + 1, 1, static_cast<int>(kMostCells) / columns_);
-  cells_.resize(static_cast<size_t>(columns_) * rows_);
+  // The cells one after another, each point beside its index, in the order of the ids given
+  // within a cell (a counting sort by cell).
+  const std::size_t n_cells = static_cast<std::size_t>(columns_) * rows_;
+  cell_starts_.assign(n_cells + 1, 0);
+  for (const int id : ids) ++cell_starts_[cell_of(points_[id]) + 1];
+  for (std::size_t c = 0; c < n_cells; ++c) cell_starts_[c + 1] += cell_starts_[c];
+  cell_ends_.assign(cell_starts_.begin(), cell_starts_.end() - 1);
+  in_cells_.resize(ids.size());
   for (const int id : ids) {
-    cells_[static_cast<size_t>(cell_y(points_[id].y)) * columns_ + cell_x(points_[id].x)].push_back(
-        id);
+    const uint32_t slot = cell_ends_[cell_of(points_[id])]++;
+    in_cells_[slot] = {points_[id], id};
+    slot_[id] = slot;
   }
-  // The same cells one after another, each point beside its index, for nearest_k.
-  in_cells_.clear();
-  in_cells_.reserve(ids.size());
-  cell_starts_.clear();
-  cell_starts_.reserve(cells_.size() + 1);
-  cell_starts_.push_back(0);
-  for (const std::vector<int>& cell : cells_) {
-    for (const int id : cell) in_cells_.push_back({points_[id], id});
-    cell_starts_.push_back(static_cast<uint32_t>(in_cells_.size()));
-  }
+}
+
+std::size_t PointGrid::cell_of(PagePoint p) const {
+  return static_cast<std::size_t>(cell_y(p.y)) * columns_ + cell_x(p.x);
 }
 
 // Clamped while still a double: a point far off the grid has a cell number no int holds.
@@ -89,10 +91,28 @@ int PointGrid::cell_y(double y) const {
   return static_cast<int>(std::clamp(cell, 0.0, static_cast<double>(rows_ - 1)));
 }
 
+// The point swapped with its cell's last one still wanted, and the cell's end moved before it.
+// How near to p a point outside the rings up to r around p's cell (cx, cy) can be: p's distance
+// to the nearest side of their square that has cells beyond it, at least r cells' widths; a hair
+// less, for the rounding of the sides' places.
+double PointGrid::reach_after(PagePoint p, int cx, int cy, int r) const {
+  double reach = INFINITY;
+  if (cx - r > 0) reach = std::min(reach, p.x - (left_ + (cx - r) * cell_));
+  if (cx + r < columns_ - 1) reach = std::min(reach, left_ + (cx + r + 1) * cell_ - p.x);
+  if (cy - r > 0) reach = std::min(reach, p.y - (top_ + (cy - r) * cell_));
+  if (cy + r < rows_ - 1) reach = std::min(reach, top_ + (cy + r + 1) * cell_ - p.y);
+  return std::max(r * cell_, reach * (1 - 1e-9));
+}
+
 void PointGrid::remove(int id) {
   if (removed_[id]) return;
   removed_[id] = true;
   --remaining_;
+  const uint32_t slot = slot_[id];
+  const uint32_t last = --cell_ends_[cell_of(points_[id])];
+  std::swap(in_cells_[slot], in_cells_[last]);
+  slot_[in_cells_[slot].id] = slot;
+  slot_[id] = last;
 }
 
 // Rings of cells around p's cell, the r-th ring at r cells' distance; a point in ring r + 1 or
@@ -118,10 +138,10 @@ int PointGrid::nearest(PagePoint p) {
       const bool edge_row = y == cy - r || y == cy + r;
       for (int x = cx - r; x <= cx + r; x += edge_row ? 1 : 2 * r) {
         if (x >= 0 && x < columns_) {
-          std::vector<int>& cell = cells_[static_cast<size_t>(y) * columns_ + x];
-          std::erase_if(cell, [this](int id) { return removed_[id]; });
-          for (const int id : cell) {
-            const double d = squared_distance(p, points_[id]);
+          const size_t cell = static_cast<size_t>(y) * columns_ + x;
+          for (uint32_t m = cell_starts_[cell]; m < cell_ends_[cell]; ++m) {
+            const int id = in_cells_[m].id;
+            const double d = squared_distance(p, in_cells_[m].place);
             if (best < 0 || d < best_d || (d == best_d && id < best)) {
               best = id;
               best_d = d;
@@ -131,7 +151,7 @@ int PointGrid::nearest(PagePoint p) {
         if (r == 0) break;
       }
     }
-    const double reach = r * cell_;
+    const double reach = reach_after(p, cx, cy, r);
     if (best >= 0 && best_d <= reach * reach) break;
   }
   return best;
@@ -159,7 +179,7 @@ void PointGrid::find_nearest_k(PagePoint p, int k, int excluded,
       for (int x = cx - r; x <= cx + r; x += edge_row ? 1 : 2 * r) {
         if (x >= 0 && x < columns_) {
           const size_t cell = static_cast<size_t>(y) * columns_ + x;
-          for (uint32_t m = cell_starts_[cell]; m < cell_starts_[cell + 1]; ++m) {
+          for (uint32_t m = cell_starts_[cell]; m < cell_ends_[cell]; ++m) {
             const int id = in_cells_[m].id;
             if (id == excluded) continue;
             const std::pair<double, int> entry{squared_distance(p, in_cells_[m].place), id};
@@ -172,7 +192,7 @@ void PointGrid::find_nearest_k(PagePoint p, int k, int excluded,
         if (r == 0) break;
       }
     }
-    const double reach = r * cell_;
+    const double reach = reach_after(p, cx, cy, r);
     if (static_cast<int>(found.size()) == k && found.back().first <= reach * reach) break;
   }
 }

@@ -42,6 +42,8 @@ class PointGrid {
                       std::vector<std::pair<double, int>>& found) const;
   int cell_x(double x) const;
   int cell_y(double y) const;
+  std::size_t cell_of(PagePoint p) const;
+  double reach_after(PagePoint p, int cx, int cy, int r) const;
 
   std::vector<PagePoint> points_;
   std::vector<bool> removed_;
@@ -49,14 +51,16 @@ class PointGrid {
   int built_with_ = 0;  // the points in the cells when they were last made
   double left_ = 0, top_ = 0, cell_ = 1;
   int columns_ = 1, rows_ = 1;
-  std::vector<std::vector<int>> cells_;
-  // The cells as built, one after another (cell_starts_ into in_cells_), for nearest_k.
+  // The cells one after another: cell c's points wanted still are in_cells_ from cell_starts_[c]
+  // to cell_ends_[c], each point's place in them at slot_[id].
   struct InCell {
     PagePoint place;
     int id;
   };
   std::vector<InCell> in_cells_;
   std::vector<uint32_t> cell_starts_;
+  std::vector<uint32_t> cell_ends_;
+  std::vector<uint32_t> slot_;
 };
 
 }  // namespace zel::plot

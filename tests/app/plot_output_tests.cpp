@@ -410,7 +410,10 @@ TEST_F(PlotOutput, ThePensTravelInTheAirIsShort) {
   };
   std::vector<Case> cases = {{"globe.zel", "show", 0.05}};
   if (fs::exists(kBunny)) {
-    cases.push_back({kBunny, "show", 0.05});
+    // All 87,317 segments of the mesh: the pairs of its 14,740 odd points are nearly all the
+    // travel (4.81%), and even their shortest pairing (an exact matching among each point's 10
+    // nearest, found in half an hour) would be 4.71% alone.
+    cases.push_back({kBunny, "show", 0.049});
     // The lines in sight only: shorter, in more pieces.
     cases.push_back({kBunny, "remove", 0.10});
   }
