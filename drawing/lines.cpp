@@ -11,7 +11,8 @@
 #include "hidden/cover_grid.h"
 #include "hidden/mesh_edges.h"
 #include "hidden/outlines.h"
-#include "hidden/parallel.h"
+#include "parallel/first_touch.h"
+#include "parallel/parts.h"
 #include "plot/geometry.h"
 
 namespace zel::drawing {
@@ -155,11 +156,11 @@ Runs runs_of(const Model& model, const std::vector<hidden::ViewPoint>& points, b
 std::vector<uint32_t> edge_starts(std::span<const hidden::MeshEdge> edges, unsigned threads) {
   const std::size_t points = edges.empty() ? 0 : edges.back().a + std::size_t{1};
   std::vector<uint32_t> starts;
-  hidden::resize_on_threads(starts, points + 1, threads);
+  parallel::resize_on_threads(starts, points + 1, threads);
   starts[points] = static_cast<uint32_t>(edges.size());
-  hidden::each_part(threads, threads, [&](std::size_t part) {
-    const std::size_t last = hidden::part_begin(edges.size(), threads, part + 1);
-    for (std::size_t k = hidden::part_begin(edges.size(), threads, part); k < last; ++k) {
+  parallel::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = parallel::part_begin(edges.size(), threads, part + 1);
+    for (std::size_t k = parallel::part_begin(edges.size(), threads, part); k < last; ++k) {
       const std::size_t before = k == 0 ? 0 : edges[k - 1].a + std::size_t{1};
       for (std::size_t p = before; p <= edges[k].a; ++p) starts[p] = static_cast<uint32_t>(k);
     }
@@ -170,10 +171,10 @@ std::vector<uint32_t> edge_starts(std::span<const hidden::MeshEdge> edges, unsig
 // The model's own points in double precision.
 std::vector<hidden::ModelPoint> own_points(const Model& model, unsigned threads) {
   std::vector<hidden::ModelPoint> own;
-  hidden::resize_on_threads(own, model.point_count(), threads);
-  hidden::each_part(threads, threads, [&](std::size_t part) {
-    const std::size_t last = hidden::part_begin(own.size(), threads, part + 1);
-    for (std::size_t k = hidden::part_begin(own.size(), threads, part); k < last; ++k) {
+  parallel::resize_on_threads(own, model.point_count(), threads);
+  parallel::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = parallel::part_begin(own.size(), threads, part + 1);
+    for (std::size_t k = parallel::part_begin(own.size(), threads, part); k < last; ++k) {
       own[k] = {model.points[3 * k], model.points[3 * k + 1], model.points[3 * k + 2]};
     }
   });
@@ -188,9 +189,9 @@ void gather(std::vector<Lines>& parts, Lines& out, unsigned threads) {
     visible[k + 1] = visible[k] + parts[k].visible.size();
     hidden[k + 1] = hidden[k] + parts[k].hidden.size();
   }
-  hidden::resize_on_threads(out.visible, visible.back(), threads);
-  hidden::resize_on_threads(out.hidden, hidden.back(), threads);
-  hidden::each_part(parts.size(), threads, [&](std::size_t k) {
+  parallel::resize_on_threads(out.visible, visible.back(), threads);
+  parallel::resize_on_threads(out.hidden, hidden.back(), threads);
+  parallel::each_part(parts.size(), threads, [&](std::size_t k) {
     std::copy(parts[k].visible.begin(), parts[k].visible.end(), out.visible.begin() + visible[k]);
     std::copy(parts[k].hidden.begin(), parts[k].hidden.end(), out.hidden.begin() + hidden[k]);
     parts[k] = Lines{};
@@ -201,8 +202,8 @@ void gather(std::vector<Lines>& parts, Lines& out, unsigned threads) {
 
 Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigned threads) {
   // One count of threads for every stage, from the records and the faces, whichever are more.
-  threads = hidden::threads_for(std::max(model.records.size(), model.starts.size()),
-                                kRecordsAThread, threads);
+  threads = parallel::threads_for(std::max(model.records.size(), model.starts.size()),
+                                  kRecordsAThread, threads);
   const std::vector<hidden::ViewPoint> points = view_points(model.points, view, threads);
   Lines out;
   if (hidden_mode == Hidden::show || !model.has_faces()) {
@@ -228,7 +229,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
   // from the eye. Such an edge is behind its part's faces all along (a ray from it to the eye goes
   // into the part and must leave it through a face turned towards the eye), so it is not tested.
   std::vector<uint8_t> behind_all;
-  hidden::resize_on_threads(behind_all, runs.end.drawn, threads);
+  parallel::resize_on_threads(behind_all, runs.end.drawn, threads);
   {
     const std::vector<hidden::MeshEdge> edges = hidden::mesh_edges_of(faces, threads);
     windings = hidden::closed_windings(own_points(model, threads), faces, edges, threads);
@@ -243,7 +244,7 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
       return true;
     };
     const std::vector<uint32_t> starts = edge_starts(edges, threads);
-    hidden::each_part(runs.size(), threads, [&](std::size_t r) {
+    parallel::each_part(runs.size(), threads, [&](std::size_t r) {
       walk_records(model, points, false, runs.bounds[r], runs.bounds[r + 1], runs.starts[r],
                    [&](uint32_t a, uint32_t b, int16_t, double, std::size_t k) {
                      const std::size_t e = edge_between(edges, starts, a, b);
@@ -255,9 +256,9 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
     // Each part of the edges on its own (hidden::outline_edges with the test of the records' and
     // the colour's), then the parts in order.
     std::vector<std::vector<Edge>> found(threads);
-    hidden::each_part(threads, threads, [&](std::size_t part) {
-      const std::size_t last = hidden::part_begin(edges.size(), threads, part + 1);
-      for (std::size_t k = hidden::part_begin(edges.size(), threads, part); k < last; ++k) {
+    parallel::each_part(threads, threads, [&](std::size_t part) {
+      const std::size_t last = parallel::part_begin(edges.size(), threads, part + 1);
+      for (std::size_t k = parallel::part_begin(edges.size(), threads, part); k < last; ++k) {
         const hidden::MeshEdge& e = edges[k];
         if (drawn[k].load(std::memory_order_relaxed) != 0 || !hidden::is_outline(e, turns)) {
           continue;

@@ -36,7 +36,7 @@ struct Lines {
 // precision on the model's own points); with dashed the parts behind faces come too. A record
 // whose point the model does not have is skipped: it neither draws nor moves the pen. A part
 // shorter than hidden::kSliver of its segment is left out. The same lines on any number of
-// threads (0: as many as the model is worth, hidden::threads_for).
+// threads (0: as many as the model is worth, parallel::threads_for).
 Lines lines_of(const Model& model, const View& view, Hidden hidden, unsigned threads = 0);
 
 }  // namespace zel::drawing

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "hidden/parallel.h"
+#include "parallel/first_touch.h"
+#include "parallel/parts.h"
 
 namespace zel::drawing {
 
@@ -54,19 +55,19 @@ constexpr std::size_t kPointsAThread = 50000;
 std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const View& view,
                                            unsigned threads) {
   const std::size_t n = points.size() / 3;
-  threads = hidden::threads_for(n, kPointsAThread, threads);
+  threads = parallel::threads_for(n, kPointsAThread, threads);
   // The box of the points: each part's, then theirs together (the least and the most of them,
   // whatever the parts).
   struct Box {
     double low[3], high[3];
   };
   std::vector<Box> boxes(threads);
-  hidden::each_part(threads, threads, [&](std::size_t part) {
+  parallel::each_part(threads, threads, [&](std::size_t part) {
     Box& b = boxes[part];
     std::fill(std::begin(b.low), std::end(b.low), std::numeric_limits<double>::infinity());
     std::fill(std::begin(b.high), std::end(b.high), -std::numeric_limits<double>::infinity());
-    const std::size_t last = hidden::part_begin(n, threads, part + 1);
-    for (std::size_t k = hidden::part_begin(n, threads, part); k < last; ++k) {
+    const std::size_t last = parallel::part_begin(n, threads, part + 1);
+    for (std::size_t k = parallel::part_begin(n, threads, part); k < last; ++k) {
       for (int axis = 0; axis < 3; ++axis) {
         b.low[axis] = std::min(b.low[axis], static_cast<double>(points[3 * k + axis]));
         b.high[axis] = std::max(b.high[axis], static_cast<double>(points[3 * k + axis]));
@@ -94,10 +95,10 @@ std::vector<hidden::ViewPoint> view_points(std::span<const float> points, const 
   const SinCos lon = sin_cos(view.longitude), lat = sin_cos(view.latitude);
   const double slon = lon.s, clon = lon.c, slat = lat.s, clat = lat.c;
   std::vector<hidden::ViewPoint> out;
-  hidden::resize_on_threads(out, n, threads);
-  hidden::each_part(threads, threads, [&](std::size_t part) {
-    const std::size_t last = hidden::part_begin(n, threads, part + 1);
-    for (std::size_t k = hidden::part_begin(n, threads, part); k < last; ++k) {
+  parallel::resize_on_threads(out, n, threads);
+  parallel::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = parallel::part_begin(n, threads, part + 1);
+    for (std::size_t k = parallel::part_begin(n, threads, part); k < last; ++k) {
       const double x = points[3 * k] - centre[0];
       const double y = points[3 * k + 1] - centre[1];
       const double z = points[3 * k + 2] - centre[2];

@@ -10,7 +10,8 @@
 #include <cmath>
 #include <utility>
 
-#include "hidden/parallel.h"
+#include "parallel/first_touch.h"
+#include "parallel/parts.h"
 
 namespace zel::hidden {
 
@@ -148,12 +149,12 @@ void build_grid(std::span<const ViewPoint> points, std::size_t count, EachTriang
   const auto wanted = [&](std::size_t i, uint32_t a, uint32_t b, uint32_t c, uint32_t face) {
     return !(cull && windings[face] * turns[i] > 0) && has_area(points[a], points[b], points[c]);
   };
-  threads = threads_for(count, kTrianglesAThread, threads);
+  threads = parallel::threads_for(count, kTrianglesAThread, threads);
   const std::size_t parts = threads;
   // The triangles each part keeps, then each part's in its place after those before it: the
   // same triangles in the same order as one walk through them all.
   std::vector<std::size_t> kept(parts + 1, 0);
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     std::size_t n = 0;
     each_triangle(part, parts,
                   [&](std::size_t i, uint32_t a, uint32_t b, uint32_t c, uint32_t face) {
@@ -164,7 +165,7 @@ void build_grid(std::span<const ViewPoint> points, std::size_t count, EachTriang
   for (std::size_t part = 0; part < parts; ++part) kept[part + 1] += kept[part];
   grid.triangles.resize(kept[parts]);
   std::vector<Extent> extents(parts);
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     Extent& x = extents[part];
     CoverTriangle* out = grid.triangles.data() + kept[part];
     each_triangle(part, parts,
@@ -223,11 +224,11 @@ void build_grid(std::span<const ViewPoint> points, std::size_t count, EachTriang
   const std::size_t n = grid.triangles.size();
   const std::size_t filers = std::clamp<std::size_t>(kMostCellCounts / cells, 1, threads);
   std::vector<uint32_t> at;  // per part and cell: its count, then where it files
-  resize_on_threads(at, filers * cells, threads);
-  each_part(filers, threads, [&](std::size_t part) {
+  parallel::resize_on_threads(at, filers * cells, threads);
+  parallel::each_part(filers, threads, [&](std::size_t part) {
     uint32_t* own = at.data() + part * cells;
-    const std::size_t last = part_begin(n, filers, part + 1);
-    for (std::size_t i = part_begin(n, filers, part); i < last; ++i) {
+    const std::size_t last = parallel::part_begin(n, filers, part + 1);
+    for (std::size_t i = parallel::part_begin(n, filers, part); i < last; ++i) {
       each_cell(grid.triangles[i], [own](std::size_t k) { ++own[k]; });
     }
   });
@@ -237,19 +238,19 @@ void build_grid(std::span<const ViewPoint> points, std::size_t count, EachTriang
     for (std::size_t part = 0; part < filers; ++part) start += at[part * cells + k];
     grid.cell_starts[k + 1] = start;
   }
-  each_part(filers, threads, [&](std::size_t part) {
-    const std::size_t first = part_begin(cells, filers, part),
-                      last = part_begin(cells, filers, part + 1);
+  parallel::each_part(filers, threads, [&](std::size_t part) {
+    const std::size_t first = parallel::part_begin(cells, filers, part),
+                      last = parallel::part_begin(cells, filers, part + 1);
     for (std::size_t k = first; k < last; ++k) {
       uint32_t start = grid.cell_starts[k];
       for (std::size_t p = 0; p < filers; ++p) start += std::exchange(at[p * cells + k], start);
     }
   });
   grid.cell_entries.resize(grid.cell_starts[cells]);
-  each_part(filers, threads, [&](std::size_t part) {
+  parallel::each_part(filers, threads, [&](std::size_t part) {
     uint32_t* next = at.data() + part * cells;
-    const std::size_t last = part_begin(n, filers, part + 1);
-    for (std::size_t i = part_begin(n, filers, part); i < last; ++i) {
+    const std::size_t last = parallel::part_begin(n, filers, part + 1);
+    for (std::size_t i = parallel::part_begin(n, filers, part); i < last; ++i) {
       const CoverTriangle& t = grid.triangles[i];
       const CellEntry entry{float_down(t.x_low()), float_up(t.x_high()), float_down(t.y_low()),
                             float_up(t.y_high()),  float_up(t.nearest),  static_cast<uint32_t>(i)};
@@ -308,8 +309,8 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
                       CoverGrid& grid, std::span<const int8_t> windings,
                       std::span<const int8_t> turns, unsigned threads) {
   const auto each_triangle = [triangles](std::size_t part, std::size_t parts, auto&& take) {
-    const std::size_t last = part_begin(triangles.size(), parts, part + 1);
-    for (std::size_t i = part_begin(triangles.size(), parts, part); i < last; ++i) {
+    const std::size_t last = parallel::part_begin(triangles.size(), parts, part + 1);
+    for (std::size_t i = parallel::part_begin(triangles.size(), parts, part); i < last; ++i) {
       const Triangle& t = triangles[i];
       take(i, t.a, t.b, t.c, t.face);
     }
@@ -323,8 +324,8 @@ void build_cover_grid(std::span<const ViewPoint> points, const Faces& faces, Cov
   // triangles_of's triangles without the list of them: face k's fan starts at triangle
   // starts[k] - 2 k.
   const auto each_triangle = [&faces](std::size_t part, std::size_t parts, auto&& take) {
-    const std::size_t last = part_begin(faces.size(), parts, part + 1);
-    for (std::size_t k = part_begin(faces.size(), parts, part); k < last; ++k) {
+    const std::size_t last = parallel::part_begin(faces.size(), parts, part + 1);
+    for (std::size_t k = parallel::part_begin(faces.size(), parts, part); k < last; ++k) {
       const std::span<const uint32_t> face = faces[k];
       std::size_t i = faces.starts[k] - 2 * k;
       for (std::size_t j = 2; j < face.size(); ++j) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hidden/mesh_edges.h"
-#include "hidden/parallel.h"
 #include "hidden/view_points.h"
+#include "parallel/first_touch.h"
 
 namespace zel::hidden {
 
@@ -37,11 +37,11 @@ struct CellEntry {
 struct CoverGrid {
   // Those with an area on the screen. The grid's build writes every triangle and entry: its arrays
   // are not cleared first.
-  FillVector<CoverTriangle> triangles;
+  parallel::FillVector<CoverTriangle> triangles;
   double x0 = 0.0, y0 = 0.0, cell = 1.0;
   int columns = 0, rows = 0;
   std::vector<uint32_t> cell_starts;  // columns x rows + 1 entries into cell_entries
-  FillVector<CellEntry> cell_entries;
+  parallel::FillVector<CellEntry> cell_entries;
   // How much nearer a face must be than a point of a segment to hide it: a small part of the
   // view's whole depth, so that a point on a face (an edge of the mesh ends on its neighbours'
   // corners) is not hidden by rounding.
@@ -53,7 +53,7 @@ struct CoverGrid {
 // the triangles of closed parts turned away from the eye. (triangle_turns' +1, anticlockwise on the
 // screen, is a triangle whose winding goes round a normal pointing away from the eye.)
 // The same grid on any number of threads (0: as many as the triangles are worth,
-// hidden::threads_for), and of the faces' fans themselves (triangles_of, without the list).
+// parallel::threads_for), and of the faces' fans themselves (triangles_of, without the list).
 void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangle> triangles,
                       CoverGrid& grid, std::span<const int8_t> windings = {},
                       std::span<const int8_t> turns = {}, unsigned threads = 1);

@@ -5,7 +5,8 @@
 #include <tuple>
 #include <utility>
 
-#include "hidden/parallel.h"
+#include "parallel/first_touch.h"
+#include "parallel/parts.h"
 
 namespace zel::hidden {
 
@@ -57,12 +58,12 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads) {
   // The least and the most point of each block of faces, so that a walk for a range of points
   // passes over the blocks that have none of them (in a mesh whose points are numbered as its
   // faces come, most blocks for most ranges).
-  threads = threads_for(faces.indices.size(), kSidesAThread, threads);
+  threads = parallel::threads_for(faces.indices.size(), kSidesAThread, threads);
   const std::size_t blocks = (faces.size() + kBlockFaces - 1) / kBlockFaces;
   std::vector<std::pair<uint32_t, uint32_t>> block_points(blocks);
-  each_part(threads, threads, [&](std::size_t part) {
-    const std::size_t last = part_begin(blocks, threads, part + 1);
-    for (std::size_t b = part_begin(blocks, threads, part); b < last; ++b) {
+  parallel::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = parallel::part_begin(blocks, threads, part + 1);
+    for (std::size_t b = parallel::part_begin(blocks, threads, part); b < last; ++b) {
       const std::size_t first_face = b * kBlockFaces;
       const std::size_t end_face = std::min(faces.size(), first_face + kBlockFaces);
       const auto [least, most] =
@@ -91,19 +92,20 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads) {
   // each point's sides are sorted from the same order whatever the number of threads.
   const std::size_t parts = std::min<std::size_t>(threads, std::max<std::size_t>(points, 1));
   const auto low_of = [&](std::size_t part) {
-    return static_cast<uint32_t>(part_begin(points, parts, part));
+    return static_cast<uint32_t>(parallel::part_begin(points, parts, part));
   };
   std::vector<uint32_t> ends;  // becomes where each point's sides end
-  resize_on_threads(ends, points + 1, threads);
+  parallel::resize_on_threads(ends, points + 1, threads);
   std::vector<std::size_t> part_sides(parts + 1, 0), part_edges(parts + 1, 0);
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     const uint32_t low = low_of(part), high = low_of(part + 1);
     each_side(low, high, [&ends](const Side& s) { ++ends[s.a + 1]; });
     for (uint32_t p = low; p < high; ++p) part_sides[part + 1] += ends[p + 1];
   });
   for (std::size_t part = 0; part < parts; ++part) part_sides[part + 1] += part_sides[part];
-  FillVector<Side> sides(part_sides[parts]);  // each written by the part of its lower point
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::FillVector<Side> sides(
+      part_sides[parts]);  // each written by the part of its lower point
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     const uint32_t low = low_of(part), high = low_of(part + 1);
     // Each side in its place: ends[p + 1] runs from where point p's sides start to where they
     // end (only this part's own entries of `ends` are touched).
@@ -127,8 +129,8 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads) {
   for (std::size_t part = 0; part < parts; ++part) part_edges[part + 1] += part_edges[part];
   // Room for exactly the distinct edges: a large mesh's edges are most of its memory here.
   std::vector<MeshEdge> edges;
-  resize_on_threads(edges, part_edges[parts], threads);
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::resize_on_threads(edges, part_edges[parts], threads);
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     std::size_t at = part_edges[part];
     for (std::size_t i = part_sides[part]; i < part_sides[part + 1]; ++i) {
       const Side& s = sides[i];

@@ -31,7 +31,7 @@ struct MeshEdge {
 };
 
 // Every edge of the faces once, sorted by (a, b): the same edges on any number of threads (0: as
-// many as the faces are worth, hidden::threads_for).
+// many as the faces are worth, parallel::threads_for).
 std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads = 1);
 
 // The index in `edges` (sorted by (a, b)) of the edge between points p and q, or edges.size().

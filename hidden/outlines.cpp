@@ -4,7 +4,8 @@
 #include <atomic>
 #include <utility>
 
-#include "hidden/parallel.h"
+#include "parallel/first_touch.h"
+#include "parallel/parts.h"
 
 namespace zel::hidden {
 
@@ -19,11 +20,11 @@ constexpr std::size_t kEdgesAThread = 100000;
 void triangle_turns(std::span<const ViewPoint> points, const Faces& faces,
                     std::vector<int8_t>& turns, unsigned threads) {
   // A face of n points is n - 2 triangles: those before face k are its start less two a face.
-  threads = threads_for(faces.size(), kFacesAThread, threads);
-  resize_on_threads(turns, faces.indices.size() - 2 * faces.size(), threads);
-  each_part(threads, threads, [&](std::size_t part) {
-    const std::size_t last = part_begin(faces.size(), threads, part + 1);
-    for (std::size_t k = part_begin(faces.size(), threads, part); k < last; ++k) {
+  threads = parallel::threads_for(faces.size(), kFacesAThread, threads);
+  parallel::resize_on_threads(turns, faces.indices.size() - 2 * faces.size(), threads);
+  parallel::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = parallel::part_begin(faces.size(), threads, part + 1);
+    for (std::size_t k = parallel::part_begin(faces.size(), threads, part); k < last; ++k) {
       const std::span<const uint32_t> face = faces[k];
       int8_t* turn = turns.data() + (faces.starts[k] - 2 * k);
       // Relative to the first point, so that a small face far from the origin keeps its precision.
@@ -85,24 +86,25 @@ void join(Links& parent, uint32_t f, uint32_t g) {
 std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Faces& faces,
                                     std::span<const MeshEdge> edges, unsigned threads) {
   const std::size_t n = faces.size();
-  threads = threads_for(n, kFacesAThread, threads);
+  threads = parallel::threads_for(n, kFacesAThread, threads);
   const std::size_t parts = threads;
   const auto faces_in = [&](std::size_t part) {
-    return std::pair(part_begin(n, parts, part), part_begin(n, parts, part + 1));
+    return std::pair(parallel::part_begin(n, parts, part),
+                     parallel::part_begin(n, parts, part + 1));
   };
   const auto edges_in = [&](std::size_t part) {
-    return std::pair(part_begin(edges.size(), parts, part),
-                     part_begin(edges.size(), parts, part + 1));
+    return std::pair(parallel::part_begin(edges.size(), parts, part),
+                     parallel::part_begin(edges.size(), parts, part + 1));
   };
   // The threads link faces at once.
   Links parent(n);
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = faces_in(part);
     for (std::size_t k = first; k < last; ++k) {
       parent[k].store(static_cast<uint32_t>(k), std::memory_order_relaxed);
     }
   });
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = edges_in(part);
     for (std::size_t i = first; i < last; ++i) {
       const MeshEdge& e = edges[i];
@@ -110,8 +112,8 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
     }
   });
   // Each face's root, now that no link changes them.
-  FillVector<uint32_t> root(n);
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::FillVector<uint32_t> root(n);
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = faces_in(part);
     for (std::size_t k = first; k < last; ++k) root[k] = root_of(parent, static_cast<uint32_t>(k));
   });
@@ -119,7 +121,7 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
   // A part is open when one of its edges is a border or a fin, or has two faces wound against
   // each other (going along it the same way).
   std::vector<std::atomic<uint8_t>> open(n);  // each 0, then written by the threads at once
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = edges_in(part);
     for (std::size_t i = first; i < last; ++i) {
       const MeshEdge& e = edges[i];
@@ -130,8 +132,8 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
   });
   // Each face's share of its part's signed volume, then each part's sum in the faces' order, as
   // one walk adding them up would give it.
-  FillVector<double> volume(n);
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::FillVector<double> volume(n);
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = faces_in(part);
     for (std::size_t k = first; k < last; ++k) {
       const std::span<const uint32_t> face = faces[k];
@@ -151,8 +153,8 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
     if (root[k] != k) volume[root[k]] += volume[k];
   }
   std::vector<int8_t> windings;
-  resize_on_threads(windings, n, threads);
-  each_part(parts, threads, [&](std::size_t part) {
+  parallel::resize_on_threads(windings, n, threads);
+  parallel::each_part(parts, threads, [&](std::size_t part) {
     const auto [first, last] = faces_in(part);
     for (std::size_t k = first; k < last; ++k) {
       const uint32_t r = root[k];
@@ -166,7 +168,7 @@ std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Fa
 void outline_edges(std::span<const MeshEdge> edges, std::span<const int8_t> turns,
                    std::vector<uint32_t>& outline, unsigned threads) {
   outline.clear();
-  threads = threads_for(edges.size(), kEdgesAThread, threads);
+  threads = parallel::threads_for(edges.size(), kEdgesAThread, threads);
   if (threads == 1) {
     for (std::size_t k = 0; k < edges.size(); ++k) {
       if (is_outline(edges[k], turns)) outline.push_back(static_cast<uint32_t>(k));
@@ -175,9 +177,9 @@ void outline_edges(std::span<const MeshEdge> edges, std::span<const int8_t> turn
   }
   // Each part's edges on their own, then put together in the parts' order.
   std::vector<std::vector<uint32_t>> found(threads);
-  each_part(threads, threads, [&](std::size_t part) {
-    const std::size_t last = part_begin(edges.size(), threads, part + 1);
-    for (std::size_t k = part_begin(edges.size(), threads, part); k < last; ++k) {
+  parallel::each_part(threads, threads, [&](std::size_t part) {
+    const std::size_t last = parallel::part_begin(edges.size(), threads, part + 1);
+    for (std::size_t k = parallel::part_begin(edges.size(), threads, part); k < last; ++k) {
       if (is_outline(edges[k], turns)) found[part].push_back(static_cast<uint32_t>(k));
     }
   });

@@ -15,7 +15,7 @@ namespace zel::hidden {
 // when its points go round anticlockwise as the screen shows them (x right, y down), -1 clockwise,
 // 0 when it is seen exactly edge-on (no area). A face that is not flat is split as a fan from its
 // first point, as the file lists its points, so each of its triangles turns as it lies.
-// The same on any number of threads (0: as many as the faces are worth, hidden::threads_for).
+// The same on any number of threads (0: as many as the faces are worth, parallel::threads_for).
 void triangle_turns(std::span<const ViewPoint> points, const Faces& faces,
                     std::vector<int8_t>& turns, unsigned threads = 1);
 
@@ -31,7 +31,7 @@ bool is_outline(const MeshEdge& edge, std::span<const int8_t> turns);
 // anticlockwise seen from outside (its signed volume is positive), -1 when from inside; 0 for a
 // face of any other part. Within a closed part, a face turned away from the eye never hides
 // anything that a face turned towards it does not: a ray that enters the part leaves it again.
-// The same on any number of threads (0: as many as the faces are worth, hidden::threads_for).
+// The same on any number of threads (0: as many as the faces are worth, parallel::threads_for).
 std::vector<int8_t> closed_windings(std::span<const ModelPoint> points, const Faces& faces,
                                     std::span<const MeshEdge> edges, unsigned threads = 1);
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "graph/euler_trails.h"
+#include "parallel/sort.h"
 #include "plot/pairing.h"
-#include "plot/parallel_sort.h"
 
 namespace zel::plot {
 
@@ -46,7 +46,7 @@ Graph graph_of(std::span<const Segment> segments) {
     }
   }
   // By place, then number: an order with no ties, the same in any number of threads.
-  sort_in_parallel(
+  parallel::sort_in_parallel(
       ends, [](const End& l, const End& r) { return l.p < r.p || (l.p == r.p && l.end < r.end); });
   std::vector<uint32_t> vertex_of_end(2 * segments.size());
   for (const End& e : ends) {
@@ -67,7 +67,7 @@ Graph graph_of(std::span<const Segment> segments) {
     pairs.emplace_back(std::min(u, v), std::max(u, v));
   }
   std::vector<uint32_t>().swap(vertex_of_end);
-  sort_in_parallel(pairs);
+  parallel::sort_in_parallel(pairs);
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   for (const auto& [u, v] : pairs) g.edges.push_back({u, v});
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "plot/parallel_sort.h"
-#include "plot/parts_in_parallel.h"
+#include "parallel/parts.h"
+#include "parallel/sort.h"
 #include "plot/point_grid.h"
 
 namespace zel::plot {
@@ -94,7 +94,8 @@ std::vector<int> greedy_pairing(std::span<const PagePoint> points, PointGrid& gr
     }
   };
   const std::vector<Strip> strips = strips_of(n);
-  each_task(strips.size(), [&](std::size_t s) { walks(strips[s]); });
+  parallel::each_part(strips.size(), parallel::threads_for(strips.size(), 1),
+                      [&](std::size_t s) { walks(strips[s]); });
   if (strips.size() > 1) walks({0, static_cast<int>(n)});
   for (std::size_t i = 0; i < n; ++i) {
     if (partner[i] >= 0) grid.remove(static_cast<int>(i));
@@ -244,7 +245,7 @@ std::vector<int> pairing_left_to_right(std::span<const PagePoint> points, std::u
     for (int p = w.first; p < w.last; ++p) queue[static_cast<std::size_t>(p - w.first)] = p;
     return queue;
   };
-  each_task(strips.size(), [&](std::size_t s) {
+  parallel::each_part(strips.size(), parallel::threads_for(strips.size(), 1), [&](std::size_t s) {
     ChainSearch search(points, near, partner, paired, strips[s], 0);
     search.run(kQuick,
                kQuickLinksAPoint * static_cast<std::size_t>(strips[s].last - strips[s].first),
@@ -281,7 +282,7 @@ std::vector<int> short_pairing(std::span<const PagePoint> points, std::uint64_t 
   // Numbered left to right for the strips (equal places by their numbers), then back.
   std::vector<int> order(points.size());
   std::iota(order.begin(), order.end(), 0);
-  sort_in_parallel(order, [&](int a, int b) {
+  parallel::sort_in_parallel(order, [&](int a, int b) {
     return left_of(points[a], points[b]) || (points[a] == points[b] && a < b);
   });
   std::vector<PagePoint> in_order(points.size());

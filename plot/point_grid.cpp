@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <utility>
+
+#include "parallel/parts.h"
 
 namespace zel::plot {
 
@@ -11,11 +12,8 @@ namespace {
 
 // The grid's cells at most, whatever the spread of the points.
 constexpr double kMostCells = 1 << 20;
-#if !defined(__EMSCRIPTEN__)
-// Points a thread of nearest_k_of_each takes at the least, and the threads at most.
+// Points a thread of nearest_k_of_each takes at the least.
 constexpr std::size_t kPointsAThread = 20000;
-constexpr unsigned kMostThreads = 16;
-#endif
 
 double squared_distance(PagePoint p, PagePoint q) {
   const double dx = p.x - q.x;
@@ -212,21 +210,7 @@ Neighbours PointGrid::nearest_k_of_each(int k) const {
       for (std::size_t m = 0; m < found.size(); ++m) near.ids[i * near.k + m] = found[m].second;
     }
   };
-#if defined(__EMSCRIPTEN__)
-  // The page's build has no threads.
-  const std::size_t threads = 1;
-#else
-  const std::size_t threads = std::clamp<std::size_t>(
-      std::min<std::size_t>(std::thread::hardware_concurrency(), kMostThreads), 1,
-      std::max<std::size_t>(points_.size() / kPointsAThread, 1));
-#endif
-  std::vector<std::thread> workers;
-  const std::size_t n = points_.size();
-  for (std::size_t t = 1; t < threads; ++t) {
-    workers.emplace_back(some, n * t / threads, n * (t + 1) / threads);
-  }
-  some(0, n / threads);
-  for (std::thread& w : workers) w.join();
+  parallel::each_range(points_.size(), kPointsAThread, some);
   return near;
 }
 

@@ -42,6 +42,7 @@ add_library(meshoptimizer::meshoptimizer ALIAS meshoptimizer)
 
 # The same folders as the native build; each builds only its browser part here.
 add_subdirectory(picture)
+add_subdirectory(parallel)
 add_subdirectory(graph)
 add_subdirectory(plot)
 add_subdirectory(machine)

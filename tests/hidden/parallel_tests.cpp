@@ -11,7 +11,6 @@
 #include "hidden/cover_grid.h"
 #include "hidden/mesh_edges.h"
 #include "hidden/outlines.h"
-#include "hidden/parallel.h"
 #include "tests/hidden/scenes.h"
 
 namespace {
@@ -167,15 +166,6 @@ TEST(HiddenThreads, AFaceAlongOneSideTwiceSharesTheEdgeWithItself) {
     EXPECT_EQ(edges[0].triangle[0], 0u);
     EXPECT_EQ(edges[0].triangle[1], 0u);
   }
-}
-
-TEST(HiddenThreads, TouchingMemoryLeavesItZeroAndResizingKeepsTheValues) {
-  std::vector<uint32_t> v;
-  zel::hidden::resize_on_threads(v, 3'000'000, 5);
-  EXPECT_EQ(std::count(v.begin(), v.end(), 0u), 3'000'000);
-  std::iota(v.begin(), v.end(), 0u);
-  zel::hidden::resize_on_threads(v, 10, 5);
-  EXPECT_EQ(v, std::vector<uint32_t>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 }  // namespace

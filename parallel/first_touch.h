@@ -1,31 +1,16 @@
 #pragma once
 
-// Work split over threads so that the result never depends on how many: a range of items is cut
-// into parts in a fixed way, each part is worked on its own, and whatever the parts give is put
-// together in the parts' order. The browser's build has no threads: every part runs in turn.
+// Fresh arrays whose pages threads touch first: the first write of a page costs the system far
+// more than the write itself (about 0.7 ms a MiB on the machines measured), and threads pay it
+// side by side.
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-namespace zel::hidden {
-
-// How many threads a job of `items` takes when the caller leaves it open (0): one for every
-// `least` items, at most as many as the machine has; 1 in the browser's build. A count the
-// caller gives (other than 0) is kept as it is.
-unsigned threads_for(std::size_t items, std::size_t least, unsigned wanted = 0);
-
-// Part k of `parts` of the range [0, items): [items k / parts, items (k + 1) / parts).
-inline std::size_t part_begin(std::size_t items, std::size_t parts, std::size_t k) {
-  return items * k / parts;
-}
-
-// Calls job(k) once for each part k in [0, parts), on `threads` threads (this one among them),
-// and returns when all have. With one thread, or in the browser's build, in order on this one.
-void each_part(std::size_t parts, unsigned threads, const std::function<void(std::size_t)>& job);
+namespace zel::parallel {
 
 // Writes zeros over [data, data + bytes) on `threads` threads, a part each, when the bytes are
 // many: the first write of a page costs the system far more than the write itself (about 0.7 ms a
@@ -66,4 +51,4 @@ struct Unwritten : std::allocator<T> {
 template <class T>
 using FillVector = std::vector<T, Unwritten<T>>;
 
-}  // namespace zel::hidden
+}  // namespace zel::parallel

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "plot/parts_in_parallel.h"
+#include "parallel/parts.h"
 
-namespace zel::plot {
+namespace zel::parallel {
 
 // Runs of at least this many values sort in threads of their own; fewer sort in one.
 inline constexpr std::size_t kValuesAThread = 1 << 16;
@@ -21,14 +21,14 @@ template <typename T, typename Less = std::less<>>
 void sort_in_parallel(std::vector<T>& values, Less less = {}) {
   const std::size_t n = values.size();
   // A power of two, so that the runs pair off in each round.
-  std::size_t threads = 1;
+  unsigned threads = 1;
   while (threads * 2 <= threads_for(n, kValuesAThread)) threads *= 2;
   if (threads == 1) {
     std::sort(values.begin(), values.end(), less);
     return;
   }
   const auto bound = [&](std::size_t run, std::size_t runs) { return n * run / runs; };
-  each_thread(threads, [&](std::size_t t) {
+  each_part(threads, threads, [&](std::size_t t) {
     std::sort(values.begin() + bound(t, threads), values.begin() + bound(t + 1, threads), less);
   });
   std::vector<T> other(n);
@@ -37,7 +37,7 @@ void sort_in_parallel(std::vector<T>& values, Less less = {}) {
   // Each round halves the runs; a pair of runs is merged by threads / (runs / 2) threads.
   for (std::size_t runs = threads; runs > 1; runs /= 2) {
     const std::size_t per_merge = threads / (runs / 2);
-    each_thread(threads, [&](std::size_t t) {
+    each_part(threads, threads, [&](std::size_t t) {
       const std::size_t pair = t / per_merge, piece = t % per_merge;
       const T* a = from->data() + bound(2 * pair, runs);
       const T* b = from->data() + bound(2 * pair + 1, runs);
@@ -68,4 +68,4 @@ void sort_in_parallel(std::vector<T>& values, Less less = {}) {
   if (from != &values) values.swap(other);
 }
 
-}  // namespace zel::plot
+}  // namespace zel::parallel

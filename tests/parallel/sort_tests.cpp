@@ -1,4 +1,4 @@
-#include "plot/parallel_sort.h"
+#include "parallel/sort.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using zel::plot::kValuesAThread;
-using zel::plot::sort_in_parallel;
+using zel::parallel::kValuesAThread;
+using zel::parallel::sort_in_parallel;
 
 // Sizes that give one thread, two, and as many as the machine has, with run boundaries that fall
 // inside stretches of equal keys; the order is total (key, then index), so it must equal std::sort.

@@ -1,12 +1,11 @@
-#include "hidden/parallel.h"
+#include "parallel/parts.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <thread>
 #include <vector>
 
-namespace zel::hidden {
+namespace zel::parallel {
 
 unsigned threads_for(std::size_t items, std::size_t least, unsigned wanted) {
 #if defined(__EMSCRIPTEN__)
@@ -45,15 +44,12 @@ void each_part(std::size_t parts, unsigned threads, const std::function<void(std
   for (std::size_t k = 0; k < parts; ++k) job(k);
 }
 
-void touch_on_threads(void* data, std::size_t bytes, unsigned threads) {
-  // Below this one thread touches them as it writes them.
-  constexpr std::size_t kBytesAThread = std::size_t{1} << 21;
-  threads = std::min<unsigned>(threads, static_cast<unsigned>(bytes / kBytesAThread));
-  if (threads <= 1) return;
-  each_part(threads, threads, [&](std::size_t part) {
-    const std::size_t first = part_begin(bytes, threads, part);
-    std::memset(static_cast<char*>(data) + first, 0, part_begin(bytes, threads, part + 1) - first);
+void each_range(std::size_t items, std::size_t least,
+                const std::function<void(std::size_t, std::size_t)>& job) {
+  const unsigned threads = threads_for(items, least);
+  each_part(threads, threads, [&](std::size_t k) {
+    job(part_begin(items, threads, k), part_begin(items, threads, k + 1));
   });
 }
 
-}  // namespace zel::hidden
+}  // namespace zel::parallel
