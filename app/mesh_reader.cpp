@@ -174,6 +174,10 @@ void set_mesh_outline(bool alone) {
   request.outline_alone = alone;
 }
 
+void set_mesh_dashed(bool dashed) {
+  request.dashed = dashed;
+}
+
 void set_mesh_machine(machine::Machine* machine) {
   waiting_machine = machine;
 }

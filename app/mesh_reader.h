@@ -47,6 +47,11 @@ void set_mesh_up(std::string_view axis);
 // with no edge at the angle is then imported for its outline alone, not refused.
 void set_mesh_outline(bool alone);
 
+// Whether every later page of a mesh dashes its hidden lines (zel's --hidden dashed): the mesh at
+// its full resolution then comes with its lines as the fewest strokes, along which the dashes
+// run; any other page joins its lines again itself, from cheaper strokes.
+void set_mesh_dashed(bool dashed);
+
 // The machine whose host goes on while a mesh is imported; none (the default) for no host.
 void set_mesh_machine(machine::Machine* machine);
 

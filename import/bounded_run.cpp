@@ -1,6 +1,7 @@
 #include "import/bounded_run.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -31,6 +32,13 @@ namespace {
 constexpr int kOutOfMemory = 3;
 constexpr int kFailed = 4;
 constexpr int kOrphaned = 5;
+
+// The child's allocator: the largest block taken from its heap (the most the allocator allows on a
+// 64-bit machine), how much freed memory at the top of the heap it keeps, and the heap's growth at
+// a time.
+constexpr int kLargestHeapBlock = 32 << 20;
+constexpr int kNeverTrim = 1 << 30;
+constexpr int kHeapStep = 64 << 20;
 
 // The address space the process has now, from /proc/self/statm; 0 when it cannot be told.
 std::size_t address_space_now() {
@@ -64,6 +72,13 @@ std::size_t address_space_now() {
     ::dup2(nowhere, STDERR_FILENO);
     if (nowhere > STDERR_FILENO) ::close(nowhere);
   }
+  // The job's freed memory is kept for its next arrays (all but the largest, which the allocator
+  // maps on their own): the stages of an import make and drop many arrays of some megabytes, and
+  // each one given back to the system would cost its page faults again. The child's end frees it
+  // all at once.
+  ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  ::mallopt(M_TRIM_THRESHOLD, kNeverTrim);
+  ::mallopt(M_TOP_PAD, kHeapStep);
   const rlim_t seconds = static_cast<rlim_t>(std::max<long long>(1, bounds.processor_time.count()));
   const rlimit cpu{seconds, seconds + 1};  // SIGXCPU at the bound, SIGKILL a second later
   ::setrlimit(RLIMIT_CPU, &cpu);

@@ -86,7 +86,9 @@ FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options) {
   };
   drawing::Model model;
   {
-    const std::vector<Stroke> strokes = strokes_of(edges, mesh.points.size());
+    const std::vector<Stroke> strokes = options.fewest_strokes
+                                            ? strokes_of(edges, mesh.points.size())
+                                            : chains_of(edges, mesh.points.size());
     model.records.reserve(records_of(strokes));
     for (const Stroke& s : strokes) {
       for (std::size_t i = 0; i < s.points.size(); ++i) {

@@ -22,7 +22,8 @@ struct FullMeshResult {
 };
 
 // The drawing's model of a welded mesh in zel's axes: its points as they are; a line record with
-// colour 0 where each stroke of its feature edges starts and one per edge in the colour of the
+// colour 0 where each stroke of its feature edges starts (the fewest strokes, or chains without
+// options.fewest_strokes) and one per edge in the colour of the
 // edge's material (colours[material], kPlainColour past the end; every colour options.colour when
 // given); each face in its material's colour. A mesh without an edge at the angle is refused
 // unless options.lines_optional (then its outline alone is the drawing). The problem does not name

@@ -40,6 +40,7 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
   options.angle = request.angle;
   options.up = zel::import::up_named(request.up);
   options.lines_optional = request.outline_alone;
+  options.fewest_strokes = request.dashed;
   zel::import::Bounds bounds;
   bounds.keep_waiting = request.keep_waiting;
   zel::import::FullMeshResult result = zel::import::full_mesh_file(path, options, bounds);

@@ -48,6 +48,10 @@ struct MeshRequest {
   std::string up;      // the mesh's up axis ("+z", as zelimport's --up); empty: its format's
   // Hidden lines are on: a mesh with no edge at the angle is drawn as its outline alone.
   bool outline_alone = false;
+  // A page's hidden lines are dashed: its dashes run along the mesh's strokes, so a full mesh's
+  // lines come as the fewest strokes; any other page joins them again itself and takes cheaper
+  // ones.
+  bool dashed = false;
   // Asked about ten times a second while the mesh is imported: false stops the import at once.
   std::function<bool()> keep_waiting;
 };

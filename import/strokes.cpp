@@ -26,6 +26,29 @@ std::vector<Stroke> strokes_of(std::span<const Edge> edges, std::size_t n_points
   return strokes;
 }
 
+std::vector<Stroke> chains_of(std::span<const Edge> edges, std::size_t n_points) {
+  // next[p] is p's first edge left, end[p] is past its last.
+  std::vector<uint32_t> next(n_points, 0), end(n_points, 0);
+  for (const Edge& e : edges) ++end[e.a];
+  for (std::size_t p = 1; p < n_points; ++p) end[p] += end[p - 1];
+  for (std::size_t p = 1; p < n_points; ++p) next[p] = end[p - 1];
+  std::vector<Stroke> chains;
+  for (uint32_t p = 0; p < n_points; ++p) {
+    while (next[p] < end[p]) {
+      Stroke& chain = chains.emplace_back();
+      chain.points.push_back(p);
+      for (uint32_t q = p; next[q] < end[q];) {
+        const uint32_t k = next[q]++;
+        q = edges[k].b;
+        chain.points.push_back(q);
+        chain.edges.push_back(k);
+      }
+    }
+  }
+  assert(strokes_hold(chains, edges));
+  return chains;
+}
+
 std::size_t records_of(std::span<const Stroke> strokes) {
   std::size_t records = 0;
   for (const Stroke& s : strokes) records += 1 + s.edges.size();

@@ -8,6 +8,7 @@
 
 namespace {
 
+using zel::import::chains_of;
 using zel::import::Edge;
 using zel::import::records_of;
 using zel::import::strokes_of;
@@ -64,6 +65,42 @@ TEST(Strokes, FewestOnSmallGraphs) {
 
 TEST(Strokes, NoEdgesNoStrokes) {
   EXPECT_TRUE(strokes_of({}, 5).empty());
+  EXPECT_TRUE(chains_of({}, 5).empty());
+}
+
+// Each chain climbs from the lowest point with an edge left, taking each point's first edge left:
+// every edge once, and the chains as the walk finds them.
+TEST(Strokes, ChainsClimbAndDrawEachEdgeOnce) {
+  struct Case {
+    const char* name;
+    std::vector<Edge> edges;  // sorted by (a, b)
+    std::size_t points;
+    std::vector<std::vector<uint32_t>> chains;
+  };
+  std::vector<Edge> cube;  // sorted, as the set of pairs is
+  for (const auto& [a, b] : zel_test::cube_edge_pairs()) cube.push_back({a, b, 0});
+  const Case cases[] = {
+      {"square", edges_of({{0, 1}, {0, 3}, {1, 2}, {2, 3}}), 4, {{0, 1, 2, 3}, {0, 3}}},
+      {"path", edges_of({{0, 1}, {1, 2}, {2, 3}}), 4, {{0, 1, 2, 3}}},
+      {"star of three", edges_of({{0, 1}, {0, 2}, {0, 3}}), 4, {{0, 1}, {0, 2}, {0, 3}}},
+      {"a chain ends where its point has none left, another goes on from there",
+       edges_of({{0, 2}, {1, 2}, {2, 3}}),
+       4,
+       {{0, 2, 3}, {1, 2}}},
+      {"points without edges between", edges_of({{0, 5}, {7, 9}}), 12, {{0, 5}, {7, 9}}},
+      {"cube", cube, 8, {{0, 1, 3, 7}, {0, 2, 3}, {0, 4, 5, 7}, {1, 5}, {2, 6, 7}, {4, 6}}},
+  };
+  for (const Case& c : cases) {
+    const auto chains = chains_of(c.edges, c.points);
+    zel_test::expect_each_edge_once(c.edges, chains);
+    for (const auto& chain : chains) {
+      EXPECT_TRUE(std::is_sorted(chain.points.begin(), chain.points.end())) << c.name;
+    }
+    ASSERT_EQ(chains.size(), c.chains.size()) << c.name;
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+      EXPECT_EQ(chains[k].points, c.chains[k]) << c.name << ", chain " << k;
+    }
+  }
 }
 
 }  // namespace
