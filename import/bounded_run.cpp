@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZEL_IMPORT_ASAN 1
@@ -39,6 +40,9 @@ constexpr int kOrphaned = 5;
 constexpr int kLargestHeapBlock = 32 << 20;
 constexpr int kNeverTrim = 1 << 30;
 constexpr int kHeapStep = 64 << 20;
+
+// The pipe's size asked for: the most the system lets any process have by default.
+constexpr int kPipeBytes = 1 << 20;
 
 // The address space the process has now, from /proc/self/statm; 0 when it cannot be told.
 std::size_t address_space_now() {
@@ -123,6 +127,18 @@ std::string why_ended(int status, const Bounds& bounds) {
   return "could not be imported (status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
+// The answer appended to a string, through a buffer as large as the pipe's.
+class TextReader final : public AnswerReader {
+ public:
+  explicit TextReader(std::string& text) : text_(text) {}
+  std::span<char> room() override { return buffer_; }
+  void took(std::size_t n) override { text_.append(buffer_.data(), n); }
+
+ private:
+  std::string& text_;
+  std::vector<char> buffer_ = std::vector<char>(kPipeBytes);
+};
+
 }  // namespace
 
 bool memory_is_limited() {
@@ -134,12 +150,24 @@ bool memory_is_limited() {
 }
 
 BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds) {
+  std::string output;
+  TextReader reader(output);
+  BoundedResult result = run_bounded(job, bounds, reader);
+  if (result.problem.empty()) result.output = std::move(output);
+  return result;
+}
+
+BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds,
+                          AnswerReader& reader) {
   BoundedResult result;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     result.problem = std::string("cannot be imported: ") + std::strerror(errno);
     return result;
   }
+  // A large pipe, so that a large answer goes across in few reads: where the system allows less,
+  // the pipe stays as it is.
+  ::fcntl(fds[0], F_SETPIPE_SZ, kPipeBytes);
   std::fflush(nullptr);  // nothing buffered before the fork is written twice
   const pid_t caller = ::getpid();
   const pid_t child = ::fork();
@@ -162,7 +190,6 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
   bool stopped = false;
   bool reaped = false;
   int status = 0;
-  char buffer[65536];
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
@@ -186,10 +213,11 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
       if (reaped) break;
       continue;
     }
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    const std::span<char> room = reader.room();
+    const ssize_t n = ::read(fds[0], room.data(), room.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
+    reader.took(static_cast<std::size_t>(n));
   }
   ::close(fds[0]);
   if (!reaped) {
@@ -198,14 +226,11 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
     }
   }
   if (stopped) {
-    result.output.clear();
     result.stopped = true;
     result.problem = "was stopped while it was imported";
   } else if (timed_out) {
-    result.output.clear();
     result.problem = "took longer than " + seconds(bounds.deadline) + " s to import";
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    result.output.clear();
     result.problem = why_ended(status, bounds);
   }
   return result;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace zel::import {
@@ -31,6 +32,23 @@ struct BoundedResult {
 };
 
 BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds);
+
+// Where a job's answer goes as it comes, for one too large to be copied again (a mesh's drawing,
+// read straight into its arrays): room() is where the next bytes go, never empty; took(n) says
+// that the first n bytes of that room came. What a child that did not end well gave is the
+// caller's to drop.
+class AnswerReader {
+ public:
+  virtual std::span<char> room() = 0;
+  virtual void took(std::size_t n) = 0;
+
+ protected:
+  ~AnswerReader() = default;
+};
+
+// The same, the answer given to `reader` as it comes, not kept in the result's output.
+BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds,
+                          AnswerReader& reader);
 
 // Whether the child's address space is limited. Not under AddressSanitizer, whose shadow memory
 // takes terabytes of address space: there the deadline alone bounds the job.

@@ -1,7 +1,8 @@
 #include "import/full_mesh.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "drawing/model_bytes.h"
 #include "import/answer_lines.h"
@@ -13,55 +14,125 @@ namespace zel::import {
 
 namespace {
 
-// The child's answer on the pipe: the model's bytes, the notes and the files read (each ending in
-// "\n"), then "\n", the lengths of the model, of the notes and of the files and "Y" at the very
-// end, so that the model, the bulk of it, is never copied to make room for what goes before it;
-// or "N" and the reason.
-std::string encode(FullMeshResult&& r) {
-  if (!r.problem.empty()) return "N" + r.problem;
-  std::string out = std::move(r.model);
-  const std::size_t model = out.size();
-  const std::size_t notes = append_lines(out, r.notes);
-  const std::size_t files = append_lines(out, r.files);
-  out += '\n';
-  out += std::to_string(model);
-  out += ',';
-  out += std::to_string(notes);
-  out += ',';
-  out += std::to_string(files);
-  out += 'Y';
-  return out;
-}
+// The child's answer read into its places as it comes: its kind, then each part its count and its
+// values, or the reason. Anything past the last part, or a count larger than the child could have
+// had, spoils the answer.
+class AnswerParts final : public AnswerReader {
+ public:
+  AnswerParts(FullMeshResult& r, std::size_t most_bytes) : r_(r), most_bytes_(most_bytes) {}
 
-FullMeshResult decode(std::string&& text) {
-  FullMeshResult r;
-  if (text.starts_with("N") && text.size() > 1) {
-    r.problem = text.substr(1);
-    return r;
-  }
-  const std::size_t line = text.rfind('\n');
-  if (text.ends_with("Y") && line != std::string::npos) {
-    std::size_t sizes[3] = {0, 0, 0};
-    const char* at = text.data() + line + 1;
-    const char* const end = text.data() + text.size() - 1;
-    bool read = true;
-    for (int k = 0; k < 3 && read; ++k) {
-      const auto [stop, error] = std::from_chars(at, end, sizes[k]);
-      read = error == std::errc() && (k < 2 ? stop < end && *stop == ',' : stop == end);
-      at = stop + 1;
-    }
-    const auto [model, notes, files] = sizes;
-    if (read && model <= line && notes <= line - model && files == line - model - notes) {
-      r.notes = lines_of(text.substr(model, notes));
-      r.files = lines_of(text.substr(model + notes, files));
-      text.resize(model);
-      r.model = std::move(text);
-      return r;
+  std::span<char> room() override {
+    switch (step_) {
+      case Step::kind:
+        return {&kind_, 1};
+      case Step::count:
+        return {reinterpret_cast<char*>(&count_) + counted_, sizeof count_ - counted_};
+      case Step::values:
+        return place_.subspan(filled_);
+      default:
+        return spare_;
     }
   }
-  r.problem = "could not be imported";
-  return r;
-}
+
+  void took(std::size_t n) override {
+    switch (step_) {
+      case Step::kind:
+        step_ = kind_ == 'Y' ? Step::count : kind_ == 'N' ? Step::reason : Step::spoilt;
+        break;
+      case Step::count:
+        counted_ += n;
+        if (counted_ == sizeof count_) open_part();
+        break;
+      case Step::values:
+        filled_ += n;
+        if (filled_ == place_.size()) next_part();
+        break;
+      case Step::reason:
+        r_.problem.append(spare_.data(), n);
+        break;
+      default:
+        step_ = Step::spoilt;
+    }
+  }
+
+  // Whether the answer came whole and well formed.
+  bool whole() const {
+    if (step_ == Step::reason) return !r_.problem.empty();
+    return step_ == Step::done && drawing::model_holds(r_.model);
+  }
+
+ private:
+  enum class Step { kind, count, values, reason, done, spoilt };
+  static constexpr int kParts = 7;
+
+  template <typename Values>
+  std::span<char> sized(Values& values) {
+    values.resize(count_);
+    return {reinterpret_cast<char*>(values.data()), values.size() * sizeof(values[0])};
+  }
+
+  void open_part() {
+    static constexpr std::size_t kSizes[kParts] = {sizeof(float),
+                                                   sizeof(drawing::Record),
+                                                   sizeof(uint32_t),
+                                                   sizeof(uint32_t),
+                                                   sizeof(int16_t),
+                                                   1,
+                                                   1};
+    if (count_ > most_bytes_ / kSizes[part_]) {
+      step_ = Step::spoilt;
+      return;
+    }
+    drawing::Model& m = r_.model;
+    switch (part_) {
+      case 0:
+        place_ = sized(m.points);
+        break;
+      case 1:
+        place_ = sized(m.records);
+        break;
+      case 2:
+        place_ = sized(m.indices);
+        break;
+      case 3:
+        place_ = sized(m.starts);
+        break;
+      case 4:
+        place_ = sized(m.face_colours);
+        break;
+      case 5:
+        place_ = sized(notes_);
+        break;
+      default:
+        place_ = sized(files_);
+        break;
+    }
+    filled_ = 0;
+    step_ = Step::values;
+    if (place_.empty()) next_part();
+  }
+
+  void next_part() {
+    counted_ = 0;
+    step_ = ++part_ == kParts ? Step::done : Step::count;
+    if (step_ == Step::done) {
+      r_.notes = lines_of(notes_);
+      r_.files = lines_of(files_);
+    }
+  }
+
+  FullMeshResult& r_;
+  const std::size_t most_bytes_;
+  Step step_ = Step::kind;
+  char kind_ = 0;
+  int part_ = 0;
+  uint64_t count_ = 0;
+  std::size_t counted_ = 0;  // of the count's bytes
+  std::span<char> place_;
+  std::size_t filled_ = 0;
+  std::string notes_, files_;
+  std::vector<char> spare_ = std::vector<char>(1 << 16);
+};
 
 }  // namespace
 
@@ -106,7 +177,7 @@ FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options) {
   for (const uint32_t material : mesh.polygons.materials) {
     model.face_colours.push_back(colour_of(material));
   }
-  r.model = drawing::bytes_of(model);
+  r.model = std::move(model);
   return r;
 }
 
@@ -126,15 +197,51 @@ FullMeshResult full_mesh_here(const std::string& path, const ImportOptions& opti
   return r;
 }
 
+// The child's answer on the pipe: "Y", the model as drawing::put_model writes it, then the notes
+// and the files read, each list as the count of its bytes (8 bytes) and its lines (each ending in
+// "\n"); or "N" and the reason. So the parent reads each of the model's arrays straight into its
+// place as it comes.
+std::string answer_of(FullMeshResult&& r) {
+  if (!r.problem.empty()) return "N" + r.problem;
+  std::string out = "Y";
+  drawing::put_model(out, r.model);
+  r.model = {};
+  for (const std::vector<std::string>* lines : {&r.notes, &r.files}) {
+    const std::size_t at = out.size();
+    out.append(sizeof(uint64_t), '\0');
+    const uint64_t size = append_lines(out, *lines);
+    std::memcpy(out.data() + at, &size, sizeof size);
+  }
+  return out;
+}
+
 FullMeshResult full_mesh_file(const std::string& path, const ImportOptions& options,
                               const Bounds& bounds) {
-  BoundedResult run = run_bounded([&] { return encode(full_mesh_here(path, options)); }, bounds);
-  if (!run.problem.empty()) {
-    FullMeshResult r;
-    r.problem = run.problem;
-    return r;
+  FullMeshResult r;
+  AnswerParts answer(r, bounds.memory);
+  const BoundedResult run =
+      run_bounded([&] { return answer_of(full_mesh_here(path, options)); }, bounds, answer);
+  if (run.problem.empty() && answer.whole()) return r;
+  FullMeshResult refused;
+  refused.problem = run.problem.empty() ? "could not be imported" : run.problem;
+  return refused;
+}
+
+FullMeshResult result_of_answer(std::string_view answer, std::size_t piece,
+                                std::size_t most_bytes) {
+  FullMeshResult r;
+  AnswerParts parts(r, most_bytes);
+  while (!answer.empty()) {
+    const std::span<char> room = parts.room();
+    const std::size_t n = std::min({piece, room.size(), answer.size()});
+    std::memcpy(room.data(), answer.data(), n);
+    parts.took(n);
+    answer.remove_prefix(n);
   }
-  return decode(std::move(run.output));
+  if (parts.whole()) return r;
+  FullMeshResult refused;
+  refused.problem = "could not be imported";
+  return refused;
 }
 
 }  // namespace zel::import

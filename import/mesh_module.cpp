@@ -32,7 +32,7 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
 static_assert(std::is_same_v<decltype(&zel_import_mesh), zel::import::ImportMeshEntry>);
 
 extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_import_full_mesh(
-    const std::string& path, const zel::import::MeshRequest& request, std::string& model,
+    const std::string& path, const zel::import::MeshRequest& request, zel::drawing::Model& model,
     std::vector<std::string>& notes, std::vector<std::string>& files, std::string& reason) {
   using zel::import::MeshAnswer;
   if (!zel::import::is_mesh_name(path)) return MeshAnswer::not_a_mesh;

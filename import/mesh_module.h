@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/model_bytes.h"
+
 namespace zel::import {
 
 // The text with its ASCII capitals in lower case: names and extensions are compared case-blind.
@@ -73,11 +75,11 @@ using ImportMeshEntry = MeshAnswer (*)(const std::string& path, const MeshReques
 inline constexpr const char* kImportMeshEntry = "zel_import_mesh";
 
 // The module's entry for a drawing (a plotter's page): the mesh at path at its full resolution,
-// as drawing::bytes_of writes its model (colours the file colours), with the notes of its import
+// its drawing's model (colours the file colours), with the notes of its import
 // and the other files it read, or why it is refused (after the file's name). not_a_mesh for a
 // name that is no mesh's.
 using FullMeshEntry = MeshAnswer (*)(const std::string& path, const MeshRequest& request,
-                                     std::string& model, std::vector<std::string>& notes,
+                                     drawing::Model& model, std::vector<std::string>& notes,
                                      std::vector<std::string>& files, std::string& reason);
 inline constexpr const char* kFullMeshEntry = "zel_import_full_mesh";
 

@@ -13,10 +13,12 @@
 
 namespace {
 
+using zel::import::answer_of;
 using zel::import::full_mesh_file;
 using zel::import::full_mesh_here;
 using zel::import::FullMeshResult;
 using zel::import::ImportOptions;
+using zel::import::result_of_answer;
 
 struct Case {
   const char* file;
@@ -39,17 +41,17 @@ TEST_P(FullMeshHere, IsWhatTheChildGives) {
   EXPECT_EQ(here.problem, child.problem);
   EXPECT_EQ(here.notes, child.notes);
   EXPECT_EQ(here.files, child.files);
-  // The same bytes, the records' two spare bytes included (they are zero), and the same model.
-  EXPECT_EQ(here.model, child.model);
-  zel::drawing::Model mine, theirs;
-  ASSERT_EQ(zel::drawing::model_of(here.model, mine), zel::drawing::model_of(child.model, theirs));
-  EXPECT_EQ(mine.points, theirs.points);
-  EXPECT_EQ(mine.records, theirs.records);
-  EXPECT_EQ(mine.indices, theirs.indices);
-  EXPECT_EQ(mine.starts, theirs.starts);
-  EXPECT_EQ(mine.face_colours, theirs.face_colours);
+  // The same model, and the same bytes for the page's worker, the records' two spare bytes
+  // included (they are zero).
+  EXPECT_EQ(here.model.points, child.model.points);
+  EXPECT_EQ(here.model.records, child.model.records);
+  EXPECT_EQ(here.model.indices, child.model.indices);
+  EXPECT_EQ(here.model.starts, child.model.starts);
+  EXPECT_EQ(here.model.face_colours, child.model.face_colours);
+  EXPECT_EQ(zel::drawing::bytes_of(here.model), zel::drawing::bytes_of(child.model));
   // Each case is either drawn or refused, never both or neither.
-  EXPECT_NE(here.model.empty(), here.problem.empty()) << here.problem;
+  EXPECT_NE(here.model.records.empty() && !here.model.has_faces(), here.problem.empty())
+      << here.problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,8 +82,7 @@ std::size_t segments_of(const zel::drawing::Model& model) {
 TEST(FullMeshHere, KeepsEveryPointFaceAndFaceColour) {
   const FullMeshResult r = full_mesh_here(zel_test::import_fixture("coloured_cube.off"));
   ASSERT_EQ(r.problem, "");
-  zel::drawing::Model model;
-  ASSERT_TRUE(zel::drawing::model_of(r.model, model));
+  const zel::drawing::Model& model = r.model;
   EXPECT_EQ(model.point_count(), 8u);
   ASSERT_EQ(model.starts.size(), 7u);
   EXPECT_EQ(model.indices.size(), 24u);
@@ -97,11 +98,54 @@ TEST(FullMeshHere, WeldsTheCornersOfAnStl) {
   // between flat triangles are no edges at 1 degree.
   const FullMeshResult r = full_mesh_here(zel_test::import_fixture("cube_triangles.stl"));
   ASSERT_EQ(r.problem, "");
-  zel::drawing::Model model;
-  ASSERT_TRUE(zel::drawing::model_of(r.model, model));
+  const zel::drawing::Model& model = r.model;
   EXPECT_EQ(model.point_count(), 8u);
   EXPECT_EQ(model.starts.size(), 13u);
   EXPECT_EQ(segments_of(model), 12u);
+}
+
+void expect_same(const FullMeshResult& r, const FullMeshResult& s, const std::string& what) {
+  EXPECT_EQ(r.problem, s.problem) << what;
+  EXPECT_EQ(r.notes, s.notes) << what;
+  EXPECT_EQ(r.files, s.files) << what;
+  EXPECT_EQ(zel::drawing::bytes_of(r.model), zel::drawing::bytes_of(s.model)) << what;
+}
+
+// The child's answer, read from the pipe in whatever pieces it comes, is the result it was made of:
+// a drawing with its notes (boat.obj) and the files it read (colours.obj), or a refusal.
+TEST(FullMeshAnswer, IsTheResultInAnyPieces) {
+  FullMeshResult refusal;
+  refusal.problem = "has no faces or lines to draw";
+  const FullMeshResult results[] = {full_mesh_here(zel_test::import_fixture("boat.obj")),
+                                    full_mesh_here(zel_test::import_fixture("colours.obj")),
+                                    refusal};
+  ASSERT_FALSE(results[0].notes.empty());
+  ASSERT_FALSE(results[1].files.empty());
+  for (const FullMeshResult& r : results) {
+    const std::string answer = answer_of(FullMeshResult(r));
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{3}, std::size_t{8}, answer.size()}) {
+      expect_same(result_of_answer(answer, piece), r, "in pieces of " + std::to_string(piece));
+    }
+  }
+}
+
+// An answer cut short anywhere, with a byte too many, of another kind or with an array larger than
+// the child could have had is no drawing.
+TEST(FullMeshAnswer, RefusesAnAnswerNotWhole) {
+  const std::string answer =
+      answer_of(full_mesh_here(zel_test::import_fixture("cube_triangles.stl")));
+  ASSERT_EQ(result_of_answer(answer, 5).problem, "");
+  const auto refused = [](std::string_view text, std::size_t most = std::size_t{1} << 30) {
+    return result_of_answer(text, 7, most).problem == "could not be imported";
+  };
+  for (std::size_t size = 0; size < answer.size(); ++size) {
+    EXPECT_TRUE(refused(answer.substr(0, size))) << size;
+  }
+  EXPECT_TRUE(refused(answer + "Y"));
+  EXPECT_TRUE(refused("X" + answer.substr(1)));
+  EXPECT_TRUE(refused("N"));
+  EXPECT_TRUE(refused(answer, 16));
 }
 
 }  // namespace
