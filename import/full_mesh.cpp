@@ -1,6 +1,7 @@
 #include "import/full_mesh.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -156,10 +157,8 @@ FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options) {
                                                           : options.colour.value_or(kPlainColour));
   };
   drawing::Model model;
-  {
-    const std::vector<Stroke> strokes = options.fewest_strokes
-                                            ? strokes_of(edges, mesh.points.size())
-                                            : chains_of(edges, mesh.points.size());
+  if (options.fewest_strokes) {
+    const std::vector<Stroke> strokes = strokes_of(edges, mesh.points.size());
     model.records.reserve(records_of(strokes));
     for (const Stroke& s : strokes) {
       for (std::size_t i = 0; i < s.points.size(); ++i) {
@@ -167,6 +166,16 @@ FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options) {
             {s.points[i], i == 0 ? int16_t{0} : colour_of(edges[s.edges[i - 1]].material)});
       }
     }
+  } else {
+    const Chains chains = chains_of(edges, mesh.points.size());
+    model.records.resize(chains.count + edges.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < chains.order.size(); ++i) {
+      const Edge& e = edges[chains.order[i]];
+      if (i == 0 || e.a != edges[chains.order[i - 1]].b) model.records[at++] = {e.a, 0};
+      model.records[at++] = {e.b, colour_of(e.material)};
+    }
+    assert(at == model.records.size());
   }
   model.points.reserve(mesh.points.size() * 3);
   for (const Point& p : mesh.points) model.points.insert(model.points.end(), {p.x, p.y, p.z});

@@ -26,26 +26,26 @@ std::vector<Stroke> strokes_of(std::span<const Edge> edges, std::size_t n_points
   return strokes;
 }
 
-std::vector<Stroke> chains_of(std::span<const Edge> edges, std::size_t n_points) {
+Chains chains_of(std::span<const Edge> edges, std::size_t n_points) {
   // next[p] is p's first edge left, end[p] is past its last.
   std::vector<uint32_t> next(n_points, 0), end(n_points, 0);
   for (const Edge& e : edges) ++end[e.a];
   for (std::size_t p = 1; p < n_points; ++p) end[p] += end[p - 1];
   for (std::size_t p = 1; p < n_points; ++p) next[p] = end[p - 1];
-  std::vector<Stroke> chains;
+  Chains chains;
+  chains.order.resize(edges.size());
+  std::size_t taken = 0;
   for (uint32_t p = 0; p < n_points; ++p) {
     while (next[p] < end[p]) {
-      Stroke& chain = chains.emplace_back();
-      chain.points.push_back(p);
+      ++chains.count;
       for (uint32_t q = p; next[q] < end[q];) {
         const uint32_t k = next[q]++;
+        chains.order[taken++] = k;
         q = edges[k].b;
-        chain.points.push_back(q);
-        chain.edges.push_back(k);
       }
     }
   }
-  assert(strokes_hold(chains, edges));
+  assert(taken == edges.size());
   return chains;
 }
 

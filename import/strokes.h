@@ -18,7 +18,13 @@ std::vector<Stroke> strokes_of(std::span<const Edge> edges, std::size_t n_points
 // edges, no graph of the whole: for a page that joins its lines again itself, where the strokes'
 // number counts only for the records they take (a mesh's chains are a few more than its fewest
 // strokes).
-std::vector<Stroke> chains_of(std::span<const Edge> edges, std::size_t n_points);
+struct Chains {
+  // The edges in the order the chains take them: a chain goes on while each edge begins where the
+  // one before it ends (at its higher point), and the next begins where one does not.
+  std::vector<uint32_t> order;
+  std::size_t count = 0;
+};
+Chains chains_of(std::span<const Edge> edges, std::size_t n_points);
 
 // The line records the strokes need: one to put the pen down for each, one for each edge.
 std::size_t records_of(std::span<const Stroke> strokes);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "drawing/model_bytes.h"
 #include "meshes.h"
@@ -102,6 +104,38 @@ TEST(FullMeshHere, WeldsTheCornersOfAnStl) {
   EXPECT_EQ(model.point_count(), 8u);
   EXPECT_EQ(model.starts.size(), 13u);
   EXPECT_EQ(segments_of(model), 12u);
+}
+
+// The segments a drawing's records draw, each with its colour, whichever way round.
+std::multiset<std::tuple<uint32_t, uint32_t, int16_t>> drawn_segments(
+    const zel::drawing::Model& m) {
+  std::multiset<std::tuple<uint32_t, uint32_t, int16_t>> drawn;
+  for (std::size_t i = 1; i < m.records.size(); ++i) {
+    const uint32_t a = m.records[i - 1].point, b = m.records[i].point;
+    if (m.records[i].colour != 0)
+      drawn.emplace(std::min(a, b), std::max(a, b), m.records[i].colour);
+  }
+  return drawn;
+}
+
+// A page without dashes takes the lines in chains: the same segments in the same colours as the
+// fewest strokes, each once, the rest of the drawing the same.
+TEST(FullMeshHere, ChainsDrawWhatTheFewestStrokesDraw) {
+  for (const char* file : {"boat.obj", "polylines.obj", "colours.obj", "cube_triangles.stl"}) {
+    const std::string path = zel_test::import_fixture(file);
+    ImportOptions chained;
+    chained.fewest_strokes = false;
+    const FullMeshResult fewest = full_mesh_here(path), chains = full_mesh_here(path, chained);
+    ASSERT_EQ(fewest.problem, "") << file;
+    ASSERT_EQ(chains.problem, "") << file;
+    const auto drawn = drawn_segments(chains.model);
+    EXPECT_EQ(drawn, drawn_segments(fewest.model)) << file;
+    EXPECT_EQ(std::set(drawn.begin(), drawn.end()).size(), drawn.size()) << file;
+    EXPECT_EQ(chains.model.points, fewest.model.points) << file;
+    EXPECT_EQ(chains.model.indices, fewest.model.indices) << file;
+    EXPECT_EQ(chains.model.face_colours, fewest.model.face_colours) << file;
+    EXPECT_EQ(full_mesh_file(path, chained).model.records, chains.model.records) << file;
+  }
 }
 
 void expect_same(const FullMeshResult& r, const FullMeshResult& s, const std::string& what) {

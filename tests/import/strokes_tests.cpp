@@ -11,6 +11,7 @@ namespace {
 using zel::import::chains_of;
 using zel::import::Edge;
 using zel::import::records_of;
+using zel::import::Stroke;
 using zel::import::strokes_of;
 
 std::vector<Edge> edges_of(std::initializer_list<std::pair<uint32_t, uint32_t>> pairs) {
@@ -65,7 +66,7 @@ TEST(Strokes, FewestOnSmallGraphs) {
 
 TEST(Strokes, NoEdgesNoStrokes) {
   EXPECT_TRUE(strokes_of({}, 5).empty());
-  EXPECT_TRUE(chains_of({}, 5).empty());
+  EXPECT_TRUE(chains_of({}, 5).order.empty());
 }
 
 // Each chain climbs from the lowest point with an edge left, taking each point's first edge left:
@@ -91,11 +92,18 @@ TEST(Strokes, ChainsClimbAndDrawEachEdgeOnce) {
       {"cube", cube, 8, {{0, 1, 3, 7}, {0, 2, 3}, {0, 4, 5, 7}, {1, 5}, {2, 6, 7}, {4, 6}}},
   };
   for (const Case& c : cases) {
-    const auto chains = chains_of(c.edges, c.points);
-    zel_test::expect_each_edge_once(c.edges, chains);
-    for (const auto& chain : chains) {
-      EXPECT_TRUE(std::is_sorted(chain.points.begin(), chain.points.end())) << c.name;
+    const zel::import::Chains found = chains_of(c.edges, c.points);
+    // The chains as strokes: a new one wherever an edge does not begin where the last one ended.
+    std::vector<Stroke> chains;
+    for (const uint32_t k : found.order) {
+      ASSERT_LT(k, c.edges.size()) << c.name;
+      const Edge& e = c.edges[k];
+      if (chains.empty() || chains.back().points.back() != e.a) chains.push_back({{e.a}, {}});
+      chains.back().points.push_back(e.b);
+      chains.back().edges.push_back(k);
     }
+    zel_test::expect_each_edge_once(c.edges, chains);
+    EXPECT_EQ(found.count, chains.size()) << c.name;
     ASSERT_EQ(chains.size(), c.chains.size()) << c.name;
     for (std::size_t k = 0; k < chains.size(); ++k) {
       EXPECT_EQ(chains[k].points, c.chains[k]) << c.name << ", chain " << k;
