@@ -17,7 +17,8 @@ std::vector<Stroke> strokes_of(std::span<const Edge> edges, std::size_t n_points
 // it is at, to the edge's higher point, until it comes to a point with none left. One pass over the
 // edges, no graph of the whole: for a page that joins its lines again itself, where the strokes'
 // number counts only for the records they take (a mesh's chains are a few more than its fewest
-// strokes).
+// strokes). A large graph's chains are walked in parts on threads, a chain ending where it climbs
+// out of its part's range of points; the parts depend on the number of edges alone.
 struct Chains {
   // The edges in the order the chains take them: a chain goes on while each edge begins where the
   // one before it ends (at its higher point), and the next begins where one does not.
