@@ -54,8 +54,8 @@ std::size_t address_space_now() {
   return read ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
-[[noreturn]] void run_child(const std::function<std::string()>& job, const Bounds& bounds, int fd,
-                            pid_t caller) {
+[[noreturn]] void run_child(const std::function<std::string(const Send& send)>& job,
+                            const Bounds& bounds, int fd, pid_t caller) {
   if (bounds.child_start) bounds.child_start();
   // The child ends with its caller; a caller that ended before this was set has left the child
   // to another parent already, which the check after it sees.
@@ -94,7 +94,7 @@ std::size_t address_space_now() {
   int status = 0;
   std::string output;
   try {
-    output = job();
+    output = job([fd](std::string_view bytes) { return picture::write_all(fd, bytes); });
   } catch (const std::bad_alloc&) {
     status = kOutOfMemory;
   } catch (...) {
@@ -152,13 +152,13 @@ bool memory_is_limited() {
 BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds) {
   std::string output;
   TextReader reader(output);
-  BoundedResult result = run_bounded(job, bounds, reader);
+  BoundedResult result = run_bounded([&job](const Send&) { return job(); }, bounds, reader);
   if (result.problem.empty()) result.output = std::move(output);
   return result;
 }
 
-BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds,
-                          AnswerReader& reader) {
+BoundedResult run_bounded(const std::function<std::string(const Send& send)>& job,
+                          const Bounds& bounds, AnswerReader& reader) {
   BoundedResult result;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace zel::import {
 
@@ -46,9 +47,14 @@ class AnswerReader {
   ~AnswerReader() = default;
 };
 
-// The same, the answer given to `reader` as it comes, not kept in the result's output.
-BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds,
-                          AnswerReader& reader);
+// What a job sends ahead of what it gives at its end: the bytes go to the caller at once, so that
+// it takes them while the job goes on; false when they could not (the caller is gone).
+using Send = std::function<bool(std::string_view bytes)>;
+
+// The same, the answer (what the job sent, then what it gave) given to `reader` as it comes, not
+// kept in the result's output.
+BoundedResult run_bounded(const std::function<std::string(const Send& send)>& job,
+                          const Bounds& bounds, AnswerReader& reader);
 
 // Whether the child's address space is limited. Not under AddressSanitizer, whose shadow memory
 // takes terabytes of address space: there the deadline alone bounds the job.

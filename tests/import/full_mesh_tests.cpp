@@ -166,9 +166,17 @@ TEST(FullMeshAnswer, IsTheResultInAnyPieces) {
 
 // An answer cut short anywhere, with a byte too many, of another kind or with an array larger than
 // the child could have had is no drawing.
+// The bytes of an answer's first part: "M" and the faces' four arrays, each after its count.
+std::size_t faces_part(const zel::drawing::Model& m) {
+  return 1 + 4 * sizeof(uint64_t) + m.points.size() * sizeof(float) +
+         (m.indices.size() + m.starts.size()) * sizeof(uint32_t) +
+         m.face_colours.size() * sizeof(int16_t);
+}
+
 TEST(FullMeshAnswer, RefusesAnAnswerNotWhole) {
-  const std::string answer =
-      answer_of(full_mesh_here(zel_test::import_fixture("cube_triangles.stl")));
+  FullMeshResult cube = full_mesh_here(zel_test::import_fixture("cube_triangles.stl"));
+  const std::size_t faces = faces_part(cube.model);
+  const std::string answer = answer_of(std::move(cube));
   ASSERT_EQ(result_of_answer(answer, 5).problem, "");
   const auto refused = [](std::string_view text, std::size_t most = std::size_t{1} << 30) {
     return result_of_answer(text, 7, most).problem == "could not be imported";
@@ -178,8 +186,24 @@ TEST(FullMeshAnswer, RefusesAnAnswerNotWhole) {
   }
   EXPECT_TRUE(refused(answer + "Y"));
   EXPECT_TRUE(refused("X" + answer.substr(1)));
+  EXPECT_TRUE(refused("Y" + answer.substr(1)));
   EXPECT_TRUE(refused("N"));
   EXPECT_TRUE(refused(answer, 16));
+  // The faces' part twice.
+  ASSERT_EQ(answer[faces], 'Y');
+  EXPECT_TRUE(refused(answer.substr(0, faces) + "M" + answer.substr(faces + 1)));
+}
+
+// The child sends the faces first and may refuse the mesh after them (no edge at the angle): the
+// answer is then the refusal alone.
+TEST(FullMeshAnswer, IsTheRefusalAfterTheFaces) {
+  FullMeshResult cube = full_mesh_here(zel_test::import_fixture("cube_triangles.stl"));
+  const std::size_t faces = faces_part(cube.model);
+  const std::string answer = answer_of(std::move(cube));
+  const FullMeshResult r = result_of_answer(answer.substr(0, faces) + "Nhas no edges to draw", 4);
+  EXPECT_EQ(r.problem, "has no edges to draw");
+  EXPECT_TRUE(r.model.points.empty());
+  EXPECT_TRUE(r.model.indices.empty());
 }
 
 }  // namespace
