@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -127,6 +129,27 @@ std::string why_ended(int status, const Bounds& bounds) {
   return "could not be imported (status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
+// The child reaped on a thread of its own, which waits for it to end: it has given its answer
+// whole, and what is left of it is its memory, which the system frees meanwhile. False when no
+// thread could be had.
+bool reap_later(pid_t child) {
+#if defined(__EMSCRIPTEN__)
+  (void)child;
+  return false;
+#else
+  try {
+    std::thread([child] {
+      int status = 0;
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+#endif
+}
+
 // The answer appended to a string, through a buffer as large as the pipe's.
 class TextReader final : public AnswerReader {
  public:
@@ -189,7 +212,8 @@ BoundedResult run_bounded(const std::function<std::string(const Send& send)>& jo
   bool timed_out = false;
   bool stopped = false;
   bool reaped = false;
-  int status = 0;
+  bool answered = false;
+  int status = 0;  // the child's, once reaped; a child reaped later gave its answer whole
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
@@ -218,8 +242,14 @@ BoundedResult run_bounded(const std::function<std::string(const Send& send)>& jo
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     reader.took(static_cast<std::size_t>(n));
+    if (reader.whole()) {
+      answered = true;
+      break;
+    }
   }
   ::close(fds[0]);
+  if (!reaped && answered)
+    reaped = ::waitpid(child, &status, WNOHANG) == child || reap_later(child);
   if (!reaped) {
     if (timed_out || stopped) ::kill(child, SIGKILL);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

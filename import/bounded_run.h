@@ -42,6 +42,10 @@ class AnswerReader {
  public:
   virtual std::span<char> room() = 0;
   virtual void took(std::size_t n) = 0;
+  // Whether the answer has come whole by its own marks (the child's last bytes): the caller then
+  // takes it without waiting for the child to end, which is reaped on a thread of its own if it
+  // has not ended yet (a child gives its last bytes only when its job is done).
+  virtual bool whole() const { return false; }
 
  protected:
   ~AnswerReader() = default;

@@ -198,8 +198,10 @@ class AnswerParts final : public AnswerReader {
     }
   }
 
+  bool whole() const override { return step_ == Step::done; }
+
   // Whether the answer came whole and well formed.
-  bool whole() const {
+  bool well_formed() const {
     if (step_ == Step::reason) return !r_.problem.empty();
     return step_ == Step::done && drawing::model_holds(r_.model);
   }
@@ -325,7 +327,7 @@ FullMeshResult full_mesh_file(const std::string& path, const ImportOptions& opti
   AnswerParts answer(r, bounds.memory);
   const BoundedResult run = run_bounded(
       [&](const Send& send) { return child_answer(path, options, send); }, bounds, answer);
-  if (run.problem.empty() && answer.whole()) return r;
+  if (run.problem.empty() && answer.well_formed()) return r;
   FullMeshResult refused;
   refused.problem = run.problem.empty() ? "could not be imported" : run.problem;
   return refused;
@@ -354,7 +356,7 @@ FullMeshResult result_of_answer(std::string_view answer, std::size_t piece,
     parts.took(n);
     answer.remove_prefix(n);
   }
-  if (parts.whole()) return r;
+  if (parts.well_formed()) return r;
   FullMeshResult refused;
   refused.problem = "could not be imported";
   return refused;

@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "drawing/model_bytes.h"
 #include "meshes.h"
@@ -204,6 +212,37 @@ TEST(FullMeshAnswer, IsTheRefusalAfterTheFaces) {
   EXPECT_EQ(r.problem, "has no edges to draw");
   EXPECT_TRUE(r.model.points.empty());
   EXPECT_TRUE(r.model.indices.empty());
+}
+
+// This process's children (any state, zombies too), from the process table.
+std::vector<int> children_of_this_process() {
+  std::vector<int> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text)) continue;
+    // pid (name) state ppid ...: the name may hold spaces, so read after its last ")".
+    std::istringstream rest(text.substr(text.rfind(')') + 1));
+    char state = 0;
+    int parent = 0;
+    if (rest >> state >> parent && parent == ::getpid()) children.push_back(std::stoi(text));
+  }
+  return children;
+}
+
+// The child's answer is taken as soon as it is whole, before the child has ended: the child is
+// reaped all the same and leaves no zombie behind, and its drawing is the one read here.
+TEST(FullMeshFile, LeavesNoChildBehind) {
+  const std::string path = zel_test::import_fixture("cube_triangles.stl");
+  for (int k = 0; k < 5; ++k) {
+    const FullMeshResult r = full_mesh_file(path);
+    ASSERT_EQ(r.problem, "");
+    EXPECT_EQ(zel::drawing::bytes_of(r.model), zel::drawing::bytes_of(full_mesh_here(path).model));
+  }
+  for (int wait = 0; wait < 200 && !children_of_this_process().empty(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(children_of_this_process().empty());
 }
 
 }  // namespace
