@@ -66,15 +66,20 @@ PointNumbering::PointNumbering(std::size_t expected_points) {
 
 uint32_t PointNumbering::number(const Point& p) {
   const uint32_t x = bits(p.x), y = bits(p.y), z = bits(p.z);
-  std::size_t at = hash_of(x, y, z) & mask_;
+  const std::size_t hash = hash_of(x, y, z);
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  std::size_t at = hash & mask_;
   while (slots_[at].number != 0) {
     const Slot& slot = slots_[at];
-    if (slot.x == x && slot.y == y && slot.z == z) return slot.number - 1;
+    if (slot.tag == tag) {
+      const Point& q = points_[slot.number - 1];
+      if (bits(q.x) == x && bits(q.y) == y && bits(q.z) == z) return slot.number - 1;
+    }
     at = (at + 1) & mask_;
   }
   const auto k = static_cast<uint32_t>(points_.size());
   points_.push_back(p);
-  slots_[at] = {x, y, z, k + 1};
+  slots_[at] = {tag, k + 1};
   if (2 * points_.size() > slots_.size()) grow();
   return k;
 }
@@ -96,7 +101,8 @@ void PointNumbering::grow() {
   mask_ = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.number == 0) continue;
-    std::size_t at = hash_of(slot.x, slot.y, slot.z) & mask_;
+    const Point& p = points_[slot.number - 1];
+    std::size_t at = hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_;
     while (slots_[at].number != 0) at = (at + 1) & mask_;
     slots_[at] = slot;
   }
