@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 #include "import/answer_lines.h"
@@ -38,9 +39,12 @@ std::vector<int16_t> face_colours_of(const Mesh& mesh, const MaterialColours& co
   return colours;
 }
 
-// The mesh's line records, or why it has none to draw.
+// The mesh's line records, or why it has none to draw; counted(n) is told their number before they
+// are made.
+template <typename Counted>
 Result<std::vector<drawing::Record>> line_records(const Mesh& mesh, const ImportOptions& options,
-                                                  const MaterialColours& colour_of) {
+                                                  const MaterialColours& colour_of,
+                                                  Counted counted) {
   const std::vector<Edge> edges = feature_edges(mesh, options.angle);
   if (edges.empty() && !(options.lines_optional && mesh.polygons.size() > 0)) {
     char angle[32];
@@ -52,6 +56,7 @@ Result<std::vector<drawing::Record>> line_records(const Mesh& mesh, const Import
   std::vector<drawing::Record> records;
   if (options.fewest_strokes) {
     const std::vector<Stroke> strokes = strokes_of(edges, mesh.points.size());
+    counted(records_of(strokes));
     records.reserve(records_of(strokes));
     for (const Stroke& s : strokes) {
       for (std::size_t i = 0; i < s.points.size(); ++i) {
@@ -61,6 +66,7 @@ Result<std::vector<drawing::Record>> line_records(const Mesh& mesh, const Import
     }
   } else {
     const Chains chains = chains_of(edges, mesh.points.size());
+    counted(chains.count + edges.size());
     records.resize(chains.count + edges.size());
     std::size_t at = 0;
     for (std::size_t i = 0; i < chains.order.size(); ++i) {
@@ -118,8 +124,9 @@ std::vector<std::string> note_sentences(const MeshRead& read, const ImportOption
 }
 
 // The child's job: the answer of the mesh at path, its first part sent as soon as the mesh is read,
-// on a thread of its own while the lines are worked out (the parent reads it into place
-// meanwhile).
+// on a thread of its own while the lines are worked out, and the records' count as soon as it is
+// known, before they are made: the parent makes room for each part and reads it into place
+// meanwhile.
 std::string child_answer(const std::string& path, const ImportOptions& options, const Send& send) {
   Result<MeshRead> read = read_welded_mesh(path, options);
   if (!read.ok()) return "N" + read.problem().sentence;
@@ -134,17 +141,32 @@ std::string child_answer(const std::string& path, const ImportOptions& options, 
   };
   const std::vector<int16_t> face_colours = face_colours_of(mesh, colour_of);
   Result<std::vector<drawing::Record>> records = Problem{""};
+  // The records' count goes after the faces, once they are sent (or could not be).
+  std::promise<void> faces_sent;
+  const std::shared_future<void> faces_gone = faces_sent.get_future().share();
   in_parts(2, [&](std::size_t part) {
     if (part == 0) {
-      records = line_records(mesh, options, colour_of);
+      try {
+        put_faces({reinterpret_cast<const float*>(mesh.points.data()), 3 * mesh.points.size()},
+                  mesh.polygons.indices, mesh.polygons.starts, face_colours, sent);
+      } catch (...) {
+        faces_sent.set_value();
+        throw;
+      }
+      faces_sent.set_value();
     } else {
-      put_faces({reinterpret_cast<const float*>(mesh.points.data()), 3 * mesh.points.size()},
-                mesh.polygons.indices, mesh.polygons.starts, face_colours, sent);
+      records = line_records(mesh, options, colour_of, [&](std::size_t count) {
+        faces_gone.wait();
+        sent("Y");
+        const uint64_t n = count;
+        sent(std::string_view(reinterpret_cast<const char*>(&n), sizeof n));
+      });
     }
   });
   if (!records.ok()) return "N" + records.problem().sentence;
-  sent("Y");
-  put_values(records.value(), sent);
+  const std::vector<drawing::Record>& lines = records.value();
+  sent(std::string_view(reinterpret_cast<const char*>(lines.data()),
+                        lines.size() * sizeof(drawing::Record)));
   std::string rest;
   const auto kept = [&rest](std::string_view bytes) { rest += bytes; };
   put_lists(note_sentences(read.value(), options), read->files, kept);
@@ -291,7 +313,8 @@ FullMeshResult full_mesh_model(Mesh&& mesh, const ImportOptions& options) {
     return r;
   }
   const MaterialColours colour_of(mesh.materials, options);
-  Result<std::vector<drawing::Record>> records = line_records(mesh, options, colour_of);
+  Result<std::vector<drawing::Record>> records =
+      line_records(mesh, options, colour_of, [](std::size_t) {});
   if (!records.ok()) {
     r.problem = records.problem().sentence;
     return r;
