@@ -39,9 +39,9 @@ constexpr int kOrphaned = 5;
 // The child's allocator: the largest block taken from its heap (the most the allocator allows on a
 // 64-bit machine), how much freed memory at the top of the heap it keeps, and the heap's growth at
 // a time.
-constexpr int kLargestHeapBlock = 32 << 20;
-constexpr int kNeverTrim = 1 << 30;
-constexpr int kHeapStep = 64 << 20;
+[[maybe_unused]] constexpr int kLargestHeapBlock = 32 << 20;
+[[maybe_unused]] constexpr int kNeverTrim = 1 << 30;
+[[maybe_unused]] constexpr int kHeapStep = 64 << 20;
 
 // The pipe's size asked for: the most the system lets any process have by default.
 constexpr int kPipeBytes = 1 << 20;
@@ -82,9 +82,11 @@ std::size_t address_space_now() {
   // maps on their own): the stages of an import make and drop many arrays of some megabytes, and
   // each one given back to the system would cost its page faults again. The child's end frees it
   // all at once.
+#if defined(__GLIBC__)
   ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   ::mallopt(M_TRIM_THRESHOLD, kNeverTrim);
   ::mallopt(M_TOP_PAD, kHeapStep);
+#endif
   const rlim_t seconds = static_cast<rlim_t>(std::max<long long>(1, bounds.processor_time.count()));
   const rlimit cpu{seconds, seconds + 1};  // SIGXCPU at the bound, SIGKILL a second later
   ::setrlimit(RLIMIT_CPU, &cpu);
