@@ -11,11 +11,13 @@ uint32_t bits(float value) {
   return std::bit_cast<uint32_t>(value == 0.0f ? 0.0f : value);
 }
 
-std::size_t hash_of(uint32_t x, uint32_t y, uint32_t z) {
+// 64 bits on every machine (the page's has 32-bit sizes): the slots take the low bits, the tags the
+// high.
+uint64_t hash_of(uint32_t x, uint32_t y, uint32_t z) {
   uint64_t h = x * 0x9E3779B97F4A7C15ull;
   h ^= (h >> 29) + y * 0xBF58476D1CE4E5B9ull;
   h ^= (h >> 31) + z * 0x94D049BB133111EBull;
-  return static_cast<std::size_t>(h ^ (h >> 32));
+  return h ^ (h >> 32);
 }
 
 constexpr uint32_t kUnset = UINT32_MAX;
@@ -66,9 +68,9 @@ PointNumbering::PointNumbering(std::size_t expected_points) {
 
 uint32_t PointNumbering::number(const Point& p) {
   const uint32_t x = bits(p.x), y = bits(p.y), z = bits(p.z);
-  const std::size_t hash = hash_of(x, y, z);
+  const uint64_t hash = hash_of(x, y, z);
   const auto tag = static_cast<uint32_t>(hash >> 32);
-  std::size_t at = hash & mask_;
+  auto at = static_cast<std::size_t>(hash & mask_);
   while (slots_[at].number != 0) {
     const Slot& slot = slots_[at];
     if (slot.tag == tag) {
@@ -89,7 +91,8 @@ void PointNumbering::number_all(std::span<const Point> points, uint32_t* numbers
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i + kAhead < points.size()) {
       const Point& p = points[i + kAhead];
-      __builtin_prefetch(&slots_[hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_]);
+      __builtin_prefetch(
+          &slots_[static_cast<std::size_t>(hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_)]);
     }
     numbers[i] = number(points[i]);
   }
@@ -102,7 +105,7 @@ void PointNumbering::grow() {
   for (const Slot& slot : old) {
     if (slot.number == 0) continue;
     const Point& p = points_[slot.number - 1];
-    std::size_t at = hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_;
+    auto at = static_cast<std::size_t>(hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_);
     while (slots_[at].number != 0) at = (at + 1) & mask_;
     slots_[at] = slot;
   }
