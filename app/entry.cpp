@@ -111,6 +111,7 @@ int run(int argc, char** argv, const zel::picture::ClosedStreams& closed) {
   if (line->angle) zel::app::set_mesh_angle(*line->angle);
   if (line->up) zel::app::set_mesh_up(*line->up);
   zel::app::set_mesh_outline(settings.hidden_lines != zel::HiddenLines::show);
+  zel::app::set_mesh_dashed(settings.hidden_lines == zel::HiddenLines::dashed);
   zel::app::set_mesh_machine(&machine);
   // The adapter of the picture or of the opening view; in the window, one given.
   const bool definite = !line->output.empty() || line->show || line->adapter;

@@ -174,6 +174,10 @@ void set_mesh_outline(bool alone) {
   request.outline_alone = alone;
 }
 
+void set_mesh_dashed(bool dashed) {
+  request.dashed = dashed;
+}
+
 void set_mesh_machine(machine::Machine* machine) {
   waiting_machine = machine;
 }
@@ -230,7 +234,7 @@ MeshOutcome read_mesh_as(const std::string& path, const std::string& shown_as, s
   return MeshOutcome::refused;
 }
 
-MeshOutcome read_full_mesh(const std::string& path, std::string& model, std::string& reason,
+MeshOutcome read_full_mesh(const std::string& path, drawing::Model& model, std::string& reason,
                            const std::string& shown_as) {
   files_read.clear();
   if (is_folder(path)) {

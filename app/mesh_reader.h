@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/model.h"
 #include "machine/machine.h"
 #include "viewer/program.h"
 
@@ -29,11 +30,11 @@ MeshOutcome read_mesh_as(const std::string& path, const std::string& shown_as, s
                          std::string& reason, std::string* faces);
 
 // The mesh at path at its full resolution, for a drawing: the module's full-mesh entry, with the
-// request of every import (angle, up axis, outline alone); its model as drawing::bytes_of writes
-// it, its colours the file's. not_a_mesh for a name no mesh has; refused with the import's reason,
+// request of every import (angle, up axis, outline alone); its drawing's model, its colours the
+// file's. not_a_mesh for a name no mesh has; refused with the import's reason,
 // after the file's name. The notes go to standard error as read_mesh's do, after `shown_as` (the
 // path when empty).
-MeshOutcome read_full_mesh(const std::string& path, std::string& model, std::string& reason,
+MeshOutcome read_full_mesh(const std::string& path, drawing::Model& model, std::string& reason,
                            const std::string& shown_as = "");
 
 // The angle of the feature edges every later import uses (zel's --angle), in degrees.
@@ -46,6 +47,11 @@ void set_mesh_up(std::string_view axis);
 // Whether hidden lines are on for every later import (zel's --hidden remove or dashed): a mesh
 // with no edge at the angle is then imported for its outline alone, not refused.
 void set_mesh_outline(bool alone);
+
+// Whether every later page of a mesh dashes its hidden lines (zel's --hidden dashed): the mesh at
+// its full resolution then comes with its lines as the fewest strokes, along which the dashes
+// run; any other page joins its lines again itself, from cheaper strokes.
+void set_mesh_dashed(bool dashed);
 
 // The machine whose host goes on while a mesh is imported; none (the default) for no host.
 void set_mesh_machine(machine::Machine* machine);

@@ -17,7 +17,6 @@
 #include "app/mesh_reader.h"
 #include "app/standard_input.h"
 #include "drawing/lines.h"
-#include "drawing/model_bytes.h"
 #include "drawing/page_plot.h"
 #include "machine/host.h"
 #include "machine/machine.h"
@@ -93,18 +92,17 @@ std::string svg_of_view(machine::Machine& machine, const CommandLine& line, int1
 std::optional<bool> mesh_page(const CommandLine& line, const ProgramSettings& settings,
                               machine::Phosphor phosphor, int lon_units, int lat_units,
                               std::string& text) {
-  std::string bytes, reason;
-  const MeshOutcome read = read_full_model_source(line.model, bytes, reason);
-  if (read == MeshOutcome::not_a_mesh) return std::nullopt;
   drawing::Model model;
-  if (read == MeshOutcome::refused || !drawing::model_of(bytes, model)) {
+  std::string reason;
+  const MeshOutcome read = read_full_model_source(line.model, model, reason);
+  if (read == MeshOutcome::not_a_mesh) return std::nullopt;
+  if (read == MeshOutcome::refused) {
     // The import's reason follows the name the user gave ("-" for standard input).
     reason = line.model + ": " + (reason.empty() ? "could not be imported" : reason);
     std::fprintf(stderr, "File error: %s\nzel: %s not loaded; no picture written\n",
                  message::shown_text(reason).c_str(), message::shown_text(line.model).c_str());
     return false;
   }
-  std::string().swap(bytes);
   for (drawing::Record& r : model.records) r.colour = mode_colour(settings.mode, r.colour);
   for (int16_t& c : model.face_colours) c = mode_colour(settings.mode, c);
   text = page_of_drawing(std::move(model), line, settings.mode, phosphor, settings.perspective,

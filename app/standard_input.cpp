@@ -26,8 +26,8 @@ struct Kept {
   std::string reason;      // why a mesh was refused
   std::string faces = {};  // a mesh's faces
   bool model_file = true;  // the text is a model file's, not an imported mesh's
-  // For a page, the mesh at its full resolution instead (drawing::bytes_of); the read is its.
-  std::optional<std::string> full = {};
+  // For a page, the mesh at its full resolution instead; the read is its.
+  std::optional<drawing::Model> full = {};
 };
 std::optional<Kept>& kept() {
   static std::optional<Kept> input;
@@ -75,7 +75,7 @@ Kept imported(const std::string& bytes, const std::string& extension, bool full)
     }
   }
   if (k.reason.empty() && full) {
-    std::string model;
+    drawing::Model model;
     k.read = read_full_mesh(path, model, k.reason, "-");
     k.model_file = false;
     if (k.read != MeshOutcome::not_a_mesh) k.full = std::move(model);
@@ -121,7 +121,7 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason,
   return true;
 }
 
-MeshOutcome read_full_model_source(const std::string& path, std::string& model,
+MeshOutcome read_full_model_source(const std::string& path, drawing::Model& model,
                                    std::string& reason) {
   if (path == "-") {
     if (!kept() || !kept()->full) return MeshOutcome::not_a_mesh;

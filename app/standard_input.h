@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drawing/model.h"
 #include "viewer/program.h"
 
 // The model name "-": standard input, read once at the start and kept, so that every SHOW of "-"
@@ -18,7 +19,7 @@ bool take_standard_input(const std::string& mesh_extension, std::string& reason,
 // The mesh of a model name at its full resolution for a drawing: "-" gives what
 // take_standard_input kept with `full` (not_a_mesh for a model file's text); any other name goes
 // to read_full_mesh.
-MeshOutcome read_full_model_source(const std::string& path, std::string& model,
+MeshOutcome read_full_model_source(const std::string& path, drawing::Model& model,
                                    std::string& reason);
 
 // The program's reader of model names: "-" gives what take_standard_input kept; any other name

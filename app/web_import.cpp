@@ -224,7 +224,7 @@ EMSCRIPTEN_KEEPALIVE int zel_full_mesh(const char* path, double angle, const cha
   return answer_of(path, [&](std::vector<std::string>& notes) {
     zel::import::FullMeshResult result =
         zel::import::full_mesh_here(path, options_of(angle, up, outline));
-    answer.model = std::move(result.model);
+    if (result.problem.empty()) answer.model = zel::drawing::bytes_of(result.model);
     notes = std::move(result.notes);
     return result.problem;
   });

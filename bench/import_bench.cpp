@@ -129,13 +129,13 @@ void BM_ImportSphere(benchmark::State& state) {
 BENCHMARK(BM_ImportSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The page's import worker on the same spheres: the mesh at its full resolution (read, weld,
-// feature edges, strokes, drawing bytes), and its feature edges and strokes alone.
+// feature edges, strokes, drawing), and its feature edges and strokes alone.
 void BM_FullMeshSphere(benchmark::State& state) {
   const std::string& path = sphere_file(state.range(0));
   for (auto _ : state) {
     const auto result = zel::import::full_mesh_here(path);
     if (!result.problem.empty()) state.SkipWithError(result.problem.c_str());
-    benchmark::DoNotOptimize(result.model.data());
+    benchmark::DoNotOptimize(result.model.points.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,6 +1,7 @@
 #include "import/bounded_run.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,6 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZEL_IMPORT_ASAN 1
@@ -32,6 +36,16 @@ constexpr int kOutOfMemory = 3;
 constexpr int kFailed = 4;
 constexpr int kOrphaned = 5;
 
+// The child's allocator: the largest block taken from its heap (the most the allocator allows on a
+// 64-bit machine), how much freed memory at the top of the heap it keeps, and the heap's growth at
+// a time.
+[[maybe_unused]] constexpr int kLargestHeapBlock = 32 << 20;
+[[maybe_unused]] constexpr int kNeverTrim = 1 << 30;
+[[maybe_unused]] constexpr int kHeapStep = 64 << 20;
+
+// The pipe's size asked for: the most the system lets any process have by default.
+constexpr int kPipeBytes = 1 << 20;
+
 // The address space the process has now, from /proc/self/statm; 0 when it cannot be told.
 std::size_t address_space_now() {
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -42,8 +56,8 @@ std::size_t address_space_now() {
   return read ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
-[[noreturn]] void run_child(const std::function<std::string()>& job, const Bounds& bounds, int fd,
-                            pid_t caller) {
+[[noreturn]] void run_child(const std::function<std::string(const Send& send)>& job,
+                            const Bounds& bounds, int fd, pid_t caller) {
   if (bounds.child_start) bounds.child_start();
   // The child ends with its caller; a caller that ended before this was set has left the child
   // to another parent already, which the check after it sees.
@@ -64,6 +78,15 @@ std::size_t address_space_now() {
     ::dup2(nowhere, STDERR_FILENO);
     if (nowhere > STDERR_FILENO) ::close(nowhere);
   }
+  // The job's freed memory is kept for its next arrays (all but the largest, which the allocator
+  // maps on their own): the stages of an import make and drop many arrays of some megabytes, and
+  // each one given back to the system would cost its page faults again. The child's end frees it
+  // all at once.
+#if defined(__GLIBC__)
+  ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  ::mallopt(M_TRIM_THRESHOLD, kNeverTrim);
+  ::mallopt(M_TOP_PAD, kHeapStep);
+#endif
   const rlim_t seconds = static_cast<rlim_t>(std::max<long long>(1, bounds.processor_time.count()));
   const rlimit cpu{seconds, seconds + 1};  // SIGXCPU at the bound, SIGKILL a second later
   ::setrlimit(RLIMIT_CPU, &cpu);
@@ -75,7 +98,7 @@ std::size_t address_space_now() {
   int status = 0;
   std::string output;
   try {
-    output = job();
+    output = job([fd](std::string_view bytes) { return picture::write_all(fd, bytes); });
   } catch (const std::bad_alloc&) {
     status = kOutOfMemory;
   } catch (...) {
@@ -108,6 +131,39 @@ std::string why_ended(int status, const Bounds& bounds) {
   return "could not be imported (status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
+// The child reaped on a thread of its own, which waits for it to end: it has given its answer
+// whole, and what is left of it is its memory, which the system frees meanwhile. False when no
+// thread could be had.
+bool reap_later(pid_t child) {
+#if defined(__EMSCRIPTEN__)
+  (void)child;
+  return false;
+#else
+  try {
+    std::thread([child] {
+      int status = 0;
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+#endif
+}
+
+// The answer appended to a string, through a buffer as large as the pipe's.
+class TextReader final : public AnswerReader {
+ public:
+  explicit TextReader(std::string& text) : text_(text) {}
+  std::span<char> room() override { return buffer_; }
+  void took(std::size_t n) override { text_.append(buffer_.data(), n); }
+
+ private:
+  std::string& text_;
+  std::vector<char> buffer_ = std::vector<char>(kPipeBytes);
+};
+
 }  // namespace
 
 bool memory_is_limited() {
@@ -119,12 +175,24 @@ bool memory_is_limited() {
 }
 
 BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds) {
+  std::string output;
+  TextReader reader(output);
+  BoundedResult result = run_bounded([&job](const Send&) { return job(); }, bounds, reader);
+  if (result.problem.empty()) result.output = std::move(output);
+  return result;
+}
+
+BoundedResult run_bounded(const std::function<std::string(const Send& send)>& job,
+                          const Bounds& bounds, AnswerReader& reader) {
   BoundedResult result;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     result.problem = std::string("cannot be imported: ") + std::strerror(errno);
     return result;
   }
+  // A large pipe, so that a large answer goes across in few reads: where the system allows less,
+  // the pipe stays as it is.
+  ::fcntl(fds[0], F_SETPIPE_SZ, kPipeBytes);
   std::fflush(nullptr);  // nothing buffered before the fork is written twice
   const pid_t caller = ::getpid();
   const pid_t child = ::fork();
@@ -146,8 +214,8 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
   bool timed_out = false;
   bool stopped = false;
   bool reaped = false;
-  int status = 0;
-  char buffer[65536];
+  bool answered = false;
+  int status = 0;  // the child's, once reaped; a child reaped later gave its answer whole
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
@@ -171,26 +239,30 @@ BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds&
       if (reaped) break;
       continue;
     }
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    const std::span<char> room = reader.room();
+    const ssize_t n = ::read(fds[0], room.data(), room.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
+    reader.took(static_cast<std::size_t>(n));
+    if (reader.whole()) {
+      answered = true;
+      break;
+    }
   }
   ::close(fds[0]);
+  if (!reaped && answered)
+    reaped = ::waitpid(child, &status, WNOHANG) == child || reap_later(child);
   if (!reaped) {
     if (timed_out || stopped) ::kill(child, SIGKILL);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
   if (stopped) {
-    result.output.clear();
     result.stopped = true;
     result.problem = "was stopped while it was imported";
   } else if (timed_out) {
-    result.output.clear();
     result.problem = "took longer than " + seconds(bounds.deadline) + " s to import";
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    result.output.clear();
     result.problem = why_ended(status, bounds);
   }
   return result;

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace zel::import {
 
@@ -31,6 +33,32 @@ struct BoundedResult {
 };
 
 BoundedResult run_bounded(const std::function<std::string()>& job, const Bounds& bounds);
+
+// Where a job's answer goes as it comes, for one too large to be copied again (a mesh's drawing,
+// read straight into its arrays): room() is where the next bytes go, never empty; took(n) says
+// that the first n bytes of that room came. What a child that did not end well gave is the
+// caller's to drop.
+class AnswerReader {
+ public:
+  virtual std::span<char> room() = 0;
+  virtual void took(std::size_t n) = 0;
+  // Whether the answer has come whole by its own marks (the child's last bytes): the caller then
+  // takes it without waiting for the child to end, which is reaped on a thread of its own if it
+  // has not ended yet (a child gives its last bytes only when its job is done).
+  virtual bool whole() const { return false; }
+
+ protected:
+  ~AnswerReader() = default;
+};
+
+// What a job sends ahead of what it gives at its end: the bytes go to the caller at once, so that
+// it takes them while the job goes on; false when they could not (the caller is gone).
+using Send = std::function<bool(std::string_view bytes)>;
+
+// The same, the answer (what the job sent, then what it gave) given to `reader` as it comes, not
+// kept in the result's output.
+BoundedResult run_bounded(const std::function<std::string(const Send& send)>& job,
+                          const Bounds& bounds, AnswerReader& reader);
 
 // Whether the child's address space is limited. Not under AddressSanitizer, whose shadow memory
 // takes terabytes of address space: there the deadline alone bounds the job.

@@ -27,6 +27,10 @@ struct ImportOptions {
   // With faces: a mesh within the point limit with no edge at the angle is imported all the same,
   // its model one point and no line, for a drawing of its outline alone.
   bool lines_optional = false;
+  // For a mesh at its full resolution: its lines as the fewest strokes, which a page with dashed
+  // hidden lines needs (its dashes run along them); false: in chains, far cheaper, for any other
+  // page, which joins its lines again itself.
+  bool fewest_strokes = true;
 };
 
 // A mesh imported. Its sentences, and the problem of one that is not ("declares 3535352353 points

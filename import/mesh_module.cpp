@@ -32,7 +32,7 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
 static_assert(std::is_same_v<decltype(&zel_import_mesh), zel::import::ImportMeshEntry>);
 
 extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_import_full_mesh(
-    const std::string& path, const zel::import::MeshRequest& request, std::string& model,
+    const std::string& path, const zel::import::MeshRequest& request, zel::drawing::Model& model,
     std::vector<std::string>& notes, std::vector<std::string>& files, std::string& reason) {
   using zel::import::MeshAnswer;
   if (!zel::import::is_mesh_name(path)) return MeshAnswer::not_a_mesh;
@@ -40,6 +40,7 @@ extern "C" __attribute__((visibility("default"))) zel::import::MeshAnswer zel_im
   options.angle = request.angle;
   options.up = zel::import::up_named(request.up);
   options.lines_optional = request.outline_alone;
+  options.fewest_strokes = request.dashed;
   zel::import::Bounds bounds;
   bounds.keep_waiting = request.keep_waiting;
   zel::import::FullMeshResult result = zel::import::full_mesh_file(path, options, bounds);

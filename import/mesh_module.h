@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/model_bytes.h"
+
 namespace zel::import {
 
 // The text with its ASCII capitals in lower case: names and extensions are compared case-blind.
@@ -48,6 +50,10 @@ struct MeshRequest {
   std::string up;      // the mesh's up axis ("+z", as zelimport's --up); empty: its format's
   // Hidden lines are on: a mesh with no edge at the angle is drawn as its outline alone.
   bool outline_alone = false;
+  // A page's hidden lines are dashed: its dashes run along the mesh's strokes, so a full mesh's
+  // lines come as the fewest strokes; any other page joins them again itself and takes cheaper
+  // ones.
+  bool dashed = false;
   // Asked about ten times a second while the mesh is imported: false stops the import at once.
   std::function<bool()> keep_waiting;
 };
@@ -69,11 +75,11 @@ using ImportMeshEntry = MeshAnswer (*)(const std::string& path, const MeshReques
 inline constexpr const char* kImportMeshEntry = "zel_import_mesh";
 
 // The module's entry for a drawing (a plotter's page): the mesh at path at its full resolution,
-// as drawing::bytes_of writes its model (colours the file colours), with the notes of its import
+// its drawing's model (colours the file colours), with the notes of its import
 // and the other files it read, or why it is refused (after the file's name). not_a_mesh for a
 // name that is no mesh's.
 using FullMeshEntry = MeshAnswer (*)(const std::string& path, const MeshRequest& request,
-                                     std::string& model, std::vector<std::string>& notes,
+                                     drawing::Model& model, std::vector<std::string>& notes,
                                      std::vector<std::string>& files, std::string& reason);
 inline constexpr const char* kFullMeshEntry = "zel_import_full_mesh";
 

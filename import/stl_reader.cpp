@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -109,7 +110,12 @@ Result<MeshRead> read_binary_stl(const std::string& path) {
         static_assert(sizeof(Point) == 12);
         Point p;
         std::memcpy(&p, corner, sizeof p);
-        if (auto refusal = point_refusal(p.x, p.y, p.z)) return Problem{std::move(*refusal)};
+        // The refusal's own test, made first on the floats (a point is refused far more rarely
+        // than it is read).
+        if (!(std::fabs(p.x) <= FLT_MAX && std::fabs(p.y) <= FLT_MAX &&
+              std::fabs(p.z) <= FLT_MAX)) {
+          if (auto refusal = point_refusal(p.x, p.y, p.z)) return Problem{std::move(*refusal)};
+        }
         // As the library's reading has it after its node transform (1 * x + 0 * y + ...):
         // -0 becomes +0, every other value stays.
         corners.push_back({p.x + 0.0f, p.y + 0.0f, p.z + 0.0f});

@@ -11,11 +11,13 @@ uint32_t bits(float value) {
   return std::bit_cast<uint32_t>(value == 0.0f ? 0.0f : value);
 }
 
-std::size_t hash_of(uint32_t x, uint32_t y, uint32_t z) {
+// 64 bits on every machine (the page's has 32-bit sizes): the slots take the low bits, the tags the
+// high.
+uint64_t hash_of(uint32_t x, uint32_t y, uint32_t z) {
   uint64_t h = x * 0x9E3779B97F4A7C15ull;
   h ^= (h >> 29) + y * 0xBF58476D1CE4E5B9ull;
   h ^= (h >> 31) + z * 0x94D049BB133111EBull;
-  return static_cast<std::size_t>(h ^ (h >> 32));
+  return h ^ (h >> 32);
 }
 
 constexpr uint32_t kUnset = UINT32_MAX;
@@ -66,15 +68,20 @@ PointNumbering::PointNumbering(std::size_t expected_points) {
 
 uint32_t PointNumbering::number(const Point& p) {
   const uint32_t x = bits(p.x), y = bits(p.y), z = bits(p.z);
-  std::size_t at = hash_of(x, y, z) & mask_;
+  const uint64_t hash = hash_of(x, y, z);
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  auto at = static_cast<std::size_t>(hash & mask_);
   while (slots_[at].number != 0) {
     const Slot& slot = slots_[at];
-    if (slot.x == x && slot.y == y && slot.z == z) return slot.number - 1;
+    if (slot.tag == tag) {
+      const Point& q = points_[slot.number - 1];
+      if (bits(q.x) == x && bits(q.y) == y && bits(q.z) == z) return slot.number - 1;
+    }
     at = (at + 1) & mask_;
   }
   const auto k = static_cast<uint32_t>(points_.size());
   points_.push_back(p);
-  slots_[at] = {x, y, z, k + 1};
+  slots_[at] = {tag, k + 1};
   if (2 * points_.size() > slots_.size()) grow();
   return k;
 }
@@ -84,7 +91,8 @@ void PointNumbering::number_all(std::span<const Point> points, uint32_t* numbers
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i + kAhead < points.size()) {
       const Point& p = points[i + kAhead];
-      __builtin_prefetch(&slots_[hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_]);
+      __builtin_prefetch(
+          &slots_[static_cast<std::size_t>(hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_)]);
     }
     numbers[i] = number(points[i]);
   }
@@ -96,7 +104,8 @@ void PointNumbering::grow() {
   mask_ = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.number == 0) continue;
-    std::size_t at = hash_of(slot.x, slot.y, slot.z) & mask_;
+    const Point& p = points_[slot.number - 1];
+    auto at = static_cast<std::size_t>(hash_of(bits(p.x), bits(p.y), bits(p.z)) & mask_);
     while (slots_[at].number != 0) at = (at + 1) & mask_;
     slots_[at] = slot;
   }

@@ -9,8 +9,9 @@
 namespace zel::import {
 
 // Points numbered by their exact position (-0 and +0 are one position), in the order each was
-// first given: an open-addressing table that holds each position beside its number, so a look-up
-// touches one slot and no point, and that grows as it fills.
+// first given: an open-addressing table of small slots (a point's number beside the high bits of
+// its position's hash), so that the table of a large mesh stays in the processor's cache; a
+// look-up reads the point only where those bits agree, and the table grows as it fills.
 class PointNumbering {
  public:
   explicit PointNumbering(std::size_t expected_points = 0);
@@ -23,8 +24,8 @@ class PointNumbering {
 
  private:
   struct Slot {
-    uint32_t x, y, z;  // the position's bits
-    uint32_t number;   // the point's number + 1; 0 is free
+    uint32_t tag;     // the high bits of the position's hash
+    uint32_t number;  // the point's number + 1; 0 is free
   };
   void grow();
   std::vector<Point> points_;

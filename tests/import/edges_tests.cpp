@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "tests/import/meshes.h"
 
@@ -92,6 +96,88 @@ TEST(FeatureEdges, PolylineSegmentsStayAndAreDrawnOnceBesideAPolygon) {
     if (e.a == 0 && e.b == 1) {
       EXPECT_EQ(e.material, 1u) << "only the polyline has it";
     }
+  }
+}
+
+// The rule by brute force: every side of every polygon filed in a map under its two points.
+std::vector<zel::import::Edge> feature_edges_by_map(const Mesh& mesh, double angle_degrees) {
+  const double cos_limit = std::cos(angle_degrees * std::numbers::pi / 180);
+  struct Side {
+    uint32_t polygon;
+    bool forward;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<Side>> sides;
+  std::vector<std::array<double, 3>> normals;
+  for (std::size_t k = 0; k < mesh.polygons.size(); ++k) {
+    const auto polygon = mesh.polygons[k];
+    std::array<double, 3> n{0, 0, 0};
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const uint32_t a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+      const Point &p = mesh.points[a], &q = mesh.points[b];
+      n[0] += (static_cast<double>(p.y) - q.y) * (static_cast<double>(p.z) + q.z);
+      n[1] += (static_cast<double>(p.z) - q.z) * (static_cast<double>(p.x) + q.x);
+      n[2] += (static_cast<double>(p.x) - q.x) * (static_cast<double>(p.y) + q.y);
+      if (a != b)
+        sides[{std::min(a, b), std::max(a, b)}].push_back({static_cast<uint32_t>(k), a < b});
+    }
+    normals.push_back(n);
+  }
+  std::vector<zel::import::Edge> edges;
+  for (const auto& [points, on] : sides) {
+    bool flat = false;
+    if (on.size() == 2 && on[0].polygon != on[1].polygon) {
+      const auto &m = normals[on[0].polygon], &n = normals[on[1].polygon];
+      const double lengths = std::sqrt((m[0] * m[0] + m[1] * m[1] + m[2] * m[2]) *
+                                       (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]));
+      double cosine = (m[0] * n[0] + m[1] * n[1] + m[2] * n[2]) / lengths;
+      if (on[0].forward == on[1].forward) cosine = -cosine;
+      flat = lengths > 0.0 && cosine > cos_limit;
+    }
+    if (!flat)
+      edges.push_back({points.first, points.second, mesh.polygons.materials[on[0].polygon]});
+  }
+  return edges;
+}
+
+// A bumpy field of 300 by 300 squares, most cut into two triangles (some each way round, some
+// wound the other way), a few left whole, in three materials: large enough for the work to be
+// split among threads, whose edges must be those of the brute-force rule, in the same order.
+TEST(FeatureEdges, AreTheBruteForceRuleOnALargeMesh) {
+  constexpr uint32_t kSide = 300;
+  Mesh mesh;
+  mesh.materials.resize(3);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> height(0.0f, 0.02f);
+  for (uint32_t y = 0; y <= kSide; ++y) {
+    for (uint32_t x = 0; x <= kSide; ++x) {
+      mesh.points.push_back(
+          {static_cast<float>(x), static_cast<float>(y), (x + y) % 5 == 0 ? height(random) : 0.0f});
+    }
+  }
+  const auto at = [](uint32_t x, uint32_t y) { return y * (kSide + 1) + x; };
+  for (uint32_t y = 0; y < kSide; ++y) {
+    for (uint32_t x = 0; x < kSide; ++x) {
+      const uint32_t a = at(x, y), b = at(x + 1, y), c = at(x + 1, y + 1), d = at(x, y + 1);
+      const uint32_t material = (x / 7 + y / 11) % 3;
+      const uint32_t kind = (x * 31 + y * 17) % 13;
+      if (kind == 0) {
+        mesh.polygons.add(std::vector<uint32_t>{a, b, c, d}, material);
+      } else if (kind < 5) {
+        mesh.polygons.add(std::vector<uint32_t>{a, b, d}, material);
+        mesh.polygons.add(std::vector<uint32_t>{b, c, d}, material);
+      } else if (kind < 7) {
+        mesh.polygons.add(std::vector<uint32_t>{a, d, b}, material);  // wound the other way
+        mesh.polygons.add(std::vector<uint32_t>{b, c, d}, material);
+      } else {
+        mesh.polygons.add(std::vector<uint32_t>{a, b, c}, material);
+        mesh.polygons.add(std::vector<uint32_t>{a, c, d}, material);
+      }
+    }
+  }
+  ASSERT_GT(mesh.polygons.size(), 160000u);
+  for (const double angle : {0.0, 0.5, 30.0}) {
+    const auto edges = feature_edges(mesh, angle);
+    EXPECT_EQ(edges, feature_edges_by_map(mesh, angle)) << "angle " << angle;
   }
 }
 
