@@ -3,11 +3,9 @@
 // stage by stage.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 
+#include "bench/sphere_file.h"
 #include "import/assimp_reader.h"
 #include "import/edges.h"
 #include "import/fit.h"
@@ -17,7 +15,6 @@
 #include "import/stl_reader.h"
 #include "import/strokes.h"
 #include "import/weld.h"
-#include "tools/geodesic_sphere.h"
 
 namespace {
 
@@ -73,27 +70,7 @@ BENCHMARK(BM_FitBunny)->ArgName("angle")->Arg(1)->Arg(40)->Unit(benchmark::kMill
 // edge collapse and the strokes work on a mesh a few times the limits, whatever the file.
 namespace {
 
-const std::string& sphere_file(int64_t triangles) {
-  static std::map<int64_t, std::string> files;
-  std::string& path = files[triangles];
-  if (!path.empty()) return path;
-  const auto sphere = zel::tools::geodesic_sphere(zel::tools::frequency_for(triangles), 0.01);
-  path = (std::filesystem::temp_directory_path() /
-          ("zel-bench-sphere-" + std::to_string(triangles) + ".stl"))
-             .string();
-  std::ofstream out(path, std::ios::binary);
-  const std::string header(80, '\0');
-  out.write(header.data(), 80);
-  const auto count = static_cast<uint32_t>(sphere.triangles.size());
-  out.write(reinterpret_cast<const char*>(&count), 4);
-  for (const auto& t : sphere.triangles) {
-    const float normal[3] = {0, 0, 0};
-    out.write(reinterpret_cast<const char*>(normal), 12);
-    for (const uint32_t p : t) out.write(reinterpret_cast<const char*>(&sphere.points[p]), 12);
-    out.write("\0\0", 2);
-  }
-  return path;
-}
+using zel_bench::sphere_file;
 
 void BM_ReadStlSphere(benchmark::State& state) {
   const std::string& path = sphere_file(state.range(0));

@@ -4,53 +4,30 @@
 // windings, the cover grid of the view).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "bench/sphere_file.h"
 #include "drawing/lines.h"
-#include "drawing/model_bytes.h"
 #include "hidden/cover_grid.h"
 #include "hidden/mesh_edges.h"
 #include "hidden/outlines.h"
 #include "import/full_mesh.h"
-#include "tools/geodesic_sphere.h"
 #include "viewer/program.h"
 
 namespace {
 
 constexpr int kSphereTriangles = 1000000;
 
-// The sphere's model, made once: written as a binary STL, then imported as a page imports it.
+// The sphere's model, made once: imported as a page imports it.
 const zel::drawing::Model& sphere_model() {
   static const zel::drawing::Model model = [] {
-    const auto sphere =
-        zel::tools::geodesic_sphere(zel::tools::frequency_for(kSphereTriangles), 0.01);
-    const std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("zel-bench-lines-sphere-" + std::to_string(kSphereTriangles) + ".stl"))
-            .string();
-    {
-      std::ofstream out(path, std::ios::binary);
-      const std::string header(80, '\0');
-      out.write(header.data(), 80);
-      const auto count = static_cast<uint32_t>(sphere.triangles.size());
-      out.write(reinterpret_cast<const char*>(&count), 4);
-      for (const auto& t : sphere.triangles) {
-        const float normal[3] = {0, 0, 0};
-        out.write(reinterpret_cast<const char*>(normal), 12);
-        for (const uint32_t p : t) out.write(reinterpret_cast<const char*>(&sphere.points[p]), 12);
-        out.write("\0\0", 2);
-      }
-    }
+    const std::string& path = zel_bench::sphere_file(kSphereTriangles);
     const zel::import::FullMeshResult imported = zel::import::full_mesh_here(path);
-    std::filesystem::remove(path);
-    zel::drawing::Model m;
-    if (!imported.problem.empty() || !zel::drawing::model_of(imported.model, m)) {
+    if (!imported.problem.empty()) {
       throw std::runtime_error("the sphere was not imported: " + imported.problem);
     }
-    return m;
+    return imported.model;
   }();
   return model;
 }

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "import/invariants.h"
-#include "import/parts.h"
+#include "parallel/parts.h"
 
 namespace zel::import {
 
@@ -112,11 +112,11 @@ constexpr std::size_t kPolygonsAPart = 50000;
 std::vector<Edge> feature_edges(const Mesh& mesh, double angle_degrees) {
   const double cos_limit = std::cos(std::clamp(angle_degrees, 0.0, 180.0) * std::numbers::pi / 180);
   const IndexLists& polygons = mesh.polygons;
-  const std::size_t parts = parts_for(polygons.size(), kPolygonsAPart);
+  const std::size_t parts = parallel::threads_for(polygons.size(), kPolygonsAPart);
   std::vector<Normal> normals(polygons.size());
-  in_parts(parts, [&](std::size_t part) {
-    const std::size_t last = part_start(polygons.size(), parts, part + 1);
-    for (std::size_t k = part_start(polygons.size(), parts, part); k < last; ++k) {
+  parallel::each_part(parts, static_cast<unsigned>(parts), [&](std::size_t part) {
+    const std::size_t last = parallel::part_begin(polygons.size(), parts, part + 1);
+    for (std::size_t k = parallel::part_begin(polygons.size(), parts, part); k < last; ++k) {
       normals[k] = normal_of(polygons[k], mesh.points);
     }
   });
@@ -124,10 +124,11 @@ std::vector<Edge> feature_edges(const Mesh& mesh, double angle_degrees) {
   // the edges of all in the order of (a, b).
   const std::size_t points = mesh.points.size();
   std::vector<std::vector<Edge>> found(parts);
-  in_parts(parts, [&](std::size_t part) {
-    found[part] = polygon_edges(polygons, normals, cos_limit,
-                                static_cast<uint32_t>(part_start(points, parts, part)),
-                                static_cast<uint32_t>(part_start(points, parts, part + 1)));
+  parallel::each_part(parts, static_cast<unsigned>(parts), [&](std::size_t part) {
+    found[part] =
+        polygon_edges(polygons, normals, cos_limit,
+                      static_cast<uint32_t>(parallel::part_begin(points, parts, part)),
+                      static_cast<uint32_t>(parallel::part_begin(points, parts, part + 1)));
   });
   std::vector<Normal>().swap(normals);
   std::vector<Edge> edges;

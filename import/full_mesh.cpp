@@ -10,8 +10,8 @@
 #include "import/answer_lines.h"
 #include "import/colours.h"
 #include "import/edges.h"
-#include "import/parts.h"
 #include "import/strokes.h"
+#include "parallel/parts.h"
 
 namespace zel::import {
 
@@ -144,7 +144,7 @@ std::string child_answer(const std::string& path, const ImportOptions& options, 
   // The records' count goes after the faces, once they are sent (or could not be).
   std::promise<void> faces_sent;
   const std::shared_future<void> faces_gone = faces_sent.get_future().share();
-  in_parts(2, [&](std::size_t part) {
+  parallel::each_part(2, 2, [&](std::size_t part) {
     if (part == 0) {
       try {
         put_faces({reinterpret_cast<const float*>(mesh.points.data()), 3 * mesh.points.size()},

@@ -5,7 +5,7 @@
 
 #include "graph/euler_trails.h"
 #include "import/invariants.h"
-#include "import/parts.h"
+#include "parallel/parts.h"
 
 namespace zel::import {
 
@@ -48,9 +48,9 @@ Chains chains_of(std::span<const Edge> edges, std::size_t n_points) {
   // The parts are as many on any machine, so the chains are the same.
   const std::size_t parts = std::clamp<std::size_t>(edges.size() / kEdgesAPart, 1, kMostParts);
   std::vector<std::size_t> counts(parts, 0);
-  in_parts(parts, [&](std::size_t part) {
-    const auto low = static_cast<uint32_t>(part_start(n_points, parts, part));
-    const auto high = static_cast<uint32_t>(part_start(n_points, parts, part + 1));
+  parallel::each_part(parts, parallel::threads_for(parts, 1), [&](std::size_t part) {
+    const auto low = static_cast<uint32_t>(parallel::part_begin(n_points, parts, part));
+    const auto high = static_cast<uint32_t>(parallel::part_begin(n_points, parts, part + 1));
     std::size_t taken = low == 0 ? 0 : end[low - 1];
     for (uint32_t p = low; p < high; ++p) {
       while (next[p] < end[p]) {
@@ -68,7 +68,7 @@ Chains chains_of(std::span<const Edge> edges, std::size_t n_points) {
   // Where a part's first edge begins at the end of the last one before it, the two chains are one.
   std::size_t last_first = 0;
   for (std::size_t part = 1; part < parts; ++part) {
-    const std::size_t low = part_start(n_points, parts, part);
+    const std::size_t low = parallel::part_begin(n_points, parts, part);
     const std::size_t first = low == 0 ? 0 : end[low - 1];
     if (first == last_first || first >= edges.size()) continue;
     last_first = first;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -22,26 +23,43 @@ unsigned threads_for(std::size_t items, std::size_t least, unsigned wanted) {
 }
 
 void each_part(std::size_t parts, unsigned threads, const std::function<void(std::size_t)>& job) {
+  std::vector<std::exception_ptr> thrown(parts);
+  const auto run = [&](std::size_t k) {
+    try {
+      job(k);
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  };
 #if !defined(__EMSCRIPTEN__)
   if (threads > 1 && parts > 1) {
     // The parts are taken in turn as threads finish, so that a quick part does not leave its
     // thread idle while another works through a slow one.
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-      for (std::size_t k = next++; k < parts; k = next++) job(k);
+      for (std::size_t k = next++; k < parts; k = next++) run(k);
     };
     std::vector<std::thread> workers;
-    const std::size_t more = std::min<std::size_t>(threads, parts) - 1;
-    workers.reserve(more);
-    for (std::size_t t = 0; t < more; ++t) workers.emplace_back(work);
+    try {
+      const std::size_t more = std::min<std::size_t>(threads, parts) - 1;
+      workers.reserve(more);
+      for (std::size_t t = 0; t < more; ++t) workers.emplace_back(work);
+    } catch (const std::exception&) {
+      // A thread the system does not give (the import child's bound on its memory, say): the
+      // threads there are take the parts left.
+    }
     work();
     for (std::thread& w : workers) w.join();
-    return;
+  } else {
+    for (std::size_t k = 0; k < parts; ++k) run(k);
   }
 #else
   (void)threads;
+  for (std::size_t k = 0; k < parts; ++k) run(k);
 #endif
-  for (std::size_t k = 0; k < parts; ++k) job(k);
+  for (const std::exception_ptr& e : thrown) {
+    if (e) std::rethrow_exception(e);
+  }
 }
 
 void each_range(std::size_t items, std::size_t least,

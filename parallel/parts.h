@@ -20,6 +20,8 @@ inline std::size_t part_begin(std::size_t items, std::size_t parts, std::size_t 
 
 // Calls job(k) once for each part k in [0, parts), on `threads` threads (this one among them),
 // and returns when all have. With one thread, or in the browser's build, in order on this one.
+// What a part throws (std::bad_alloc, say) comes out of here once all have ended, the lowest
+// part's.
 void each_part(std::size_t parts, unsigned threads, const std::function<void(std::size_t)>& job);
 
 // Calls job(first, last) for the parts of [0, items) that threads_for(items, least) threads

@@ -3,11 +3,14 @@
 // A geodesic sphere: each face of an icosahedron cut into frequency^2 triangles, the points pushed
 // out to the unit sphere, then moved along their radius by up to `noise` (0.01 is 1%) at random,
 // the same every run. 20 * frequency^2 triangles, shared corners as one point, wound outwards.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -111,6 +114,39 @@ inline Sphere geodesic_sphere(int frequency, double noise) {
         {static_cast<float>(u[0] * r), static_cast<float>(u[1] * r), static_cast<float>(u[2] * r)});
   }
   return sphere;
+}
+
+// The sphere as a binary STL: an 80-byte header starting with `header`, the count, then each
+// triangle's unit normal and corners as little-endian floats.
+inline std::string binary_stl_of(const Sphere& sphere, std::string_view header) {
+  std::string out(80, '\0');
+  out.replace(0, std::min<std::size_t>(header.size(), 80), header.substr(0, 80));
+  const auto put = [&out](float v) {
+    char bytes[4];
+    std::memcpy(bytes, &v, 4);
+    out.append(bytes, 4);
+  };
+  const auto count = static_cast<uint32_t>(sphere.triangles.size());
+  out.append(reinterpret_cast<const char*>(&count), 4);
+  out.reserve(84 + std::size_t{50} * count);
+  for (const auto& t : sphere.triangles) {
+    const SpherePoint& a = sphere.points[t[0]];
+    const SpherePoint& b = sphere.points[t[1]];
+    const SpherePoint& c = sphere.points[t[2]];
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length > 0) nx /= length, ny /= length, nz /= length;
+    for (const double v : {nx, ny, nz}) put(static_cast<float>(v));
+    for (const SpherePoint* p : {&a, &b, &c}) {
+      put(p->x);
+      put(p->y);
+      put(p->z);
+    }
+    out.append(2, '\0');
+  }
+  return out;
 }
 
 }  // namespace zel::tools

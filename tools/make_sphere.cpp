@@ -17,12 +17,6 @@ int usage() {
   return 2;
 }
 
-void put_float(std::vector<char>& out, float v) {
-  char bytes[4];
-  std::memcpy(bytes, &v, 4);
-  out.insert(out.end(), bytes, bytes + 4);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,29 +41,7 @@ int main(int argc, char** argv) {
     std::perror(words[1].c_str());
     return 1;
   }
-  std::vector<char> out(80, '\0');
-  std::memcpy(out.data(), "zel_make_sphere geodesic sphere", 31);
-  const auto count = static_cast<uint32_t>(sphere.triangles.size());
-  out.insert(out.end(), reinterpret_cast<const char*>(&count),
-             reinterpret_cast<const char*>(&count) + 4);
-  out.reserve(84 + 50ull * count);
-  for (const auto& t : sphere.triangles) {
-    const auto& a = sphere.points[t[0]];
-    const auto& b = sphere.points[t[1]];
-    const auto& c = sphere.points[t[2]];
-    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-    double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length > 0) nx /= length, ny /= length, nz /= length;
-    for (const double v : {nx, ny, nz}) put_float(out, static_cast<float>(v));
-    for (const auto* p : {&a, &b, &c}) {
-      put_float(out, p->x);
-      put_float(out, p->y);
-      put_float(out, p->z);
-    }
-    out.insert(out.end(), {0, 0});
-  }
+  const std::string out = zel::tools::binary_stl_of(sphere, "zel_make_sphere geodesic sphere");
   const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
   if (std::fclose(file) != 0 || !written) {
     std::perror(words[1].c_str());
