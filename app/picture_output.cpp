@@ -22,6 +22,7 @@
 #include "machine/machine.h"
 #include "machine/renderer.h"
 #include "message/shown_text.h"
+#include "parallel/first_touch.h"
 #include "picture/atomic_file.h"
 #include "picture/crop.h"
 #include "picture/display_shape.h"
@@ -170,6 +171,9 @@ int write_picture(machine::Machine& machine, const CommandLine& line, ProgramSet
     // The drawing's threads allocate from the one heap: each in an arena of its own would keep what
     // it has freed, and a million-triangle page would peak a tenth higher.
     mallopt(M_ARENA_MAX, 1);
+    // A mesh at its full resolution passes through arrays of many megabytes, made and dropped
+    // stage after stage, and the run ends with the page.
+    parallel::keep_freed_pages();
     std::string text;
     const std::optional<bool> mesh =
         mesh_page(line, settings, machine.phosphor, lon_units, lat_units, text);

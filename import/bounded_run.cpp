@@ -1,7 +1,6 @@
 #include "import/bounded_run.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -26,6 +25,7 @@
 #endif
 #endif
 
+#include "parallel/first_touch.h"
 #include "picture/write_all.h"
 
 namespace zel::import {
@@ -35,13 +35,6 @@ namespace {
 constexpr int kOutOfMemory = 3;
 constexpr int kFailed = 4;
 constexpr int kOrphaned = 5;
-
-// The child's allocator: the largest block taken from its heap (the most the allocator allows on a
-// 64-bit machine), how much freed memory at the top of the heap it keeps, and the heap's growth at
-// a time.
-[[maybe_unused]] constexpr int kLargestHeapBlock = 32 << 20;
-[[maybe_unused]] constexpr int kNeverTrim = 1 << 30;
-[[maybe_unused]] constexpr int kHeapStep = 64 << 20;
 
 // The pipe's size asked for: the most the system lets any process have by default.
 constexpr int kPipeBytes = 1 << 20;
@@ -78,15 +71,8 @@ std::size_t address_space_now() {
     ::dup2(nowhere, STDERR_FILENO);
     if (nowhere > STDERR_FILENO) ::close(nowhere);
   }
-  // The job's freed memory is kept for its next arrays (all but the largest, which the allocator
-  // maps on their own): the stages of an import make and drop many arrays of some megabytes, and
-  // each one given back to the system would cost its page faults again. The child's end frees it
-  // all at once.
-#if defined(__GLIBC__)
-  ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
-  ::mallopt(M_TRIM_THRESHOLD, kNeverTrim);
-  ::mallopt(M_TOP_PAD, kHeapStep);
-#endif
+  // The job's freed memory is kept for its next arrays; the child's end frees it all at once.
+  parallel::keep_freed_pages();
   const rlim_t seconds = static_cast<rlim_t>(std::max<long long>(1, bounds.processor_time.count()));
   const rlimit cpu{seconds, seconds + 1};  // SIGXCPU at the bound, SIGKILL a second later
   ::setrlimit(RLIMIT_CPU, &cpu);

@@ -3,9 +3,26 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "parallel/parts.h"
 
 namespace zel::parallel {
+
+void keep_freed_pages() {
+#if defined(__GLIBC__)
+  // The largest block taken from the heap (the most the allocator allows on a 64-bit machine), how
+  // much freed memory at the top of the heap it keeps, and the heap's growth at a time.
+  constexpr int kLargestHeapBlock = 32 << 20;
+  constexpr int kNeverTrim = 1 << 30;
+  constexpr int kHeapStep = 64 << 20;
+  ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  ::mallopt(M_TRIM_THRESHOLD, kNeverTrim);
+  ::mallopt(M_TOP_PAD, kHeapStep);
+#endif
+}
 
 void touch_on_threads(void* data, std::size_t bytes, unsigned threads) {
   // Below this one thread touches them as it writes them.

@@ -12,6 +12,12 @@
 
 namespace zel::parallel {
 
+// Keeps the memory the process frees for its next arrays (all but the largest, which the allocator
+// maps on their own), for a run that makes and drops many arrays of some megabytes: each one given
+// back to the system would cost its page faults again. For a run that ends soon after (a page of
+// a mesh, the import's child), not for a window that stays open. glibc's allocator only.
+void keep_freed_pages();
+
 // Writes zeros over [data, data + bytes) on `threads` threads, a part each, when the bytes are
 // many: the first write of a page costs the system far more than the write itself (about 0.7 ms a
 // MiB on the machines measured), and threads pay it side by side.
