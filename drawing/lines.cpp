@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <span>
-#include <thread>
 
 #include "hidden/cover_grid.h"
 #include "hidden/mesh_edges.h"
@@ -289,14 +288,10 @@ Lines lines_of(const Model& model, const View& view, Hidden hidden_mode, unsigne
                    });
     }
   };
-  {
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < std::min<std::size_t>(threads, runs.size()); ++t) {
-      workers.emplace_back(cut);
-    }
-    cut();
-    for (std::thread& w : workers) w.join();
-  }
+  // Each worker keeps its cutter's scratch from run to run, so the workers take the runs from
+  // the one count rather than a part each.
+  const auto workers = static_cast<unsigned>(std::min<std::size_t>(threads, runs.size()));
+  parallel::each_part(workers, workers, [&](std::size_t) { cut(); });
   // The outline's edges last, then the grid is let go before the parts are put together.
   Lines& last = parts.emplace_back();
   {
