@@ -8,6 +8,7 @@
 #include "graph/euler_trails.h"
 #include "parallel/sort.h"
 #include "plot/pairing.h"
+#include "plot/travel.h"
 
 namespace zel::plot {
 
@@ -83,9 +84,7 @@ PagePoint place_of(Point p, PixelShape shape) {
 }
 
 double squared_length(const Graph& g, const graph::Ends& e, PixelShape shape) {
-  const PagePoint a = place_of(g.vertices[e.a], shape);
-  const PagePoint b = place_of(g.vertices[e.b], shape);
-  return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+  return squared_distance(place_of(g.vertices[e.a], shape), place_of(g.vertices[e.b], shape));
 }
 
 // The points of odd degree paired by short_pairing, in the monitor's shape: the virtual edges

@@ -9,6 +9,7 @@
 #include "parallel/parts.h"
 #include "parallel/sort.h"
 #include "plot/point_grid.h"
+#include "plot/travel.h"
 
 namespace zel::plot {
 
@@ -35,11 +36,6 @@ struct Breadth {
 };
 constexpr Breadth kQuick{2, {8, 8}};
 constexpr Breadth kDeep{kDeepest, {8, 8, 6, 4, 3, 2, 2, 2, 1, 1}};
-
-double squared_distance(PagePoint p, PagePoint q) {
-  const double dx = p.x - q.x, dy = p.y - q.y;
-  return dx * dx + dy * dy;
-}
 
 // A run of the points by number, first to last (one before). The points come left to right, so
 // a strip is a band across the page; the strips are as many whatever the threads, so that what
@@ -151,7 +147,7 @@ class ChainSearch {
   std::uint64_t looked_at() const { return looked_; }
 
  private:
-  double length(int i, int j) const { return std::sqrt(squared_distance(points_[i], points_[j])); }
+  double length(int i, int j) const { return distance(points_[i], points_[j]); }
 
   void pair(int i, int j) {
     partner_[i] = j;
@@ -233,7 +229,7 @@ std::vector<int> pairing_left_to_right(std::span<const PagePoint> points, std::u
   const std::size_t n = points.size();
   std::vector<double> paired(n);
   for (std::size_t i = 0; i < n; ++i) {
-    paired[i] = std::sqrt(squared_distance(points[i], points[partner[i]]));
+    paired[i] = distance(points[i], points[partner[i]]);
   }
   // The quick search in the strips, in threads: a chain within one changes only its own points.
   // Then from the points at the strips' edges (a pair or a neighbour in another strip) over all
@@ -296,8 +292,7 @@ std::vector<int> short_pairing(std::span<const PagePoint> points, std::uint64_t 
 double pairing_length(std::span<const PagePoint> points, const std::vector<int>& partner) {
   double total = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (static_cast<int>(i) < partner[i])
-      total += std::sqrt(squared_distance(points[i], points[partner[i]]));
+    if (static_cast<int>(i) < partner[i]) total += distance(points[i], points[partner[i]]);
   }
   return total;
 }

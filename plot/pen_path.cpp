@@ -201,9 +201,7 @@ class PathImprovement {
   bool beyond(int from_end, int to_end, double most) const {
     if (from_end < 0 || to_end < 0) return false;
     if (!(most > 0)) return true;
-    const PagePoint p = point(from_end), q = point(to_end);
-    const double dx = p.x - q.x, dy = p.y - q.y;
-    return dx * dx + dy * dy > most * most;
+    return squared_distance(point(from_end), point(to_end)) > most * most;
   }
   int start_at(int p) const { return p >= static_cast<int>(order_.size()) ? -1 : order_[p]; }
 

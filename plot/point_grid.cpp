@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "parallel/parts.h"
+#include "plot/travel.h"
 
 namespace zel::plot {
 
@@ -14,12 +15,6 @@ namespace {
 constexpr double kMostCells = 1 << 20;
 // Points a thread of nearest_k_of_each takes at the least.
 constexpr std::size_t kPointsAThread = 20000;
-
-double squared_distance(PagePoint p, PagePoint q) {
-  const double dx = p.x - q.x;
-  const double dy = p.y - q.y;
-  return dx * dx + dy * dy;
-}
 
 }  // namespace
 

@@ -7,6 +7,12 @@
 
 namespace zel::plot {
 
+// The square of the distance, for comparing distances without the root.
+inline double squared_distance(PagePoint p, PagePoint q) {
+  const double dx = p.x - q.x, dy = p.y - q.y;
+  return dx * dx + dy * dy;
+}
+
 inline double distance(PagePoint p, PagePoint q) {
   return length_of(p.x - q.x, p.y - q.y);
 }
