@@ -321,20 +321,18 @@ void build_cover_grid(std::span<const ViewPoint> points, std::span<const Triangl
 void build_cover_grid(std::span<const ViewPoint> points, const Faces& faces, CoverGrid& grid,
                       std::span<const int8_t> windings, std::span<const int8_t> turns,
                       unsigned threads) {
-  // triangles_of's triangles without the list of them: face k's fan starts at triangle
-  // starts[k] - 2 k.
+  // triangles_of's triangles without the list of them.
   const auto each_triangle = [&faces](std::size_t part, std::size_t parts, auto&& take) {
     const std::size_t last = parallel::part_begin(faces.size(), parts, part + 1);
     for (std::size_t k = parallel::part_begin(faces.size(), parts, part); k < last; ++k) {
       const std::span<const uint32_t> face = faces[k];
-      std::size_t i = faces.starts[k] - 2 * k;
+      std::size_t i = faces.first_triangle(k);
       for (std::size_t j = 2; j < face.size(); ++j) {
         take(i++, face[0], face[j - 1], face[j], static_cast<uint32_t>(k));
       }
     }
   };
-  build_grid(points, faces.indices.size() - 2 * faces.size(), each_triangle, grid, windings, turns,
-             threads);
+  build_grid(points, faces.triangle_count(), each_triangle, grid, windings, turns, threads);
 }
 
 void hidden_parts(const CoverGrid& grid, const Faces& faces, const Segment& segment,

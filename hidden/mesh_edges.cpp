@@ -21,8 +21,7 @@ constexpr std::size_t kBlockFaces = 1024;
 
 std::vector<Triangle> triangles_of(const Faces& faces) {
   std::vector<Triangle> triangles;
-  // A face of n points is n - 2 triangles.
-  triangles.reserve(faces.indices.size() - 2 * faces.size());
+  triangles.reserve(faces.triangle_count());
   for (std::size_t k = 0; k < faces.size(); ++k) {
     const std::span<const uint32_t> face = faces[k];
     for (std::size_t i = 2; i < face.size(); ++i) {
@@ -41,8 +40,7 @@ std::vector<MeshEdge> mesh_edges_of(const Faces& faces, unsigned threads) {
   const auto each_side_of = [&faces](std::size_t k, uint32_t low, uint32_t high, auto&& take) {
     const std::span<const uint32_t> face = faces[k];
     const std::size_t n = face.size();
-    // A face of n points is n - 2 triangles: those before it are its start less two a face.
-    const auto first_triangle = static_cast<uint32_t>(faces.starts[k] - 2 * k);
+    const auto first_triangle = static_cast<uint32_t>(faces.first_triangle(k));
     for (std::size_t i = 0; i < n; ++i) {
       const uint32_t p = face[i];
       const uint32_t q = face[i + 1 == n ? 0 : i + 1];

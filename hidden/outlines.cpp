@@ -19,14 +19,13 @@ constexpr std::size_t kEdgesAThread = 100000;
 
 void triangle_turns(std::span<const ViewPoint> points, const Faces& faces,
                     std::vector<int8_t>& turns, unsigned threads) {
-  // A face of n points is n - 2 triangles: those before face k are its start less two a face.
   threads = parallel::threads_for(faces.size(), kFacesAThread, threads);
-  parallel::resize_on_threads(turns, faces.indices.size() - 2 * faces.size(), threads);
+  parallel::resize_on_threads(turns, faces.triangle_count(), threads);
   parallel::each_part(threads, threads, [&](std::size_t part) {
     const std::size_t last = parallel::part_begin(faces.size(), threads, part + 1);
     for (std::size_t k = parallel::part_begin(faces.size(), threads, part); k < last; ++k) {
       const std::span<const uint32_t> face = faces[k];
-      int8_t* turn = turns.data() + (faces.starts[k] - 2 * k);
+      int8_t* turn = turns.data() + faces.first_triangle(k);
       // Relative to the first point, so that a small face far from the origin keeps its precision.
       const ViewPoint& o = points[face[0]];
       for (std::size_t i = 1; i + 1 < face.size(); ++i) {

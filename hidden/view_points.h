@@ -34,6 +34,10 @@ struct Faces {
   std::span<const uint32_t> operator[](std::size_t k) const {
     return indices.subspan(starts[k], starts[k + 1] - starts[k]);
   }
+  // A face of n points is n - 2 triangles, a fan from its first point: the triangles of all, and
+  // those before face k (its start less two a face).
+  std::size_t triangle_count() const { return indices.size() - 2 * size(); }
+  std::size_t first_triangle(std::size_t k) const { return starts[k] - 2 * k; }
 };
 
 // A part of a segment, from and to as parameters: 0 at its first point, 1 at its last.
