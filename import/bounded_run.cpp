@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -117,22 +117,38 @@ std::string why_ended(int status, const Bounds& bounds) {
   return "could not be imported (status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
-// The child reaped on a thread of its own, which waits for it to end: it has given its answer
-// whole, and what is left of it is its memory, which the system frees meanwhile. False when no
-// thread could be had.
+// The thread that reaps a child whose answer came whole before it ended, while the system frees
+// the child's memory. It is joined before the next child is forked, so that no thread of ours is
+// starting or ending while the process is copied: a lock it held then (the allocator's among them)
+// would stay held in the child for good. Never destroyed: one still waiting at the exit ends with
+// the process.
+std::mutex reaper_mutex;
+std::thread* reaper = nullptr;
+
+void join_reaper() {
+  const std::lock_guard<std::mutex> hold(reaper_mutex);
+  if (reaper == nullptr) return;
+  reaper->join();
+  delete reaper;
+  reaper = nullptr;
+}
+
+// The child reaped on the reaper thread (the last one joined before this run's fork). False when
+// no thread could be had.
 bool reap_later(pid_t child) {
 #if defined(__EMSCRIPTEN__)
   (void)child;
   return false;
 #else
+  const std::lock_guard<std::mutex> hold(reaper_mutex);
   try {
-    std::thread([child] {
+    reaper = new std::thread([child] {
       int status = 0;
       while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
-    }).detach();
+    });
     return true;
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
     return false;
   }
 #endif
@@ -179,6 +195,7 @@ BoundedResult run_bounded(const std::function<std::string(const Send& send)>& jo
   // A large pipe, so that a large answer goes across in few reads: where the system allows less,
   // the pipe stays as it is.
   ::fcntl(fds[0], F_SETPIPE_SZ, kPipeBytes);
+  join_reaper();
   std::fflush(nullptr);  // nothing buffered before the fork is written twice
   const pid_t caller = ::getpid();
   const pid_t child = ::fork();
